@@ -1,0 +1,186 @@
+#include "core/Workspace.h"
+
+#include "core/app/DataLocations.h"
+#include "core/i18n/LanguageCodes.h"
+#include "core/i18n/Translator.h"
+#include "core/store/DatabaseError.h"
+#include "core/store/Schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+WorkspaceOptions WorkspaceOptions::forApplication()
+{
+    WorkspaceOptions o;
+    o.executablePath = QCoreApplication::applicationFilePath();
+    o.programFolder = QCoreApplication::applicationDirPath();
+    o.userDataBase = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    o.locale = QLocale::system();
+    return o;
+}
+
+Workspace::Workspace(QObject *parent) : QObject(parent) {}
+
+Workspace::~Workspace()
+{
+    Close();
+}
+
+QString Workspace::Start(const WorkspaceOptions &options)
+{
+    m_identity = AppIdentity::fromExecutable(options.executablePath);
+    m_programFolder = options.programFolder;
+    m_dataFolder = options.dataFolder.isEmpty()
+                       ? ChooseDataFolder(options.programFolder, options.userDataBase, m_identity.AppCompany,
+                                          m_identity.AppProduct)
+                       : WithTrailingSlash(options.dataFolder);
+
+    if (options.useSettingsFile)
+        m_settings.open(m_dataFolder + QStringLiteral("settings.ini"));
+    else
+        m_settings.openInMemory();
+
+    const int languageId = options.uiLanguageId >= 0 ? options.uiLanguageId : LanguageCodes::UserInterfaceLanguageId();
+    const QString languageError =
+        Translator::global().LoadLanguageFile(m_settings.LanguageFile(), LanguagesFolder(), languageId);
+
+    ImportLines.clear();
+    CsvSeparator = ListSeparatorFor(options.locale);
+
+    m_databaseFile = UniqueFileName(m_dataFolder + QStringLiteral("books.db"));
+    m_db.setFile(m_databaseFile);
+    copyTemplate();
+    return languageError;
+}
+
+QChar Workspace::ListSeparatorFor(const QLocale &locale)
+{
+    return locale.decimalPoint() == QStringLiteral(",") ? QLatin1Char(';') : QLatin1Char(',');
+}
+
+QString Workspace::EmptyDatabaseTemplate() const
+{
+    return QDir(m_programFolder).filePath(QStringLiteral("empty.db"));
+}
+
+QString Workspace::LanguagesFolder() const
+{
+    return QDir(m_programFolder).filePath(QStringLiteral("Languages"));
+}
+
+void Workspace::copyTemplate()
+{
+    // A missing or uncopyable template is not reported: the database then
+    // has no tables and every store operation fails quietly.
+    QFile::remove(m_databaseFile);
+    QFile::copy(EmptyDatabaseTemplate(), m_databaseFile);
+    // The copy keeps the template's permissions; a read-only installed
+    // template must still give a writable working file.
+    QFile::setPermissions(m_databaseFile, QFile::permissions(m_databaseFile) | QFileDevice::WriteOwner
+                                              | QFileDevice::ReadOwner);
+}
+
+void Workspace::FirstLoad()
+{
+    DatabaseBaglan();
+    Books.clear();
+    LoadBooks();
+    const int bookNo = m_settings.BookNo();
+    BookIndex = (bookNo >= 0 && bookNo < Books.size()) ? bookNo : -1;
+    if (BookIndex >= 0)
+        ActiveBookNoBul(Books.at(BookIndex));
+    DatabaseBaglantiKes();
+}
+
+void Workspace::Clear()
+{
+    DatabaseBaglantiKes();
+    copyTemplate();
+    FirstLoad();
+    ImportLines.clear();
+}
+
+void Workspace::Close()
+{
+    DatabaseBaglantiKes();
+    if (!m_databaseFile.isEmpty() && QFileInfo::exists(m_databaseFile))
+        QFile::remove(m_databaseFile);
+}
+
+bool Workspace::DatabaseBaglan()
+{
+    try {
+        m_db.open();
+        return true;
+    } catch (const DatabaseError &) {
+        return false;
+    }
+}
+
+void Workspace::DatabaseBaglantiKes()
+{
+    m_db.close();
+}
+
+void Workspace::DatabaseVacuum()
+{
+    try {
+        m_db.exec("VACUUM;");
+    } catch (const DatabaseError &) {
+    }
+}
+
+QString Workspace::BosTablolariOlustur()
+{
+    return ::BosTablolariOlustur(m_db);
+}
+
+void Workspace::LoadBooks()
+{
+    m_store.LoadBooks(Books);
+}
+
+void Workspace::ActiveBookNoBul(const QString &bookName)
+{
+    m_store.ActiveBookNoBul(bookName, ActiveBookNo);
+}
+
+void Workspace::ActiveContactNoBul()
+{
+    m_store.ActiveContactNoBul(ActiveContactNo);
+}
+
+void Workspace::SaveContactValue(int bookNo, int contactNo, const QString &infoType, const QString &infoValue)
+{
+    m_store.SaveContactValue(bookNo, contactNo, infoType, infoValue);
+}
+
+QString Workspace::GetContactValue(int bookNo, int contactNo, const QString &infoType)
+{
+    return m_store.GetContactValue(bookNo, contactNo, infoType);
+}
+
+void Workspace::DeleteActiveContact()
+{
+    m_store.DeleteActiveContact(ActiveBookNo, ActiveContactNo);
+}
+
+bool Workspace::SelectBook(int index)
+{
+    if (index < 0 || index >= Books.size())
+        return true;
+    BookIndex = index;
+    DatabaseBaglan();
+    ActiveBookNoBul(Books.at(index));
+    const bool saved = m_settings.SetBookNo(index);
+    DatabaseBaglantiKes();
+    return saved;
+}
+
+bool Workspace::SetLanguageFile(const QString &fileName)
+{
+    return m_settings.SetLanguageFile(fileName);
+}

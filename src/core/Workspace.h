@@ -1,0 +1,113 @@
+#pragma once
+
+#include "core/app/AppIdentity.h"
+#include "core/app/Settings.h"
+#include "core/store/ContactStore.h"
+#include "core/store/Database.h"
+
+#include <QChar>
+#include <QLocale>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+struct WorkspaceOptions {
+    // The executable whose version record gives the program's identity.
+    QString executablePath;
+    // The program folder: empty.db and Languages/ live here, and it is the
+    // data folder when it can be written.
+    QString programFolder;
+    // Base of the per-user data folder (normally ~/.local/share).
+    QString userDataBase;
+    // When set, the data folder to use as it is (headless runs and tests).
+    QString dataFolder;
+    // False keeps the settings in memory only: nothing is read or written.
+    bool useSettingsFile = true;
+    // The locale whose decimal separator decides CsvSeparator.
+    QLocale locale;
+    // The user's interface language as a Windows language id; -1 asks the
+    // system.
+    int uiLanguageId = -1;
+
+    // Options for the running program, from the application's own paths.
+    static WorkspaceOptions forApplication();
+};
+
+// The state and the non-window work of one run: identity, data folder,
+// settings, the working database and the store operations on it. The
+// windows and the headless mode drive it; it never shows anything.
+class Workspace : public QObject {
+    Q_OBJECT
+public:
+    explicit Workspace(QObject *parent = nullptr);
+    ~Workspace() override;
+
+    // The creation step: identity, data folder, settings, language, a fresh
+    // working database copied from empty.db. Throws VersionInfoError when
+    // the executable carries no version record. Returns an error text for a
+    // language file that could not be read, else an empty text.
+    QString Start(const WorkspaceOptions &options);
+    // The first load: opens the database, finds or creates the book list,
+    // selects the book of "BookNo" and finds ActiveBookNo, closes.
+    void FirstLoad();
+    // Replaces the working database with a fresh copy of empty.db and runs
+    // the first load again; the queued import lines are dropped.
+    void Clear();
+    // The close step: closes the connection and deletes the working
+    // database. Safe to call more than once.
+    void Close();
+
+    // Store operations on the working database.
+    bool DatabaseBaglan();
+    void DatabaseBaglantiKes();
+    void DatabaseVacuum();
+    QString BosTablolariOlustur();
+    void LoadBooks();
+    void ActiveBookNoBul(const QString &bookName);
+    void ActiveContactNoBul();
+    void SaveContactValue(int bookNo, int contactNo, const QString &infoType, const QString &infoValue);
+    QString GetContactValue(int bookNo, int contactNo, const QString &infoType);
+    void DeleteActiveContact();
+    // A change of the book list's selection: finds the book, remembers the
+    // index as "BookNo". Returns false when the setting could not be saved.
+    bool SelectBook(int index);
+
+    // Stores the language for the next start. False when the settings file
+    // could not be written (Settings::error() tells why).
+    bool SetLanguageFile(const QString &fileName);
+
+    const AppIdentity &identity() const { return m_identity; }
+    const QString &DataFolder() const { return m_dataFolder; }
+    const QString &DatabaseFile() const { return m_databaseFile; }
+    const QString &ProgramFolder() const { return m_programFolder; }
+    QString EmptyDatabaseTemplate() const;
+    QString LanguagesFolder() const;
+    Settings &settings() { return m_settings; }
+    const Settings &settings() const { return m_settings; }
+    Database &database() { return m_db; }
+    ContactStore &store() { return m_store; }
+
+    int ActiveBookNo = 0;
+    int ActiveContactNo = 0;
+    bool UnsavedChanges = false;
+    QStringList ImportLines;
+    QChar CsvSeparator = QLatin1Char(',');
+    // The address books (normally the one default book) and the index of
+    // the selected one, -1 for none.
+    QStringList Books;
+    int BookIndex = -1;
+
+    // ";" where the locale writes decimals with a comma, else ",".
+    static QChar ListSeparatorFor(const QLocale &locale);
+
+private:
+    void copyTemplate();
+
+    AppIdentity m_identity;
+    QString m_programFolder;
+    QString m_dataFolder;
+    QString m_databaseFile;
+    Settings m_settings;
+    Database m_db;
+    ContactStore m_store{m_db};
+};

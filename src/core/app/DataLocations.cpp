@@ -1,0 +1,50 @@
+#include "core/app/DataLocations.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+bool FolderIsWritable(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(WithTrailingSlash(folder) + QStringLiteral("chk.tmp"));
+    const int fd = ::open(path.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(path.constData());
+    return true;
+}
+
+QString UniqueFileName(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return path;
+    const QFileInfo info(path);
+    const QString folder = info.path();
+    const QString base = info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    for (int n = 2;; ++n) {
+        const QString candidate = QDir(folder).filePath(QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix));
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+QString ChooseDataFolder(const QString &programFolder, const QString &userDataBase,
+                         const QString &company, const QString &product)
+{
+    if (FolderIsWritable(programFolder))
+        return WithTrailingSlash(programFolder);
+    // mkpath also creates a missing base folder (a fresh account may have no
+    // ~/.local/share yet); a failure shows later as unwritable files.
+    const QString folder = QDir(userDataBase).filePath(company + QLatin1Char('/') + product);
+    QDir().mkpath(folder);
+    return WithTrailingSlash(folder);
+}
+
+QString WithTrailingSlash(const QString &folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Windows language identifiers (LCIDs) stand for languages in
+// LanguageCodes.csv, so language files can be chosen by the user's locale.
+namespace LanguageCodes {
+
+// The LCID of a BCP 47 or POSIX locale name ("de-DE", "pt_BR", "fr"); a
+// language without its region maps to that language's main region. Unknown
+// names give 1033 (English, United States).
+int LanguageIdForLocaleName(const QString &name);
+
+// The LCID of the first of the system locale's user-interface languages.
+int UserInterfaceLanguageId();
+
+// The file name that the table at `path` gives for `languageId`: the second
+// column of the first line with a comma whose first column is that number,
+// both trimmed. Empty when the file cannot be read or has no such line.
+QString FileNameFor(const QString &path, int languageId);
+
+} // namespace LanguageCodes

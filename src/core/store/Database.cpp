@@ -1,0 +1,74 @@
+#include "core/store/Database.h"
+
+#include "core/store/DatabaseError.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+void Database::Closer::operator()(sqlite3 *db) const
+{
+    sqlite3_close_v2(db);
+}
+
+void Database::Finalizer::operator()(sqlite3_stmt *stmt) const
+{
+    sqlite3_finalize(stmt);
+}
+
+Database::~Database()
+{
+    close();
+}
+
+void Database::open()
+{
+    close();
+    sqlite3 *raw = nullptr;
+    const QByteArray path = QFile::encodeName(m_file);
+    const int rc = sqlite3_open_v2(path.constData(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    std::unique_ptr<sqlite3, Closer> db(raw);
+    if (rc != SQLITE_OK) {
+        throw DatabaseError(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+    }
+    m_db = std::move(db);
+}
+
+void Database::close()
+{
+    m_cache.clear(); // statements must be finalized before their connection
+    m_db.reset();
+}
+
+void Database::exec(const char *sql)
+{
+    ensureOpen();
+    char *message = nullptr;
+    if (sqlite3_exec(m_db.get(), sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        const std::string text = message ? message : sqlite3_errmsg(m_db.get());
+        sqlite3_free(message);
+        throw DatabaseError(text);
+    }
+}
+
+Statement Database::prepare(const char *sql)
+{
+    ensureOpen();
+    auto &slot = m_cache[sql];
+    if (!slot) {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v3(m_db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+            m_cache.erase(sql);
+            throw DatabaseError(sqlite3_errmsg(m_db.get()));
+        }
+        slot.reset(stmt);
+    }
+    return Statement(m_db.get(), slot.get());
+}
+
+void Database::ensureOpen()
+{
+    if (!m_db)
+        open();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+// The information types a contact can hold, one stored value each, in the
+// order the details panel saves them.
+namespace InfoTypes {
+
+inline constexpr int kCount = 21;
+
+inline const std::array<QString, kCount> &all()
+{
+    static const std::array<QString, kCount> names = {
+        QStringLiteral("FirstName"),   QStringLiteral("MiddleName"), QStringLiteral("LastName"),
+        QStringLiteral("Prefix"),      QStringLiteral("Suffix"),     QStringLiteral("Address"),
+        QStringLiteral("AddressWork"), QStringLiteral("Organization"), QStringLiteral("Phone1"),
+        QStringLiteral("Phone2"),      QStringLiteral("Phone3"),     QStringLiteral("Email1"),
+        QStringLiteral("Email2"),      QStringLiteral("Email3"),     QStringLiteral("Website"),
+        QStringLiteral("Birthday"),    QStringLiteral("Title"),      QStringLiteral("Role"),
+        QStringLiteral("Geolocation"), QStringLiteral("Notes"),      QStringLiteral("Photo"),
+    };
+    return names;
+}
+
+// Position of a type in all(), or -1 for a name that is not one of them
+// (the match is exact, case included).
+int indexOf(const QString &infoType);
+
+} // namespace InfoTypes
