@@ -1,0 +1,160 @@
+#include "core/store/ContactStore.h"
+#include "core/store/Database.h"
+#include "core/store/DatabaseError.h"
+#include "core/store/Schema.h"
+#include "core/store/SqlQuote.h"
+#include "core/store/Transaction.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct StoreFixture : ::testing::Test {
+    testsupport::StartedWorkspace started;
+    Workspace &ws = started.ws;
+    ContactStore &store = ws.store();
+
+    void addContacts(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            ws.ActiveContactNoBul();
+            ws.SaveContactValue(ws.ActiveBookNo, ws.ActiveContactNo, "FirstName", QString::number(ws.ActiveContactNo));
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(StoreFixture, FreshDatabaseGetsOneDefaultBookWithIdOne)
+{
+    EXPECT_EQ(ws.Books, QStringList{"My Address Book"});
+    EXPECT_EQ(ws.BookIndex, 0);
+    EXPECT_EQ(ws.ActiveBookNo, 1);
+
+    ws.FirstLoad(); // a second load finds the book and adds none
+    EXPECT_EQ(ws.Books, QStringList{"My Address Book"});
+
+    ws.ActiveContactNoBul();
+    EXPECT_EQ(ws.ActiveContactNo, 1);
+}
+
+TEST_F(StoreFixture, ContactNumbersFollowTheHighestNumber)
+{
+    addContacts(7);
+    ws.ActiveContactNo = 7;
+    ws.DeleteActiveContact();
+    ws.ActiveContactNoBul();
+    EXPECT_EQ(ws.ActiveContactNo, 7); // the highest freed number is reused
+
+    ws.SaveContactValue(1, 7, "FirstName", "seven again");
+    ws.ActiveContactNo = 3;
+    ws.DeleteActiveContact();
+    ws.ActiveContactNoBul();
+    EXPECT_EQ(ws.ActiveContactNo, 8); // a gap is not
+    EXPECT_EQ(ws.GetContactValue(1, 3, "FirstName"), "");
+    EXPECT_EQ(ws.GetContactValue(1, 4, "FirstName"), "4");
+}
+
+TEST_F(StoreFixture, NumbersAreUniqueAcrossBooks)
+{
+    ws.SaveContactValue(5, 40, "FirstName", "other book");
+    ws.ActiveContactNoBul();
+    EXPECT_EQ(ws.ActiveContactNo, 41);
+}
+
+TEST_F(StoreFixture, ValuesAreUpsertedAndReadBackUnchanged)
+{
+    const QString tricky[] = {"O'Brien", "'); DROP TABLE CONTACTS; --", "", "Ünïcødé 😀", "line1\r\nline2"};
+    for (const QString &value : tricky) {
+        ws.SaveContactValue(1, 1, "Notes", value);
+        EXPECT_EQ(ws.GetContactValue(1, 1, "Notes"), value);
+    }
+    ws.SaveContactValue(1, 1, "FirstName", "first");
+    ws.SaveContactValue(1, 1, "FirstName", "second");
+    EXPECT_EQ(ws.GetContactValue(1, 1, "FirstName"), "second");
+    EXPECT_EQ(ws.GetContactValue(1, 1, "Photo"), ""); // never stored
+
+    Statement count = ws.database().prepare("select count(*) from CONTACTS where CONTACTNO=1;");
+    ASSERT_TRUE(count.step());
+    EXPECT_EQ(count.integer(0), 2); // one row per type
+}
+
+TEST_F(StoreFixture, BookNamesWithApostrophesAndDuplicateNames)
+{
+    ws.database().exec("insert into BOOKS (BOOKNAME) values ('O''Brien''s book');");
+    ws.database().exec("insert into BOOKS (BOOKNAME) values ('My Address Book');");
+    ws.Books.clear();
+    ws.LoadBooks();
+    EXPECT_EQ(ws.Books, (QStringList{"My Address Book", "O'Brien's book", "My Address Book"}));
+
+    ws.ActiveBookNoBul("O'Brien's book");
+    EXPECT_EQ(ws.ActiveBookNo, 2);
+    ws.ActiveBookNoBul("My Address Book");
+    EXPECT_EQ(ws.ActiveBookNo, 3); // the last match wins
+    ws.ActiveBookNoBul("my address book");
+    EXPECT_EQ(ws.ActiveBookNo, 3); // case counts: no match, unchanged
+}
+
+TEST_F(StoreFixture, TransactionRollsBackOnError)
+{
+    try {
+        Transaction t(ws.database());
+        ws.SaveContactValue(1, 9, "FirstName", "gone");
+        throw DatabaseError("simulated");
+    } catch (const DatabaseError &) {
+    }
+    EXPECT_EQ(ws.GetContactValue(1, 9, "FirstName"), "");
+    {
+        Transaction t(ws.database());
+        ws.SaveContactValue(1, 9, "FirstName", "kept");
+        t.commit();
+    }
+    EXPECT_EQ(ws.GetContactValue(1, 9, "FirstName"), "kept");
+}
+
+TEST_F(StoreFixture, SchemaOnAnExistingDatabaseReportsTheSqliteError)
+{
+    EXPECT_EQ(ws.BosTablolariOlustur(), "table BOOKS already exists");
+}
+
+TEST_F(StoreFixture, VacuumInsideATransactionIsIgnored)
+{
+    Transaction t(ws.database());
+    ws.DatabaseVacuum();
+    t.commit();
+}
+
+TEST(ContactStoreWithoutTables, EveryOperationFailsQuietly)
+{
+    testsupport::ProgramFolder folder(/*withTemplate=*/false);
+    Workspace ws;
+    ws.Start(folder.options());
+    ws.FirstLoad();
+    EXPECT_TRUE(ws.Books.isEmpty());
+    EXPECT_EQ(ws.ActiveBookNo, 0);
+    ws.ActiveContactNo = 5;
+    ws.ActiveContactNoBul();
+    EXPECT_EQ(ws.ActiveContactNo, 5);
+    ws.SaveContactValue(0, 1, "FirstName", "x");
+    EXPECT_EQ(ws.GetContactValue(0, 1, "FirstName"), "");
+    ws.DeleteActiveContact();
+}
+
+TEST(ContactStoreOnGarbage, NotADatabaseFailsQuietly)
+{
+    testsupport::ProgramFolder folder(false);
+    testsupport::writeFile(folder.file("empty.db"), QByteArray(4096, 'z'));
+    Workspace ws;
+    ws.Start(folder.options());
+    ws.FirstLoad();
+    EXPECT_TRUE(ws.Books.isEmpty());
+    EXPECT_EQ(ws.GetContactValue(1, 1, "FirstName"), "");
+}
+
+TEST(SqlQuote, DoublesInnerQuotes)
+{
+    EXPECT_EQ(SqlQuote("O'Brien"), "'O''Brien'");
+    EXPECT_EQ(SqlQuote(""), "''");
+    EXPECT_EQ(SqlQuote("''"), "''''''");
+}
