@@ -5,12 +5,15 @@
 #include "core/i18n/Translator.h"
 #include "core/store/DatabaseError.h"
 #include "core/store/Schema.h"
+#include "core/store/Transaction.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 WorkspaceOptions WorkspaceOptions::forApplication()
 {
@@ -42,6 +45,7 @@ QString Workspace::Start(const WorkspaceOptions &options)
         m_settings.open(m_dataFolder + QStringLiteral("settings.ini"));
     else
         m_settings.openInMemory();
+    SortByLastName = m_settings.SortByLastName();
 
     const int languageId = options.uiLanguageId >= 0 ? options.uiLanguageId : LanguageCodes::UserInterfaceLanguageId();
     const QString languageError =
@@ -101,6 +105,7 @@ void Workspace::Clear()
     copyTemplate();
     FirstLoad();
     ImportLines.clear();
+    List.ListRows.clear();
 }
 
 void Workspace::Close()
@@ -166,6 +171,43 @@ QString Workspace::GetContactValue(int bookNo, int contactNo, const QString &inf
 void Workspace::DeleteActiveContact()
 {
     m_store.DeleteActiveContact(ActiveBookNo, ActiveContactNo);
+}
+
+bool Workspace::LoadNow()
+{
+    return List.LoadNow(m_db, ActiveBookNo, List.LetterFilter, List.SearchText, SortByLastName);
+}
+
+void Workspace::RefreshDatabase()
+{
+    DatabaseBaglan();
+    DatabaseVacuum();
+    DatabaseBaglantiKes();
+    List.AppliedLetter.clear();
+}
+
+void Workspace::DeleteListRows(QList<int> rows)
+{
+    std::sort(rows.begin(), rows.end());
+    // One connection and one transaction for the whole batch: deleting
+    // thousands of contacts with an open and close each would take minutes.
+    // A contact whose delete fails is skipped and the others still go.
+    DatabaseBaglan();
+    try {
+        Transaction transaction(m_db);
+        for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+            if (*it < 0 || size_t(*it) >= List.ListRows.size())
+                continue;
+            ActiveContactNo = List.ContactNoAt(size_t(*it));
+            if (ActiveContactNo > 0)
+                m_store.DeleteContact(ActiveBookNo, ActiveContactNo);
+        }
+        transaction.commit();
+    } catch (const DatabaseError &) {
+    }
+    DatabaseBaglantiKes();
+    UnsavedChanges = true;
+    List.NewContactAfterLoad = true;
 }
 
 bool Workspace::SelectBook(int index)

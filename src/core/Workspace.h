@@ -2,6 +2,7 @@
 
 #include "core/app/AppIdentity.h"
 #include "core/app/Settings.h"
+#include "core/list/ContactList.h"
 #include "core/store/ContactStore.h"
 #include "core/store/Database.h"
 
@@ -68,6 +69,16 @@ public:
     void SaveContactValue(int bookNo, int contactNo, const QString &infoType, const QString &infoValue);
     QString GetContactValue(int bookNo, int contactNo, const QString &infoType);
     void DeleteActiveContact();
+    // Builds the list rows for ActiveBookNo with the current filters and
+    // sort order. False when the list query failed (the list is then empty).
+    bool LoadNow();
+    // After deletions: compacts the database and forgets the applied letter,
+    // so the reload that follows keeps the letter filter.
+    void RefreshDatabase();
+    // Deletes the contacts of the given list rows, last row first, and
+    // marks the run as changed; the caller then refreshes and reloads.
+    void DeleteListRows(QList<int> rows);
+
     // A change of the book list's selection: finds the book, remembers the
     // index as "BookNo". Returns false when the setting could not be saved.
     bool SelectBook(int index);
@@ -92,6 +103,9 @@ public:
     bool UnsavedChanges = false;
     QStringList ImportLines;
     QChar CsvSeparator = QLatin1Char(',');
+    ContactList List;
+    // The checked sort order: by last name instead of first name.
+    bool SortByLastName = false;
     // The address books (normally the one default book) and the index of
     // the selected one, -1 for none.
     QStringList Books;

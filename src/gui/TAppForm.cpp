@@ -1,13 +1,38 @@
 #include "gui/TAppForm.h"
 
+#include "core/i18n/Translator.h"
+#include "gui/BusyCursor.h"
+#include "gui/ContactListModel.h"
+#include "gui/MessageDialogs.h"
+#include "ui_TAppForm.h"
+
 #include <QCloseEvent>
-#include <QMessageBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
 #include <QTimer>
 
-TAppForm::TAppForm(const WorkspaceOptions &options, QWidget *parent) : QMainWindow(parent)
+namespace {
+
+TAppForm::RestartLauncher &restartLauncher()
 {
-    setObjectName(QStringLiteral("AppForm"));
-    resize(718, 541);
+    static TAppForm::RestartLauncher launcher = [] {
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+    };
+    return launcher;
+}
+
+} // namespace
+
+void TAppForm::SetRestartLauncher(RestartLauncher launcher)
+{
+    restartLauncher() = std::move(launcher);
+}
+
+TAppForm::TAppForm(const WorkspaceOptions &options, QWidget *parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TAppForm>())
+{
+    ui->setupUi(this);
     FormCreate(options);
 }
 
@@ -20,8 +45,13 @@ void TAppForm::FormCreate(const WorkspaceOptions &options)
 {
     const QString languageError = m_workspace.Start(options);
     setWindowTitle(m_workspace.identity().AppCaption);
+    SetupWindow();
+    SetupList();
+    ApplySettings();
+    TranslateCaptions();
+    ConnectHandlers();
     if (!languageError.isEmpty())
-        QMessageBox::warning(this, QStringLiteral("Cardwright"), languageError);
+        MessageDialogs::ShowMessage(this, languageError, QStringLiteral("ERROR"), MessageDialogs::Kind::Error);
 
     TimerLoad = new QTimer(this);
     TimerLoad->setObjectName(QStringLiteral("TimerLoad"));
@@ -31,15 +61,89 @@ void TAppForm::FormCreate(const WorkspaceOptions &options)
     TimerLoad->start();
 }
 
+void TAppForm::ApplySettings()
+{
+    const Settings &s = m_workspace.settings();
+    (s.SortByLastName() ? ui->LastName1 : ui->FullName1)->setChecked(true);
+    m_workspace.SortByLastName = s.SortByLastName();
+
+    ui->QuotedPrintable1->setEnabled(false);
+    const QString version = s.VCardVersion();
+    if (version == QStringLiteral("2.1")) {
+        ui->vCard21->setChecked(true);
+        ui->QuotedPrintable1->setEnabled(true);
+    } else if (version == QStringLiteral("3.0")) {
+        ui->vCard30->setChecked(true);
+        ui->QuotedPrintable1->setEnabled(true);
+    } else {
+        ui->vCard40->setChecked(true);
+    }
+}
+
 void TAppForm::TimerLoadTimer()
 {
     TimerLoad->stop();
-    m_workspace.FirstLoad();
+    {
+        BusyCursor busy;
+        m_workspace.FirstLoad();
+        ui->ComboBox1->clear();
+        ui->ComboBox1->addItems(m_workspace.Books);
+        ui->ComboBox1->setCurrentIndex(m_workspace.BookIndex);
+    }
+    LoadContacts(m_workspace.ActiveBookNo, 0);
+}
+
+void TAppForm::Clear1Click()
+{
+    {
+        BusyCursor busy;
+        m_workspace.Clear();
+    }
+    m_model->reload();
+    LoadContacts(m_workspace.ActiveBookNo, 0);
+    ButtonNewClick();
+}
+
+void TAppForm::ResettoDefaults1Click()
+{
+    if (!MessageDialogs::ConfirmYesNo(this, Translate(QStringLiteral("Restart Application?"))))
+        return;
+    QFile::remove(m_workspace.DataFolder() + QStringLiteral("settings.ini"));
+    QCoreApplication::processEvents();
+    restartLauncher()();
+    m_skipCloseQuery = true;
+    close();
+}
+
+void TAppForm::Exit1Click()
+{
+    close();
 }
 
 bool TAppForm::FormCloseQuery()
 {
-    return true;
+    if (m_skipCloseQuery || !m_workspace.UnsavedChanges)
+        return true;
+    const int answer = MessageDialogs::CustomMessageDlg(
+        this, Translate(QStringLiteral("Do you want to save the file before exiting?")),
+        MessageDialogs::Kind::Confirmation, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+        Translate(QStringLiteral("Confirmation")),
+        {Translate(QStringLiteral("Yes")), Translate(QStringLiteral("No")), Translate(QStringLiteral("Cancel"))});
+    switch (answer) {
+    case MessageDialogs::mrYes:
+        return ExportCheckedVersion();
+    case MessageDialogs::mrCancel:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool TAppForm::ExportCheckedVersion()
+{
+    // The vCard writer is not part of this window yet: keep the window open
+    // so that nothing is lost.
+    return false;
 }
 
 void TAppForm::FormClose()

@@ -4,10 +4,22 @@
 
 #include <QMainWindow>
 
+#include <functional>
+#include <memory>
+
+class ContactListModel;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class QTimer;
 
+namespace Ui {
+class TAppForm;
+}
+
 // The main window. It owns the run's Workspace; its handlers ask the user,
-// call the workspace and show the outcome.
+// call the workspace and show the outcome. The class is split over several
+// files by concern (TAppForm_*.cpp).
 class TAppForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -16,18 +28,84 @@ public:
 
     Workspace &workspace() { return m_workspace; }
 
+    // Starts a new copy of the program; tests replace it.
+    using RestartLauncher = std::function<void()>;
+    static void SetRestartLauncher(RestartLauncher launcher);
+
 public Q_SLOTS:
+    // Lifecycle (TAppForm.cpp)
     void TimerLoadTimer();
+    void Clear1Click();
+    void ResettoDefaults1Click();
+    void Exit1Click();
+
+    // The contact list (TAppForm_List.cpp)
+    void LoadContacts(int bookNo, int contactNo);
+    void RefreshDatabase();
+    void FullName1Click();
+    void LastName1Click();
+    void SearchBox1Change(const QString &text);
+    void SearchBox1InvokeSearch();
+    void SelectAll1Click();
+    void SelectAll2Click();
+
+    // Deletions (TAppForm_Delete.cpp)
+    void Delete1Click();
+    void Delete2Click();
+    void DeleteDuplicates1Click();
+    void DeleteDuplicates2Click();
+
+    // The details panel (TAppForm_Editor.cpp)
+    void LoadContactDetails();
+    void ButtonNewClick();
+    void New1Click();
+    void EnabledYap();
+    void DisabledYap();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // TAppForm.cpp
     void FormCreate(const WorkspaceOptions &options);
+    void ApplySettings();
     bool FormCloseQuery();
     void FormClose();
+    // Exports the listed contacts in the checked vCard version; true when
+    // the file was written.
+    bool ExportCheckedVersion();
 
+    // TAppForm_Layout.cpp
+    void SetupWindow();
+    void ConnectHandlers();
+    void TranslateCaptions();
+    void FormResize();
+    void Splitter2AfterResize();
+
+    // TAppForm_List.cpp
+    void SetupList();
+    void LoaderStep(int showContactNo);
+    void MyThreadTerminate(const QString &error);
+    void LetterButtonClick(QPushButton *button);
+    void DugmeFontDegistir(const QString &harf, QPushButton *dugme);
+    void KisiSayisiGoster();
+    void ListView1SelectItem();
+    QList<int> SelectedRows() const;
+    void SetStatusText(const QString &text);
+
+    // TAppForm_Editor.cpp
+    QLineEdit *EditFor(int infoTypeIndex) const;
+
+    std::unique_ptr<Ui::TAppForm> ui;
     Workspace m_workspace;
+    ContactListModel *m_model = nullptr;
+    QLabel *StatusPanel = nullptr;
     QTimer *TimerLoad = nullptr;
+    QList<QPushButton *> m_letterButtons;
+    QString m_storedAddress;     // the kept ";"-joined home address
+    QString m_storedAddressWork; // the kept ";"-joined work address
+    bool m_selectItemAttached = true;
+    bool m_skipCloseQuery = false;
     bool m_closed = false;
 };

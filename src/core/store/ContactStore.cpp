@@ -87,8 +87,18 @@ void ContactStore::DeleteActiveContact(int bookNo, int contactNo)
 {
     try {
         m_db.open();
-        m_db.prepare(kDeleteContact).bind(1, bookNo).bind(2, contactNo).run();
-        m_db.close();
     } catch (const DatabaseError &) {
+    }
+    if (DeleteContact(bookNo, contactNo))
+        m_db.close();
+}
+
+bool ContactStore::DeleteContact(int bookNo, int contactNo)
+{
+    try {
+        m_db.prepare(kDeleteContact).bind(1, bookNo).bind(2, contactNo).run();
+        return true;
+    } catch (const DatabaseError &) {
+        return false;
     }
 }

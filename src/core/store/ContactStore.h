@@ -30,6 +30,9 @@ public:
     // Opens the connection and removes every value of the contact; closes
     // the connection only when the delete succeeded.
     void DeleteActiveContact(int bookNo, int contactNo);
+    // Removes every value of the contact on the open connection; returns
+    // false when the delete failed.
+    bool DeleteContact(int bookNo, int contactNo);
 
 private:
     Database &m_db;

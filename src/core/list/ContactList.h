@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/list/TMyRecord.h"
+
+#include <QList>
+#include <QLocale>
+#include <QString>
+
+#include <vector>
+
+class Database;
+
+// The rows the contact list shows, with the filters that chose them. The
+// exports walk the same rows, in list order.
+class ContactList {
+public:
+    std::vector<TMyRecord> ListRows;
+    QString LetterFilter;  // "A".."Z", "#" or empty
+    QString SearchText;    // empty for none
+    QString AppliedLetter; // the letter filter the previous load applied
+    bool NewContactAfterLoad = false;
+
+    // Rebuilds ListRows from one pivot query over the book's contacts, kept
+    // by the letter and search filters and sorted. A second load with the
+    // letter already applied drops the letter filter (the toggle). Returns
+    // false when the query failed; the list is then empty.
+    bool LoadNow(Database &db, int bookNo, QString startsWith, const QString &contains, bool sortByLastName);
+
+    // By FFullName.
+    void Column1Sort();
+    // By trimmed last name (rows without one last), then by FFullName.
+    void Column2Sort();
+
+    // What row i shows: the first- or last-name-first form, "(Unnamed)" when
+    // that is blank.
+    QString Caption(size_t row, bool byLastName) const;
+    // The contact number of row i; 0 when it is not a number.
+    int ContactNoAt(size_t row) const;
+
+    // Rows whose trimmed full name repeats the name of an earlier row,
+    // compared case-insensitively by the locale's rules. In list order.
+    QList<int> FindDuplicates(const QLocale &locale) const;
+
+    static bool MatchesLetter(const QString &upperFullName, const QString &letter);
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// Text rules of the contact list. They deliberately ignore the locale: only
+// the ASCII letters fold case.
+namespace ListText {
+
+// The non-empty parts among first, middle and last, joined by one space.
+QString BuildFullName(const QString &first, const QString &middle, const QString &last);
+// "Last, First Middle", or the parts that exist.
+QString BuildFullName2(const QString &first, const QString &middle, const QString &last);
+// True when `part` occurs in `text` with A-Z folded to a-z in both.
+bool TextContains(const QString &text, const QString &part);
+bool StartsWithDigit(const QString &text);
+// Removes characters of code 32 or less from both ends.
+QString TrimControl(const QString &text);
+QString AsciiUpper(const QString &text);
+QString AsciiLower(const QString &text);
+// Code unit by code unit, a-z compared as A-Z; a prefix sorts first.
+int CompareText(const QString &a, const QString &b);
+// The number with the locale's thousands separators, no decimals.
+QString FormatThousands(qint64 value);
+
+} // namespace ListText

@@ -1,0 +1,175 @@
+// The window's furniture: controls set up beyond the .ui file, the one
+// place where handlers are connected, caption translation and the notes
+// box split.
+#include "core/i18n/Translator.h"
+#include "gui/TAppForm.h"
+#include "ui_TAppForm.h"
+
+#include <QActionGroup>
+#include <QLabel>
+#include <QShortcut>
+
+#include <cmath>
+
+namespace {
+
+// Keeps the text an object had in the .ui file: it is the translation key,
+// also when captions are translated a second time.
+QString captionKey(QObject *object, const QString &current)
+{
+    const QVariant stored = object->property("captionKey");
+    if (stored.isValid())
+        return stored.toString();
+    object->setProperty("captionKey", current);
+    return current;
+}
+
+int roundHalfEven(double value)
+{
+    return int(std::nearbyint(value)); // the default rounding mode sends halves to the even neighbour
+}
+
+} // namespace
+
+void TAppForm::SetupWindow()
+{
+    setWindowIcon(QIcon(QStringLiteral(":/icons/cardwright.svg")));
+    StatusPanel = new QLabel(this);
+    StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
+    ui->StatusBar1->addWidget(StatusPanel, 1);
+
+    auto *sortGroup = new QActionGroup(this);
+    sortGroup->addAction(ui->FullName1);
+    sortGroup->addAction(ui->LastName1);
+    auto *versionGroup = new QActionGroup(this);
+    versionGroup->addAction(ui->vCard21);
+    versionGroup->addAction(ui->vCard30);
+    versionGroup->addAction(ui->vCard40);
+
+    ui->LoadvCards1->setShortcut(QKeySequence::Open);
+    ui->New1->setShortcut(QKeySequence::New);
+    ui->Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    ui->Help2->setShortcut(QKeySequence(Qt::Key_F1));
+    ui->SelectAll2->setShortcut(QKeySequence::SelectAll);
+    ui->Delete2->setShortcut(QKeySequence::Delete);
+    // The Delete key deletes contacts only from the list; elsewhere it
+    // edits text.
+    ui->Delete2->setShortcutContext(Qt::WidgetShortcut);
+    ui->ListView1->addAction(ui->Delete2);
+    auto *saveShortcut = new QShortcut(QKeySequence::Save, this);
+    connect(saveShortcut, &QShortcut::activated, ui->ButtonSave, &QPushButton::animateClick);
+    auto *findShortcut = new QShortcut(QKeySequence::Find, this);
+    connect(findShortcut, &QShortcut::activated, this, [this] {
+        ui->SearchBox1->setFocus(Qt::ShortcutFocusReason);
+        ui->SearchBox1->selectAll();
+    });
+
+    // The search strip lines up with the list between the letter columns.
+    const int letterColumn = ui->Button1->maximumWidth() + ui->LayoutList->spacing();
+    ui->LayoutTop->setContentsMargins(letterColumn, 0, letterColumn, 0);
+    ui->Splitter1->setStretchFactor(1, 1);
+    ui->Splitter1->setSizes({283, 435});
+    ui->Splitter2->installEventFilter(this);
+}
+
+void TAppForm::ConnectHandlers()
+{
+    connect(ui->Clear1, &QAction::triggered, this, &TAppForm::Clear1Click);
+    connect(ui->New1, &QAction::triggered, this, &TAppForm::New1Click);
+    connect(ui->Exit1, &QAction::triggered, this, &TAppForm::Exit1Click);
+    connect(ui->ResettoDefaults1, &QAction::triggered, this, &TAppForm::ResettoDefaults1Click);
+
+    connect(ui->FullName1, &QAction::triggered, this, &TAppForm::FullName1Click);
+    connect(ui->LastName1, &QAction::triggered, this, &TAppForm::LastName1Click);
+    connect(ui->SearchBox1, &QLineEdit::textChanged, this, &TAppForm::SearchBox1Change);
+    connect(ui->SearchBox1, &QLineEdit::returnPressed, this, &TAppForm::SearchBox1InvokeSearch);
+    for (QPushButton *button : std::as_const(m_letterButtons))
+        connect(button, &QPushButton::clicked, this, [this, button] { LetterButtonClick(button); });
+    connect(ui->ComboBox1, &QComboBox::activated, this, [this](int index) {
+        m_workspace.SelectBook(index);
+        LoadContacts(m_workspace.ActiveBookNo, 0);
+    });
+    connect(ui->ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { ListView1SelectItem(); });
+    connect(ui->ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QMenu menu(this);
+        menu.addAction(ui->Delete1);
+        menu.addAction(ui->DeleteDuplicates1);
+        menu.addSeparator();
+        menu.addAction(ui->SelectAll1);
+        menu.exec(ui->ListView1->viewport()->mapToGlobal(pos));
+    });
+
+    connect(ui->Delete1, &QAction::triggered, this, &TAppForm::Delete1Click);
+    connect(ui->Delete2, &QAction::triggered, this, &TAppForm::Delete2Click);
+    connect(ui->DeleteDuplicates1, &QAction::triggered, this, &TAppForm::DeleteDuplicates1Click);
+    connect(ui->DeleteDuplicates2, &QAction::triggered, this, &TAppForm::DeleteDuplicates2Click);
+    connect(ui->SelectAll1, &QAction::triggered, this, &TAppForm::SelectAll1Click);
+    connect(ui->SelectAll2, &QAction::triggered, this, &TAppForm::SelectAll2Click);
+
+    connect(ui->ButtonNew, &QPushButton::clicked, this, &TAppForm::ButtonNewClick);
+    connect(ui->Splitter2, &QSplitter::splitterMoved, this, [this] { Splitter2AfterResize(); });
+}
+
+void TAppForm::TranslateCaptions()
+{
+    const QList<QAction *> untranslated = {ui->vCard21, ui->vCard30, ui->vCard40};
+    for (QAction *action : findChildren<QAction *>()) {
+        if (action->isSeparator() || action->menu() || untranslated.contains(action)
+            || action->objectName().isEmpty())
+            continue;
+        action->setText(Translate(captionKey(action, action->text())));
+    }
+    for (QMenu *menu : ui->MainMenu1->findChildren<QMenu *>()) {
+        QString key = captionKey(menu, menu->title());
+        if (menu == ui->ExporttoCSV1)
+            key = QStringLiteral("Export to CSV...");
+        menu->setTitle(Translate(key));
+    }
+    for (QLabel *label : ui->PanelFields->findChildren<QLabel *>()) {
+        if (label == ui->LabelAge || label == ui->LabelPhoto || label == ui->Image1)
+            continue;
+        label->setText(Translate(captionKey(label, label->text())));
+    }
+    ui->LabelNotes->setText(Translate(QStringLiteral("Notes")));
+    for (QPushButton *button : {ui->ButtonLoad, ui->ButtonNew, ui->ButtonSave, ui->ButtonDelete})
+        button->setText(Translate(captionKey(button, button->text())));
+    ui->GroupBox1->setTitle(QLatin1Char(' ') + Translate(QStringLiteral("Contact Details")) + QLatin1Char(' '));
+    for (QWidget *button : {ui->ButtonEditAdr1, ui->ButtonEditAdr2})
+        button->setToolTip(Translate(QStringLiteral("Edit Address")));
+    for (QWidget *button : {ui->Button28, ui->Button29, ui->Button30})
+        button->setToolTip(Translate(QStringLiteral("Send Email")));
+    ui->Button31->setToolTip(Translate(QStringLiteral("Go to URL")));
+    ui->SearchBox1->setPlaceholderText(Translate(QStringLiteral("Search")));
+}
+
+bool TAppForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->Splitter2 && event->type() == QEvent::Resize)
+        FormResize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TAppForm::FormResize()
+{
+    const int total = ui->Splitter2->height() - ui->Splitter2->handleWidth();
+    if (total <= 0)
+        return;
+    const int p = m_workspace.settings().NoteBoxPercent();
+    const int fields = roundHalfEven(total / (100.0 / (100 - p)));
+    ui->Splitter2->setSizes({fields, total - fields});
+    Splitter2AfterResize();
+}
+
+void TAppForm::Splitter2AfterResize()
+{
+    const int total = ui->Splitter2->height();
+    if (total <= 0)
+        return;
+    const int percent = roundHalfEven(double(ui->PanelNotes->height()) / total * 100);
+    // Unchanged shares are not written again: resizing sends a stream of
+    // these, and the settings file is rewritten whole at every change.
+    Settings &settings = m_workspace.settings();
+    if (settings.NoteBoxPercentRaw() != percent)
+        settings.SetNoteBoxPercent(percent); // a failed write only loses the share
+}

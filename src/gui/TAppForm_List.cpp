@@ -1,0 +1,185 @@
+// The contact list: deferred loads, sorting, letter buttons, search and
+// selection.
+#include "core/i18n/Translator.h"
+#include "core/list/ListText.h"
+#include "gui/ContactListModel.h"
+#include "gui/MessageDialogs.h"
+#include "gui/TAppForm.h"
+#include "ui_TAppForm.h"
+
+#include <QHeaderView>
+#include <QLabel>
+
+#include <exception>
+
+void TAppForm::SetupList()
+{
+    m_model = new ContactListModel(m_workspace.List, this);
+    ui->ListView1->setModel(m_model);
+    ui->ListView1->setColumnHidden(ContactListModel::IdColumn, true);
+    ui->ListView1->setColumnHidden(ContactListModel::LastNameColumn, true);
+    ui->ListView1->horizontalHeader()->setSectionResizeMode(ContactListModel::FullNameColumn, QHeaderView::Stretch);
+    // Fixed row heights keep the view from measuring 100,000 rows.
+    QHeaderView *rows = ui->ListView1->verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(ui->ListView1->fontMetrics().height() + 6);
+    ui->ListView1->setIconSize(QSize(16, 16));
+
+    for (int i = 1; i <= 27; ++i)
+        m_letterButtons << findChild<QPushButton *>(QStringLiteral("Button%1").arg(i));
+}
+
+void TAppForm::SetStatusText(const QString &text)
+{
+    StatusPanel->setText(text);
+}
+
+void TAppForm::LoadContacts(int bookNo, int contactNo)
+{
+    Q_UNUSED(bookNo) // the load reads ActiveBookNo when it runs
+    SetStatusText(Translate(QStringLiteral("Loading...")));
+    StatusPanel->repaint();
+    // Queued calls run one after another at the next return to the event
+    // loop, each with the filters current at that moment.
+    QMetaObject::invokeMethod(
+        this, [this, contactNo] { LoaderStep(contactNo); }, Qt::QueuedConnection);
+}
+
+void TAppForm::LoaderStep(int showContactNo)
+{
+    try {
+        m_workspace.LoadNow();
+        KisiSayisiGoster();
+        m_model->setShowLastNameFirst(ui->LastName1->isChecked());
+        m_model->reload();
+
+        ContactList &list = m_workspace.List;
+        if (list.NewContactAfterLoad) {
+            list.NewContactAfterLoad = false;
+            ui->ListView1->clearSelection();
+            ButtonNewClick();
+            return;
+        }
+        const QString wanted = QString::number(showContactNo);
+        for (size_t i = 0; i < list.ListRows.size(); ++i) {
+            if (list.ListRows[i].FNo != wanted)
+                continue;
+            const QModelIndex index = m_model->index(int(i), 0);
+            ui->ListView1->clearSelection();
+            ui->ListView1->selectionModel()->setCurrentIndex(
+                index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            ui->ListView1->scrollTo(index, QAbstractItemView::EnsureVisible);
+            ui->ListView1->setFocus();
+            break;
+        }
+    } catch (const std::exception &e) {
+        MyThreadTerminate(QString::fromUtf8(e.what()));
+    }
+}
+
+void TAppForm::MyThreadTerminate(const QString &error)
+{
+    if (!error.isEmpty())
+        MessageDialogs::ShowMessage(this, error, QStringLiteral("ERROR"), MessageDialogs::Kind::Error);
+}
+
+void TAppForm::RefreshDatabase()
+{
+    m_workspace.RefreshDatabase();
+    LoadContacts(m_workspace.ActiveBookNo, 0);
+}
+
+void TAppForm::KisiSayisiGoster()
+{
+    SetStatusText(Translate(QStringLiteral("Number of Contacts: %s"))
+                      .replace(QStringLiteral("%s"), ListText::FormatThousands(qint64(m_workspace.List.ListRows.size()))));
+}
+
+void TAppForm::FullName1Click()
+{
+    ui->FullName1->setChecked(true);
+    m_workspace.SortByLastName = false;
+    m_workspace.List.Column1Sort();
+    m_model->setShowLastNameFirst(false);
+    m_model->rowsReordered();
+    m_workspace.settings().SetSort(QStringLiteral("FullName"));
+}
+
+void TAppForm::LastName1Click()
+{
+    ui->LastName1->setChecked(true);
+    m_workspace.SortByLastName = true;
+    m_workspace.List.Column2Sort();
+    m_model->setShowLastNameFirst(true);
+    m_model->rowsReordered();
+    m_workspace.settings().SetSort(QStringLiteral("LastName"));
+}
+
+void TAppForm::LetterButtonClick(QPushButton *button)
+{
+    const QString letter = button->text();
+    DugmeFontDegistir(letter, button);
+    m_workspace.List.LetterFilter = letter;
+    LoadContacts(m_workspace.ActiveBookNo, 0);
+}
+
+void TAppForm::DugmeFontDegistir(const QString &harf, QPushButton *dugme)
+{
+    const QFont regular = font();
+    for (QPushButton *button : std::as_const(m_letterButtons))
+        button->setFont(regular);
+    if (m_workspace.List.LetterFilter != harf) {
+        QFont highlight = regular;
+        highlight.setBold(true);
+        highlight.setPointSizeF(regular.pointSizeF() * 1.5);
+        dugme->setFont(highlight);
+    }
+}
+
+void TAppForm::SearchBox1Change(const QString &text)
+{
+    if (text.isEmpty())
+        SearchBox1InvokeSearch();
+}
+
+void TAppForm::SearchBox1InvokeSearch()
+{
+    // A search drops the letter filter; the letter highlight stays.
+    m_workspace.List.LetterFilter.clear();
+    m_workspace.List.SearchText = ui->SearchBox1->text();
+    LoadContacts(m_workspace.ActiveBookNo, 0);
+}
+
+void TAppForm::SelectAll1Click()
+{
+    m_selectItemAttached = false;
+    ui->ListView1->selectAll();
+    m_selectItemAttached = true;
+    KisiSayisiGoster();
+}
+
+void TAppForm::SelectAll2Click()
+{
+    SelectAll1Click();
+    ui->ListView1->setFocus();
+}
+
+QList<int> TAppForm::SelectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : ui->ListView1->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void TAppForm::ListView1SelectItem()
+{
+    if (!m_selectItemAttached)
+        return;
+    const QList<int> rows = SelectedRows();
+    if (rows.isEmpty())
+        return;
+    m_workspace.ActiveContactNo = m_workspace.List.ContactNoAt(size_t(rows.first()));
+    LoadContactDetails();
+}
