@@ -16,10 +16,16 @@ namespace {
 
 TAppForm::RestartLauncher &restartLauncher()
 {
-    static TAppForm::RestartLauncher launcher = [] {
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
-    };
+    static TAppForm::RestartLauncher launcher;
     return launcher;
+}
+
+void startNewCopy()
+{
+    if (restartLauncher())
+        restartLauncher()();
+    else
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
 }
 
 } // namespace
@@ -110,7 +116,7 @@ void TAppForm::ResettoDefaults1Click()
         return;
     QFile::remove(m_workspace.DataFolder() + QStringLiteral("settings.ini"));
     QCoreApplication::processEvents();
-    restartLauncher()();
+    startNewCopy();
     m_skipCloseQuery = true;
     close();
 }

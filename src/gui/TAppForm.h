@@ -28,7 +28,8 @@ public:
 
     Workspace &workspace() { return m_workspace; }
 
-    // Starts a new copy of the program; tests replace it.
+    // Starts a new copy of the program for a restart; tests replace it
+    // (an empty launcher restores the real one).
     using RestartLauncher = std::function<void()>;
     static void SetRestartLauncher(RestartLauncher launcher);
 

@@ -6,6 +6,7 @@
 #include "ui_TAppForm.h"
 
 #include <QActionGroup>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QShortcut>
 
@@ -51,11 +52,9 @@ void TAppForm::SetupWindow()
     ui->Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     ui->Help2->setShortcut(QKeySequence(Qt::Key_F1));
     ui->SelectAll2->setShortcut(QKeySequence::SelectAll);
-    ui->Delete2->setShortcut(QKeySequence::Delete);
-    // The Delete key deletes contacts only from the list; elsewhere it
-    // edits text.
-    ui->Delete2->setShortcutContext(Qt::WidgetShortcut);
-    ui->ListView1->addAction(ui->Delete2);
+    // The Delete key deletes contacts only in the list (ListView1KeyDown);
+    // elsewhere it edits text.
+    ui->ListView1->installEventFilter(this);
     auto *saveShortcut = new QShortcut(QKeySequence::Save, this);
     connect(saveShortcut, &QShortcut::activated, ui->ButtonSave, &QPushButton::animateClick);
     auto *findShortcut = new QShortcut(QKeySequence::Find, this);
@@ -147,6 +146,11 @@ bool TAppForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->Splitter2 && event->type() == QEvent::Resize)
         FormResize();
+    if (watched == ui->ListView1 && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        Delete1Click();
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -1,22 +1,150 @@
-#include "gui/TAppForm.h"
-#include "support/TestSupport.h"
+#include "AppFormFixture.h"
 
-#include <QApplication>
+#include "core/i18n/Translator.h"
+
 #include <QFileInfo>
-#include <QTest>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
 
-#include <gtest/gtest.h>
+using MessageDialogs::mrCancel;
+using MessageDialogs::mrNo;
+using MessageDialogs::mrYes;
 
-TEST(AppFormLifecycle, ShowsTheCaptionAndDeletesTheWorkingDatabaseOnClose)
+TEST_F(AppFormFixture, ClosingWithoutChangesAsksNothingAndDeletesTheDatabase)
 {
-    testsupport::ProgramFolder folder;
-    TAppForm form(folder.options());
-    form.show();
-    EXPECT_EQ(form.windowTitle(), "QUORBIT - Cardwright");
-    const QString db = form.workspace().DatabaseFile();
+    start();
+    EXPECT_EQ(form->windowTitle(), "QUORBIT - Cardwright");
+    const QString db = ws().DatabaseFile();
+    EXPECT_TRUE(QFileInfo::exists(db));
+    EXPECT_EQ(ws().ActiveBookNo, 1); // the first load ran
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(db));
+}
+
+TEST_F(AppFormFixture, CloseQueryAnswers)
+{
+    start();
+    const QString db = ws().DatabaseFile();
+    ws().UnsavedChanges = true;
+
+    answers << mrCancel; // also what the dialog's close box answers
+    EXPECT_FALSE(form->close());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].message, "Do you want to save the file before exiting?");
+    EXPECT_EQ(shown[0].caption, "Confirmation");
+    EXPECT_EQ(shown[0].buttonCaptions, (QStringList{"Yes", "No", "Cancel"}));
     EXPECT_TRUE(QFileInfo::exists(db));
 
-    QTRY_COMPARE_WITH_TIMEOUT(form.workspace().ActiveBookNo, 1, 2000); // the first load ran
-    EXPECT_TRUE(form.close());
+    answers << mrNo;
+    EXPECT_TRUE(form->close());
     EXPECT_FALSE(QFileInfo::exists(db));
+}
+
+TEST_F(AppFormFixture, ClearKeepsTheUnsavedFlag)
+{
+    start();
+    seed({{"Ann", "", ""}});
+    action("Clear1")->trigger();
+    settle();
+    EXPECT_TRUE(captions().isEmpty());
+    EXPECT_EQ(ws().ActiveContactNo, 0);
+    EXPECT_TRUE(form->close()); // nothing was changed before Clear: no question
+    EXPECT_TRUE(shown.isEmpty());
+
+    form.reset();
+    start();
+    ws().UnsavedChanges = true;
+    action("Clear1")->trigger();
+    settle();
+    answers << mrNo;
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(shown.size(), 1);
+}
+
+TEST_F(AppFormFixture, SettingsDecideTheCheckedItems)
+{
+    const struct {
+        QByteArray ini;
+        const char *checked;
+        bool qpEnabled;
+        bool lastName;
+    } cases[] = {
+        {"", "vCard40", false, false},
+        {"[Settings]\r\nvCardVersion=2.1\r\nSort=LastName\r\n", "vCard21", true, true},
+        {"[Settings]\r\nvCardVersion=3.0\r\nSort=lastname\r\n", "vCard30", true, false},
+        {"[Settings]\r\nvCardVersion=5.0\r\n", "vCard40", false, false},
+    };
+    for (const auto &c : cases) {
+        start(c.ini);
+        EXPECT_TRUE(action(c.checked)->isChecked()) << c.ini.constData();
+        EXPECT_EQ(action("QuotedPrintable1")->isEnabled(), c.qpEnabled) << c.ini.constData();
+        EXPECT_FALSE(action("QuotedPrintable1")->isChecked());
+        EXPECT_EQ(action("LastName1")->isChecked(), c.lastName) << c.ini.constData();
+        EXPECT_TRUE(action("UpdateNotifications1")->isChecked());
+        EXPECT_FALSE(action("UpdateNotifications1")->isEnabled());
+        form.reset();
+    }
+}
+
+TEST_F(AppFormFixture, NotesShareIsClampedOnReadAndStoredAsShown)
+{
+    start("[Settings]\r\nNoteBoxPercent=95\r\n");
+    auto *splitter = w<QSplitter>("Splitter2");
+    const QList<int> sizes = splitter->sizes();
+    ASSERT_EQ(sizes.size(), 2);
+    const double notesShare = 100.0 * sizes[1] / (sizes[0] + sizes[1]);
+    EXPECT_NEAR(notesShare, 80, 1.5);
+    const int stored = ws().settings().NoteBoxPercentRaw();
+    EXPECT_NE(stored, 95);
+    EXPECT_NEAR(stored, 80, 2);
+    EXPECT_TRUE(testsupport::readFile(folder.file("settings.ini")).contains("NoteBoxPercent="));
+}
+
+TEST_F(AppFormFixture, CaptionsAreTranslatedExceptLettersAndVersions)
+{
+    const QString languages = folder.makeLanguagesFolder();
+    testsupport::writeFile(languages + "/German.lang.txt",
+                           "{File}Datei\r\n{Clear}Leeren\r\n{Export to CSV...}Als CSV exportieren\r\n"
+                           "{Notes}Notizen\r\n{Contact Details}Kontaktdetails\r\n{First Name}Vorname\r\n"
+                           "{Search}Suchen\r\n{Send Email}E-Mail senden\r\n{A}X\r\n{vCard 2.1}Y\r\n");
+    start("[Settings]\r\nLanguageFile=German.lang.txt\r\n");
+    EXPECT_EQ(action("Clear1")->text(), "Leeren");
+    EXPECT_EQ(w<QMenu>("File1")->title(), "Datei");
+    EXPECT_EQ(w<QMenu>("ExporttoCSV1")->title(), "Als CSV exportieren");
+    EXPECT_EQ(w<QLabel>("LabelNotes")->text(), "Notizen");
+    EXPECT_EQ(w<QLabel>("LabelFirstName")->text(), "Vorname");
+    EXPECT_EQ(action("FullName1")->text(), "Vorname");
+    EXPECT_EQ(w<QGroupBox>("GroupBox1")->title(), " Kontaktdetails ");
+    EXPECT_EQ(w<QLineEdit>("SearchBox1")->placeholderText(), "Suchen");
+    EXPECT_EQ(w<QWidget>("Button28")->toolTip(), "E-Mail senden");
+    EXPECT_EQ(w<QPushButton>("Button1")->text(), "A");
+    EXPECT_EQ(action("vCard21")->text(), "vCard 2.1");
+    EXPECT_EQ(action("Delete1")->text(), "Delete"); // no entry: the key
+    form.reset();
+    Translator::global().reset();
+}
+
+TEST_F(AppFormFixture, ResetToDefaultsRestartsWithoutTheSaveQuestion)
+{
+    int launched = 0;
+    TAppForm::SetRestartLauncher([&launched] { ++launched; });
+    start("[Settings]\r\nSort=LastName\r\n");
+    ws().UnsavedChanges = true;
+
+    answers << mrNo;
+    action("ResettoDefaults1")->trigger();
+    EXPECT_EQ(launched, 0);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(shown.last().message, "Restart Application?");
+
+    answers << mrYes;
+    action("ResettoDefaults1")->trigger();
+    EXPECT_EQ(launched, 1);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(folder.file("settings.ini")));
+    EXPECT_EQ(shown.size(), 2); // no save question
+    TAppForm::SetRestartLauncher(nullptr);
 }

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "gui/MessageDialogs.h"
+#include "gui/TAppForm.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Drives the real main window offscreen: questions are answered from a
+// queue (Cancel when it is empty) and every dialog is recorded.
+struct AppFormFixture : ::testing::Test {
+    struct Person {
+        QString first, middle, last, phone;
+    };
+
+    testsupport::ProgramFolder folder;
+    std::unique_ptr<TAppForm> form;
+    QList<MessageDialogs::Shown> shown;
+    QList<int> answers;
+
+    void SetUp() override
+    {
+        MessageDialogs::SetTestHandler([this](const MessageDialogs::Shown &s) {
+            shown << s;
+            return answers.isEmpty() ? int(MessageDialogs::mrCancel) : answers.takeFirst();
+        });
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        MessageDialogs::SetTestHandler(nullptr);
+    }
+
+    void start(const QByteArray &settingsIni = {})
+    {
+        if (!settingsIni.isEmpty())
+            testsupport::writeFile(folder.file("settings.ini"), settingsIni);
+        form = std::make_unique<TAppForm>(folder.options());
+        form->resize(718, 541);
+        form->show();
+        settle();
+    }
+
+    // Lets timers and queued list loads run.
+    static void settle()
+    {
+        for (int i = 0; i < 4; ++i) {
+            QTest::qWait(15);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    Workspace &ws() { return form->workspace(); }
+
+    template <typename T = QWidget>
+    T *w(const char *name) const
+    {
+        T *found = form->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QAction *action(const char *name) const { return w<QAction>(name); }
+    QTableView *list() const { return w<QTableView>("ListView1"); }
+
+    void seed(const QList<Person> &people)
+    {
+        for (const Person &p : people) {
+            ws().ActiveContactNoBul();
+            const int no = ws().ActiveContactNo;
+            const QString values[] = {p.first, p.middle, p.last, p.phone};
+            const char *types[] = {"FirstName", "MiddleName", "LastName", "Phone1"};
+            for (int i = 0; i < 4; ++i) {
+                if (!values[i].isEmpty())
+                    ws().SaveContactValue(ws().ActiveBookNo, no, types[i], values[i]);
+            }
+        }
+        ws().DatabaseBaglantiKes();
+        form->LoadContacts(ws().ActiveBookNo, 0);
+        settle();
+    }
+
+    QStringList captions() const
+    {
+        QStringList out;
+        auto *model = list()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            out << model->index(row, 0).data().toString();
+        return out;
+    }
+
+    QString status() const { return w<QLabel>("StatusPanel")->text(); }
+};
