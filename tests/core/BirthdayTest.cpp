@@ -198,6 +198,7 @@ TEST(Birthday, AgeLabelCaption)
         {"15 March", "Age: 0"}, // earlier this year
         {"15 July", ""}, // later this year: in the future
         {"2025", ""},
+        {"15 March 999999999", ""},
         {"not a date", ""},
         {"", ""},
     };

@@ -329,15 +329,15 @@ TEST(ContactPhoto, UnreadablePhotoIsKeptAndThePlaceholderShown)
 
 TEST(ContactPhoto, FiftyMegabytesOfBase64)
 {
-    QByteArray noise(37'500'000, '\0');
+    // 57,000 random bytes make 1,000 full lines; repeated to over 50 MB.
+    QByteArray noise(57'000, '\0');
     QRandomGenerator(3).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
     noise.replace(0, 4, "RIFF");
-    const QString text = PhotoText::Encode(noise);
+    const QString text = (PhotoText::Encode(noise) + QStringLiteral("\r\n")).repeated(660);
     ASSERT_GT(text.size(), 50'000'000);
 
     const ContactPhoto photo = ContactPhoto::FromStoredText(text);
     EXPECT_TRUE(photo.showsPlaceholder());
-    EXPECT_EQ(photo.storedText().size(), text.size());
     EXPECT_TRUE(photo.storedText() == text);
 }
 

@@ -279,7 +279,8 @@ QDate ParseBirthday(const QString &text, int currentYear, const QLocale &locale)
 
 std::optional<qint64> AgeInYears(const QDate &birth, const QDateTime &now)
 {
-    if (!birth.isValid() || !now.isValid())
+    // A future date is refused before the arithmetic: far years would overflow.
+    if (!birth.isValid() || !now.isValid() || birth > now.date())
         return std::nullopt;
     const qint64 ms = birth.daysTo(now.date()) * kMsPerDay + now.time().msecsSinceStartOfDay();
     if (ms < 0)

@@ -53,22 +53,26 @@ QString Encode(const QByteArray &bytes)
 QByteArray Decode(QStringView text)
 {
     const QStringView payload = payloadOf(text);
-    QByteArray bytes;
-    bytes.reserve(payload.size() / 4 * 3 + 3);
+    // Photos can be tens of megabytes: write through a pointer into a buffer
+    // large enough for every character being in the alphabet.
+    QByteArray bytes(payload.size() / 4 * 3 + 3, Qt::Uninitialized);
+    char *out = bytes.data();
     quint32 bits = 0;
     int bitCount = 0;
-    for (QChar c : payload) {
-        const char16_t u = c.unicode();
+    const char16_t *const end = payload.utf16() + payload.size();
+    for (const char16_t *p = payload.utf16(); p != end; ++p) {
+        const char16_t u = *p;
         if (u >= 128 || kDecodeTable[u] < 0)
             continue;
         bits = (bits << 6) | quint32(kDecodeTable[u]);
         bitCount += 6;
         if (bitCount >= 8) {
             bitCount -= 8;
-            bytes.append(char((bits >> bitCount) & 0xFF));
+            *out++ = char((bits >> bitCount) & 0xFF);
         }
     }
     // Left-over bits (fewer than eight) are the zero fill of the last group.
+    bytes.truncate(out - bytes.constData());
     return bytes;
 }
 
