@@ -30,6 +30,13 @@ void startNewCopy()
 
 } // namespace
 
+// The icons live in the GUI library, a static library: its resources must
+// be registered by hand before the first window uses them.
+static void registerResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
 void TAppForm::SetRestartLauncher(RestartLauncher launcher)
 {
     restartLauncher() = std::move(launcher);
@@ -38,6 +45,7 @@ void TAppForm::SetRestartLauncher(RestartLauncher launcher)
 TAppForm::TAppForm(const WorkspaceOptions &options, QWidget *parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TAppForm>())
 {
+    registerResources();
     ui->setupUi(this);
     FormCreate(options);
 }

@@ -100,4 +100,13 @@ struct AppFormFixture : ::testing::Test {
     }
 
     QString status() const { return w<QLabel>("StatusPanel")->text(); }
+
+    // Saves a picture of the window when CW_SCREENSHOT_DIR is set, for
+    // looking at the layout; nothing is compared.
+    void screenshot(const QString &name) const
+    {
+        const QString dir = qEnvironmentVariable("CW_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            form->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
 };

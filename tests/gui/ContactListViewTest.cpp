@@ -104,6 +104,7 @@ TEST_F(AppFormFixture, SelectingARowShowsTheContactSelectAllDoesNot)
     start();
     seed({{"Ann", "", "Lee"}, {"Bob", "", ""}});
     selectRows(*this, {0});
+    screenshot("main-window");
     EXPECT_EQ(ws().ActiveContactNo, 1);
     EXPECT_EQ(w<QLineEdit>("Edit1")->text(), "Ann");
     EXPECT_EQ(w<QLineEdit>("Edit3")->text(), "Lee");
