@@ -75,7 +75,7 @@ QByteArray EncodeForm(const QStringList &fields)
     return body;
 }
 
-QString HttpPost(const QString &address, const QStringList &fields, int timeoutMs)
+QString HttpPost(const QString &address, const QStringList &fields, int timeoutMs, const QString &caFile)
 {
     ensureCurlInitialised();
     std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
@@ -86,6 +86,7 @@ QString HttpPost(const QString &address, const QStringList &fields, int timeoutM
     const bool https = address.toLower().startsWith(QStringLiteral("https://"));
     const QByteArray url = address.toUtf8();
     const QByteArray body = EncodeForm(fields);
+    const QByteArray caPath = caFile.toLocal8Bit();
     const long timeout = timeoutMs > 0 ? timeoutMs : 1;
     ReplyBuffer reply;
     char errorText[CURL_ERROR_SIZE] = {};
@@ -115,6 +116,8 @@ QString HttpPost(const QString &address, const QStringList &fields, int timeoutM
     setOption(h, CURLOPT_ERRORBUFFER, errorText, address);
     if (https)
         setOption(h, CURLOPT_HTTPHEADER, headers.get(), address);
+    if (!caPath.isEmpty())
+        setOption(h, CURLOPT_CAINFO, caPath.constData(), address);
     else
         setOption(h, CURLOPT_FAILONERROR, 1L, address);
 

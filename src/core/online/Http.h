@@ -32,8 +32,9 @@ QByteArray EncodeForm(const QStringList &fields);
 // UTF-8). "https://" addresses send "Connection: close" and return a reply
 // with an error status like any other; other addresses raise on an error
 // status. Connecting may take up to timeoutMs, and the reply up to timeoutMs
-// more. Throws HttpError on failure.
-QString HttpPost(const QString &address, const QStringList &fields, int timeoutMs);
+// more. Throws HttpError on failure. `caFile` names certificates to trust
+// in place of the system's (a local server with its own certificate).
+QString HttpPost(const QString &address, const QStringList &fields, int timeoutMs, const QString &caFile = {});
 
 // The calling pattern of the online features: HTTPS first, plain HTTP when
 // that raises. Empty when both raise. `httpsFailed`, when given, tells
