@@ -116,10 +116,10 @@ QString HttpPost(const QString &address, const QStringList &fields, int timeoutM
     setOption(h, CURLOPT_ERRORBUFFER, errorText, address);
     if (https)
         setOption(h, CURLOPT_HTTPHEADER, headers.get(), address);
-    if (!caPath.isEmpty())
-        setOption(h, CURLOPT_CAINFO, caPath.constData(), address);
     else
         setOption(h, CURLOPT_FAILONERROR, 1L, address);
+    if (!caPath.isEmpty())
+        setOption(h, CURLOPT_CAINFO, caPath.constData(), address);
 
     const CURLcode result = curl_easy_perform(h);
     if (reply.tooLarge)
