@@ -45,7 +45,8 @@ TEST(OnlineText, ScrambleRoundTripsAndHidesTheText)
         for (std::uint16_t key : {std::uint16_t(0), kUpdateUrlKey, std::uint16_t(0xFFFF)}) {
             const QString scrambled = ScrambleText(text, key);
             EXPECT_EQ(scrambled.size(), text.toUtf8().size() * 2);
-            EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]*$")).match(scrambled).hasMatch()) << scrambled.toStdString();
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]*$")).match(scrambled).hasMatch())
+                << scrambled.toStdString();
             EXPECT_EQ(UnscrambleText(scrambled, key), text);
             EXPECT_EQ(UnscrambleText(scrambled.toLower(), key), text);
         }
