@@ -15,7 +15,7 @@ TEST(VersionInfo, ReadsTheRecordOfAnotherExecutable)
     EXPECT_EQ(d.Comments, ""); // absent from the record
     EXPECT_EQ(d.PrivateBuild, "");
     EXPECT_FALSE(d.FileDescription.isEmpty());
-    EXPECT_EQ((GetEXEFileVersion(QStringLiteral(CW_VERSION_FIXTURE))), (TFileVersion{2, 5, 0, 0}));
+    EXPECT_EQ((GetEXEFileVersion(QStringLiteral(CW_VERSION_FIXTURE))), (TFileVersion {2, 5, 0, 0}));
 }
 
 TEST(VersionInfo, IdentityFromTheFileVersion)
@@ -42,8 +42,7 @@ TEST(VersionInfo, FilesWithoutARecordRaise)
     const QString truncated = folder.file(QStringLiteral("truncated"));
     testsupport::writeFile(truncated, testsupport::readFile(QStringLiteral(CW_VERSION_FIXTURE)).left(100));
 
-    for (const QString &path : {text, truncated, folder.file(QStringLiteral("missing")),
-                                QStringLiteral("/bin/sh")}) {
+    for (const QString &path : {text, truncated, folder.file(QStringLiteral("missing")), QStringLiteral("/bin/sh")}) {
         EXPECT_THROW(GetEXEVersionData(path), VersionInfoError) << path.toStdString();
     }
 }
