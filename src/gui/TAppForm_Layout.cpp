@@ -120,17 +120,14 @@ void TAppForm::TranslateCaptions()
         action->setText(Translate(captionKey(action, action->text())));
     }
     for (QMenu *menu : ui->MainMenu1->findChildren<QMenu *>()) {
-        QString key = captionKey(menu, menu->title());
-        if (menu == ui->ExporttoCSV1)
-            key = QStringLiteral("Export to CSV...");
-        menu->setTitle(Translate(key));
+        menu->setTitle(Translate(captionKey(menu, menu->title())));
     }
     for (QLabel *label : ui->PanelFields->findChildren<QLabel *>()) {
         if (label == ui->LabelAge || label == ui->LabelPhoto || label == ui->Image1)
             continue;
         label->setText(Translate(captionKey(label, label->text())));
     }
-    ui->LabelNotes->setText(Translate(QStringLiteral("Notes")));
+    ui->LabelNotes->setText(Translate(captionKey(ui->LabelNotes, ui->LabelNotes->text())));
     for (QPushButton *button : {ui->ButtonLoad, ui->ButtonNew, ui->ButtonSave, ui->ButtonDelete})
         button->setText(Translate(captionKey(button, button->text())));
     ui->GroupBox1->setTitle(QLatin1Char(' ') + Translate(QStringLiteral("Contact Details")) + QLatin1Char(' '));

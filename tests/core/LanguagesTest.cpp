@@ -210,6 +210,8 @@ TEST(Languages, EveryFileIsCompleteAndWellFormed)
     QSet<QString> catalogue;
     for (const char *key : kCatalogue)
         catalogue.insert(QString::fromUtf8(key));
+    // Keys the program asks for beyond the catalogue count as known too.
+    const QSet<QString> known = catalogue + keysOfTheProgram();
     for (const char *language : kShippedLanguages) {
         SCOPED_TRACE(language);
         const LanguageFile file = readLanguage(QString::fromUtf8(language));
@@ -230,7 +232,7 @@ TEST(Languages, EveryFileIsCompleteAndWellFormed)
             EXPECT_FALSE(text.startsWith(u' ') || text.endsWith(u' ')) << key.toStdString();
         }
         for (auto it = file.entries.cbegin(); it != file.entries.cend(); ++it) {
-            EXPECT_TRUE(catalogue.contains(it.key()) || it.key() == QStringLiteral("INFO:Translated By"))
+            EXPECT_TRUE(known.contains(it.key()) || it.key() == QStringLiteral("INFO:Translated By"))
                 << "unknown key: " << it.key().toStdString();
         }
     }
