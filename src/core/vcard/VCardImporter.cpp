@@ -1,0 +1,115 @@
+#include "core/vcard/VCardImporter.h"
+
+#include "core/store/Database.h"
+#include "core/store/DatabaseError.h"
+#include "core/store/Transaction.h"
+#include "core/vcard/VCardParser.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr const char *kUpsertValue
+    = "INSERT INTO CONTACTS (BOOKNO, CONTACTNO, INFOTYPE, INFOVALUE) VALUES (:B, :C, :T, :V) "
+      "ON CONFLICT(BOOKNO, CONTACTNO, INFOTYPE) DO UPDATE SET INFOVALUE = excluded.INFOVALUE;";
+constexpr const char *kMaxContactNo = "select MAX(CONTACTNO) AS MAXNO from CONTACTS;";
+
+struct Cancelled { };
+
+// Reports a value unless it equals the last one reported.
+class ProgressReporter {
+public:
+    explicit ProgressReporter(const VCardImporter::Progress &progress) : m_progress(progress) { }
+
+    // Once the data is committed there is nothing left to cancel.
+    void report(int percent, bool cancellable = true)
+    {
+        if (percent == m_last)
+            return;
+        m_last = percent;
+        if (m_progress && !m_progress(percent) && cancellable)
+            throw Cancelled();
+    }
+
+private:
+    const VCardImporter::Progress &m_progress;
+    int m_last = -1;
+};
+
+} // namespace
+
+VCardImporter::VCardImporter(Database &db, int bookNo, QChar csvSeparator)
+    : m_db(db), m_bookNo(bookNo), m_csvSeparator(csvSeparator)
+{
+}
+
+VCardImportResult VCardImporter::VCFYukle(const LineList &lines, const Progress &progress)
+{
+    VCardImportResult result;
+    ProgressReporter reporter(progress);
+    try {
+        reporter.report(0);
+        // Contacts are parsed one at a time while storing; counting the
+        // END:VCARD lines first gives the total the progress needs.
+        const qsizetype n = VCardParser::CountRecords(lines);
+        result.records = n;
+        reporter.report(20);
+
+        Transaction transaction(m_db);
+        qint64 nextNo = 1;
+        {
+            Statement max = m_db.prepare(kMaxContactNo);
+            if (max.step())
+                nextNo = max.integer(0) + 1;
+        }
+        VCardParser parser(lines, m_csvSeparator);
+        ParsedContact contact;
+        qint64 lastP = 0;
+        for (qsizetype k = 1; k <= n && parser.next(contact); ++k) {
+            // Rounded half to even, as the progress scale was always done.
+            const qint64 p = std::llrint(60.0 * double(k) / double(n));
+            if (p != lastP && p <= 60) {
+                lastP = p;
+                reporter.report(int(20 + p));
+            }
+            const int contactNo = int(nextNo);
+            bool stored = false;
+            for (const InfoValue &value : MapParsedContact(contact))
+                stored = storeValue(contactNo, value.first, value.second) || stored;
+            result.lastContactNo = contactNo;
+            // A contact without a stored value leaves the highest number
+            // as it was, so the next contact is given the same one.
+            if (stored)
+                ++nextNo;
+        }
+        transaction.commit();
+        reporter.report(90, false);
+        reporter.report(0, false);
+    } catch (const Cancelled &) {
+        result.cancelled = true;
+        result.lastContactNo = 0;
+    }
+    return result;
+}
+
+bool VCardImporter::storeValue(int contactNo, const QString &infoType, const QString &value)
+{
+    try {
+        m_db.prepare(kUpsertValue).bind(1, m_bookNo).bind(2, contactNo).bind(3, infoType).bind(4, value).run();
+        return true;
+    } catch (const DatabaseError &) {
+    }
+    // A failed value is skipped, unless SQLite has given up the whole
+    // transaction (disk full, I/O error): writing on would commit every
+    // later value on its own. BEGIN succeeds only outside a transaction.
+    bool transactionLost = false;
+    try {
+        m_db.exec("BEGIN;");
+        transactionLost = true;
+        m_db.exec("ROLLBACK;");
+    } catch (const DatabaseError &) {
+    }
+    if (transactionLost)
+        throw DatabaseError("the database abandoned the import transaction after a failed write");
+    return false;
+}

@@ -1,0 +1,484 @@
+#include "core/vcard/VCardParser.h"
+
+#include "core/vcard/VCardValues.h"
+
+#include <algorithm>
+
+namespace {
+
+char16_t asciiUpper(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+}
+
+// `upper` is all upper case ASCII.
+bool startsWithUpper(QStringView line, QStringView upper)
+{
+    if (line.size() < upper.size())
+        return false;
+    for (qsizetype i = 0; i < upper.size(); ++i) {
+        if (asciiUpper(line[i].unicode()) != upper[i].unicode())
+            return false;
+    }
+    return true;
+}
+
+bool equalsUpper(QStringView line, QStringView upper)
+{
+    return line.size() == upper.size() && startsWithUpper(line, upper);
+}
+
+// Whether the upper-cased line contains "URL:" or "URL;".
+bool containsUrlMarker(QStringView line)
+{
+    const qsizetype n = line.size();
+    for (qsizetype i = 0; i + 3 < n; ++i) {
+        if (asciiUpper(line[i].unicode()) != u'U' || asciiUpper(line[i + 1].unicode()) != u'R'
+            || asciiUpper(line[i + 2].unicode()) != u'L')
+            continue;
+        const QChar next = line[i + 3];
+        if (next == u':' || next == u';')
+            return true;
+    }
+    return false;
+}
+
+QStringView valueOf(QStringView line)
+{
+    const qsizetype colon = line.indexOf(u':');
+    return colon < 0 ? QStringView() : line.mid(colon + 1);
+}
+
+bool startsWithBlank(QStringView line, bool tabsToo)
+{
+    return !line.isEmpty() && (line[0] == u' ' || (tabsToo && line[0] == u'\t'));
+}
+
+// Characters that the quoted-printable rule can make disappear: "=" with
+// the hex digits of "=00" and "=0A", line breaks after "=", and trailing
+// blanks. Any other character leaves something in the decoded value.
+bool mayVanish(QChar c)
+{
+    switch (c.unicode()) {
+    case u'=':
+    case u'0':
+    case u'A':
+    case u'a':
+    case u'\r':
+    case u'\n':
+    case u' ':
+    case u'\t':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Splits a structured name at ";": a part that starts with a double quote
+// runs to the next single double quote (a doubled one stands for one), and
+// whatever follows it up to the next ";" is a part of its own. A final ";"
+// ends with an empty part; an empty text has none. At most `limit` parts.
+std::vector<QString> splitNameParts(QStringView v, size_t limit)
+{
+    std::vector<QString> parts;
+    const qsizetype n = v.size();
+    qsizetype p = 0;
+    while (p < n && parts.size() < limit) {
+        QString part;
+        if (v[p] == u'"') {
+            ++p;
+            while (p < n) {
+                if (v[p] == u'"') {
+                    if (p + 1 < n && v[p + 1] == u'"') {
+                        part.append(u'"');
+                        p += 2;
+                        continue;
+                    }
+                    ++p;
+                    break;
+                }
+                part.append(v[p++]);
+            }
+        } else {
+            qsizetype end = v.indexOf(u';', p);
+            if (end < 0)
+                end = n;
+            part = v.mid(p, end - p).toString();
+            p = end;
+        }
+        parts.push_back(std::move(part));
+        if (p < n && v[p] == u';') {
+            ++p;
+            if (p == n && parts.size() < limit)
+                parts.emplace_back();
+        }
+    }
+    return parts;
+}
+
+} // namespace
+
+VCardParser::VCardParser(const LineList &lines, QChar csvSeparator) : m_lines(lines), m_csvSeparator(csvSeparator)
+{
+}
+
+qsizetype VCardParser::CountRecords(const LineList &lines)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (equalsUpper(lines.at(i), u"END:VCARD"))
+            ++count;
+    }
+    return count;
+}
+
+bool VCardParser::next(ParsedContact &contact)
+{
+    const qsizetype n = m_lines.size();
+    while (m_pos < n) {
+        const qsizetype i = m_pos++;
+        const QStringView line = m_lines.at(i);
+        if (equalsUpper(line, u"BEGIN:VCARD")) {
+            reset();
+            continue;
+        }
+        if (startsWithUpper(line, u"FN;") || startsWithUpper(line, u"FN:")) {
+            setSlot(FormattedName, Kind::FormattedName, chainedRef(i));
+            continue;
+        }
+        if (startsWithUpper(line, u"N;") || startsWithUpper(line, u"N:")) {
+            m_pendingNames.push_back(chainedRef(i));
+            continue;
+        }
+        const qsizetype colon = line.indexOf(u':');
+        const qsizetype nameLength = colon < 0 ? 0 : colon;
+        m_name.resize(nameLength);
+        char16_t *dst = reinterpret_cast<char16_t *>(m_name.data());
+        for (qsizetype k = 0; k < nameLength; ++k)
+            dst[k] = asciiUpper(line[k].unicode());
+        const QStringView name(m_name);
+
+        if (name.contains(u"EMAIL"))
+            fillFirstEmpty(Email1, chainedRef(i));
+        else if (containsUrlMarker(line))
+            setSlot(Website, Kind::Plain, chainedRef(i));
+        else if (name.contains(u"PHOTO"))
+            setSlot(Photo, Kind::Photo, foldedRef(i));
+        else if (name.contains(u"NOTE"))
+            setSlot(Notes, Kind::Note, foldedRef(i));
+        else if (name.contains(u"ORG"))
+            setSlot(Organization, Kind::Plain, chainedRef(i));
+        else if (name.contains(u"TITLE"))
+            setSlot(Title, Kind::Plain, chainedRef(i));
+        else if (name.contains(u"ROLE"))
+            setSlot(Role, Kind::Plain, chainedRef(i));
+        else if (name.contains(u"GEO"))
+            setSlot(Geolocation, Kind::Plain, chainedRef(i));
+        else if (name.contains(u"REV"))
+            continue; // read and discarded: nothing depends on it
+        else if (name.contains(u"BDAY"))
+            setSlot(Birthday, Kind::Plain, chainedRef(i));
+        else if (name.contains(u"ADR"))
+            handleAddress(i);
+        else if (name.contains(u"TEL"))
+            fillFirstEmpty(Phone1, chainedRef(i));
+        else if (equalsUpper(line, u"END:VCARD")) {
+            emitContact(contact);
+            return true;
+        }
+    }
+    return false;
+}
+
+void VCardParser::reset()
+{
+    for (Slot &slot : m_slots)
+        slot = Slot();
+    for (QString &part : m_nameParts)
+        part.clear();
+    m_pendingNames.clear();
+    m_wholeNameEmpty = true;
+}
+
+void VCardParser::handleAddress(qsizetype i)
+{
+    const QStringView name(m_name);
+    if (name.contains(u"X-ABADR"))
+        return;
+    const ValueRef ref = chainedRef(i);
+    if (name.contains(u"HOME"))
+        setSlot(Address, Kind::Plain, ref);
+    else if (name.contains(u"WORK"))
+        setSlot(AddressWork, Kind::Plain, ref);
+    else if (slotIsEmpty(m_slots[Address]))
+        setSlot(Address, Kind::Plain, ref);
+    else
+        setSlot(AddressWork, Kind::Plain, ref);
+}
+
+void VCardParser::fillFirstEmpty(int first, const ValueRef &ref)
+{
+    for (int k = first; k < first + 3; ++k) {
+        if (slotIsEmpty(m_slots[size_t(k)])) {
+            setSlot(k, Kind::Plain, ref);
+            return;
+        }
+    }
+}
+
+void VCardParser::setSlot(int index, Kind kind, const ValueRef &ref)
+{
+    Slot &slot = m_slots[size_t(index)];
+    slot.state = Slot::State::Pending;
+    slot.kind = kind;
+    slot.ref = ref;
+    slot.empty = -1;
+    slot.text.clear();
+}
+
+bool VCardParser::slotIsEmpty(Slot &slot)
+{
+    switch (slot.state) {
+    case Slot::State::Unset:
+        return true;
+    case Slot::State::Ready:
+        return slot.text.isEmpty();
+    case Slot::State::Pending:
+        break;
+    }
+    if (slot.empty < 0)
+        slot.empty = decodesToNothing(slot.ref) ? 1 : 0;
+    return slot.empty == 1;
+}
+
+const QString &VCardParser::slotText(Slot &slot)
+{
+    if (slot.state != Slot::State::Pending)
+        return slot.text;
+    switch (slot.kind) {
+    case Kind::Plain:
+        slot.text = decoded(rawValue(slot.ref), slot.ref.line);
+        break;
+    case Kind::FormattedName:
+        slot.text = decoded(rawValue(slot.ref), slot.ref.line);
+        slot.text.replace(m_csvSeparator, u' ');
+        slot.text.replace(u';', u' ');
+        break;
+    case Kind::Note:
+        slot.text = foldedValue(slot.ref);
+        slot.text.replace(QLatin1String("\\n"), QLatin1String("\r\n"), Qt::CaseInsensitive);
+        break;
+    case Kind::Photo:
+        slot.text = foldedValue(slot.ref);
+        break;
+    }
+    slot.state = Slot::State::Ready;
+    return slot.text;
+}
+
+void VCardParser::emitContact(ParsedContact &c)
+{
+    resolveNames();
+    const QString formattedName = TrimControl(slotText(m_slots[FormattedName])).toString();
+    if (m_wholeNameEmpty)
+        m_nameParts[1] = formattedName;
+
+    c.formattedName = CleanImportedValue(formattedName);
+    c.lastName = CleanImportedValue(m_nameParts[0]);
+    c.firstName = CleanImportedValue(m_nameParts[1]);
+    c.middleName = CleanImportedValue(m_nameParts[2]);
+    c.prefix = CleanImportedValue(m_nameParts[3]);
+    c.suffix = CleanImportedValue(m_nameParts[4]);
+    c.website = CleanImportedValue(slotText(m_slots[Website]));
+    c.organization = CleanImportedValue(slotText(m_slots[Organization]));
+    c.title = CleanImportedValue(slotText(m_slots[Title]));
+    c.role = CleanImportedValue(slotText(m_slots[Role]));
+    c.geolocation = CleanImportedValue(slotText(m_slots[Geolocation]));
+    c.birthday = CleanImportedValue(slotText(m_slots[Birthday]));
+    c.address = CleanImportedValue(slotText(m_slots[Address]));
+    c.addressWork = CleanImportedValue(slotText(m_slots[AddressWork]));
+    c.notes = CleanImportedValue(slotText(m_slots[Notes]));
+    c.photo = CleanImportedValue(slotText(m_slots[Photo]));
+    for (size_t k = 0; k < 3; ++k) {
+        c.phones[k] = CleanImportedValue(slotText(m_slots[Phone1 + k]));
+        c.emails[k] = CleanImportedValue(slotText(m_slots[Email1 + k]));
+    }
+}
+
+// The N lines since the last contact, newest first, give the name parts; a
+// part the newest line lacks comes from an older line that has it, else
+// it keeps the value it had.
+void VCardParser::resolveNames()
+{
+    if (m_pendingNames.empty())
+        return;
+    std::array<bool, 5> open;
+    open.fill(true);
+    size_t firstOpen = 0;
+    for (auto it = m_pendingNames.rbegin(); it != m_pendingNames.rend() && firstOpen < open.size(); ++it) {
+        const bool newest = it == m_pendingNames.rbegin();
+        if (!newest && semicolonBound(*it) < qsizetype(firstOpen))
+            continue;
+        const QString raw = rawValue(*it);
+        if (newest)
+            m_wholeNameEmpty = IsBlank(raw);
+        const std::vector<QString> parts = splitNameParts(raw, open.size());
+        for (size_t k = firstOpen; k < parts.size(); ++k) {
+            if (!open[k])
+                continue;
+            m_nameParts[k] = TrimControl(SemicolonsToSpaces(decoded(parts[k], it->line))).toString();
+            open[k] = false;
+        }
+        while (firstOpen < open.size() && !open[firstOpen])
+            ++firstOpen;
+    }
+    m_pendingNames.clear();
+}
+
+VCardParser::ValueRef VCardParser::chainedRef(qsizetype i)
+{
+    const QStringView line = m_lines.at(i);
+    ValueRef ref {i, i, i};
+    if (line.endsWith(u'=') && line.indexOf(u':') >= 0)
+        ref.chainEnd = chainEnd(i);
+    ref.tailEnd = runEnd(ref.chainEnd, true);
+    return ref;
+}
+
+VCardParser::ValueRef VCardParser::foldedRef(qsizetype i)
+{
+    return ValueRef {i, i, runEnd(i, false)};
+}
+
+// The last line joined to line j by trailing "=": each line ending in "="
+// takes the next one unless that is missing or blank.
+qsizetype VCardParser::chainEnd(qsizetype j)
+{
+    if (j >= m_chainStart && j <= m_chainEnd)
+        return m_chainEnd;
+    qsizetype k = j;
+    while (k + 1 < m_lines.size() && m_lines.at(k).endsWith(u'=') && !IsBlank(m_lines.at(k + 1)))
+        ++k;
+    m_chainStart = j;
+    m_chainEnd = k;
+    return k;
+}
+
+// The last of the lines after `after` that begin with a space (or a tab).
+qsizetype VCardParser::runEnd(qsizetype after, bool tabsToo)
+{
+    const int c = tabsToo ? 1 : 0;
+    if (after + 1 >= m_runStart[c] && after + 1 <= m_runEnd[c])
+        return m_runEnd[c];
+    qsizetype m = after;
+    while (m + 1 < m_lines.size() && startsWithBlank(m_lines.at(m + 1), tabsToo))
+        ++m;
+    if (m > after) {
+        m_runStart[c] = after + 1;
+        m_runEnd[c] = m;
+    }
+    return m;
+}
+
+QString VCardParser::rawValue(const ValueRef &ref) const
+{
+    QStringView first = valueOf(m_lines.at(ref.line));
+    if (ref.chainEnd == ref.line && ref.tailEnd == ref.line)
+        return first.toString();
+    QString raw;
+    if (ref.chainEnd > ref.line)
+        first.chop(1);
+    raw.append(first);
+    for (qsizetype k = ref.line + 1; k <= ref.chainEnd; ++k) {
+        QStringView piece = m_lines.at(k);
+        if (k < ref.chainEnd)
+            piece.chop(1);
+        raw.append(piece);
+    }
+    for (qsizetype k = ref.chainEnd + 1; k <= ref.tailEnd; ++k)
+        raw.append(m_lines.at(k).mid(1));
+    return raw;
+}
+
+QString VCardParser::foldedValue(const ValueRef &ref) const
+{
+    QString text = decoded(valueOf(m_lines.at(ref.line)).toString(), ref.line);
+    for (qsizetype k = ref.line + 1; k <= ref.tailEnd; ++k) {
+        text.append(QLatin1String("\r\n"));
+        text.append(decoded(m_lines.at(k).mid(1).toString(), ref.line));
+    }
+    return text;
+}
+
+// Whether a plain value decodes to the empty text. Scanning stops at the
+// first character that must survive decoding, which is never further than
+// the next property line, so repeated checks stay linear.
+bool VCardParser::decodesToNothing(const ValueRef &ref) const
+{
+    const auto survives = [](QStringView piece) {
+        return std::any_of(piece.begin(), piece.end(), [](QChar c) { return !mayVanish(c); });
+    };
+    QStringView first = valueOf(m_lines.at(ref.line));
+    if (ref.chainEnd > ref.line)
+        first.chop(1);
+    if (survives(first))
+        return false;
+    for (qsizetype k = ref.line + 1; k <= ref.tailEnd; ++k) {
+        QStringView piece = k <= ref.chainEnd ? m_lines.at(k) : m_lines.at(k).mid(1);
+        if (k < ref.chainEnd)
+            piece.chop(1);
+        if (survives(piece))
+            return false;
+    }
+    return DecodeQuotedPrintableValue(rawValue(ref)).isEmpty();
+}
+
+// An upper bound of the ";" in a value: its part count is at most one more.
+qsizetype VCardParser::semicolonBound(const ValueRef &ref)
+{
+    if (m_semicolons.empty()) {
+        m_semicolons.reserve(size_t(m_lines.size()) + 1);
+        m_semicolons.push_back(0);
+        for (qsizetype k = 0; k < m_lines.size(); ++k)
+            m_semicolons.push_back(m_semicolons.back() + m_lines.at(k).count(u';'));
+    }
+    const qsizetype own = valueOf(m_lines.at(ref.line)).count(u';');
+    return own + m_semicolons[size_t(ref.tailEnd + 1)] - m_semicolons[size_t(ref.line + 1)];
+}
+
+// The CHARSET= parameter of a line: the first one in the part before the
+// colon, up to the next ";".
+QString VCardParser::charsetOf(qsizetype line) const
+{
+    const QStringView text = m_lines.at(line);
+    const qsizetype colon = text.indexOf(u':');
+    if (colon < 0)
+        return QString();
+    QString name(colon, Qt::Uninitialized);
+    for (qsizetype k = 0; k < colon; ++k)
+        name[k] = QChar(asciiUpper(text[k].unicode()));
+    const qsizetype at = name.indexOf(QLatin1String("CHARSET="));
+    if (at < 0)
+        return QString();
+    const qsizetype start = at + 8;
+    const qsizetype end = name.indexOf(u';', start);
+    return name.mid(start, end < 0 ? -1 : end - start);
+}
+
+// Quoted-printable decoding in the charset of the value's own line.
+QString VCardParser::decoded(const QString &raw, qsizetype line) const
+{
+    if (!raw.contains(u'='))
+        return raw;
+    return DecodeQuotedPrintableValue(raw, charsetOf(line));
+}
+
+std::vector<ParsedContact> ParseVCardLines(const LineList &lines, QChar csvSeparator)
+{
+    std::vector<ParsedContact> contacts;
+    VCardParser parser(lines, csvSeparator);
+    ParsedContact contact;
+    while (parser.next(contact))
+        contacts.push_back(contact);
+    return contacts;
+}
