@@ -192,8 +192,10 @@ bool VCardParser::next(ParsedContact &contact)
 
 void VCardParser::reset()
 {
-    for (Slot &slot : m_slots)
-        slot = Slot();
+    for (Slot &slot : m_slots) {
+        if (slot.state != Slot::State::Unset)
+            slot = Slot();
+    }
     for (QString &part : m_nameParts)
         part.clear();
     m_pendingNames.clear();

@@ -140,6 +140,8 @@ QString SemicolonsToSpaces(QString text)
 
 QString CleanImportedValue(QStringView text)
 {
+    if (text.isEmpty())
+        return QString();
     QStringView v = TrimControl(text);
     while (v.startsWith(u'='))
         v = TrimControl(v.mid(1));
