@@ -152,22 +152,25 @@ TEST_F(TextFileReader, DecodesUtf7)
 
 TEST_F(TextFileReader, JoinsCharactersAndLineEndsSplitAtTheBufferEdge)
 {
-    // Byte 4096 starts the second buffer.
-    QByteArray utf8(4095, 'a');
-    utf8 += "\xC3\xA9\r\n";
-    QByteArray pair = bytes({0xFF, 0xFE}) + QByteArray(4092, 'b');
-    pair += utf16(QStringLiteral("\U0001F600"), true); // surrogates at 4094..4097
-    QByteArray crlf(4095, 'c');
-    crlf += "\r\nd";
-    QByteArray four(4094, 'e');
-    four += "\xF0\x9F\x98\x80";
+    // The file is read in pieces of 4096 bytes or a multiple of it.
+    for (const int edge : {4096, 65536}) {
+        QByteArray utf8(edge - 1, 'a');
+        utf8 += "\xC3\xA9\r\n";
+        QByteArray pair = bytes({0xFF, 0xFE}) + QByteArray(edge - 4, 'b');
+        pair += utf16(QStringLiteral("\U0001F600"), true); // surrogates on both sides of the edge
+        QByteArray crlf(edge - 1, 'c');
+        crlf += "\r\nd";
+        QByteArray four(edge - 2, 'e');
+        four += "\xF0\x9F\x98\x80";
 
-    EXPECT_EQ(readDetected(utf8), QStringList {QString(4095, u'a') + QStringLiteral("\u00e9")});
-    const QStringList pairLines = readDetected(pair);
-    ASSERT_EQ(pairLines.size(), 1);
-    EXPECT_TRUE(pairLines[0].endsWith(QStringLiteral("\U0001F600")));
-    EXPECT_EQ(readDetected(crlf), (QStringList {QString(4095, u'c'), "d"}));
-    EXPECT_EQ(readDetected(four), QStringList {QString(4094, u'e') + QStringLiteral("\U0001F600")});
+        EXPECT_EQ(readDetected(utf8), QStringList{QString(edge - 1, u'a') + QStringLiteral("\u00e9")});
+        const QStringList pairLines = readDetected(pair);
+        ASSERT_EQ(pairLines.size(), 1);
+        EXPECT_EQ(pairLines[0].size(), (edge - 4) / 2 + 2);
+        EXPECT_TRUE(pairLines[0].endsWith(QStringLiteral("\U0001F600")));
+        EXPECT_EQ(readDetected(crlf), (QStringList{QString(edge - 1, u'c'), "d"}));
+        EXPECT_EQ(readDetected(four), QStringList{QString(edge - 2, u'e') + QStringLiteral("\U0001F600")});
+    }
 }
 
 TEST_F(TextFileReader, FallsBackToTheCodePageOnlyWithoutAMark)

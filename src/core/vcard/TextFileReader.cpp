@@ -6,12 +6,13 @@
 #include <QFileInfo>
 
 #include <string>
+#include <vector>
 
 namespace {
 
-// Files are decoded in pieces of this size; a character split between two
-// pieces is joined by the decoder.
-constexpr qsizetype kBufferSize = 4096;
+// Files are read and decoded in pieces of this size; a character or a
+// CR LF split between two pieces is joined again.
+constexpr qsizetype kBufferSize = 64 * 1024;
 
 struct Signature {
     TextEncoding encoding;
@@ -114,7 +115,8 @@ private:
 
 void appendDecoded(QIODevice &device, TextEncoding encoding, LineList &lines, const QString &fileName)
 {
-    char buffer[kBufferSize];
+    std::vector<char> storage(kBufferSize);
+    char *buffer = storage.data();
     qint64 got = device.read(buffer, kBufferSize);
     if (got < 0)
         throwOpenError(fileName, device.errorString());

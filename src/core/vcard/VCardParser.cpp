@@ -43,6 +43,78 @@ bool containsUrlMarker(QStringView line)
     return false;
 }
 
+// The test words of the name part (the text before the first colon),
+// found in one pass over it, ASCII letter case ignored.
+enum NameWord : unsigned {
+    Email = 1u << 0,
+    Photo_ = 1u << 1,
+    Note = 1u << 2,
+    Org = 1u << 3,
+    Title_ = 1u << 4,
+    Role_ = 1u << 5,
+    Geo = 1u << 6,
+    Rev = 1u << 7,
+    Bday = 1u << 8,
+    Adr = 1u << 9,
+    Tel = 1u << 10,
+    XAbAdr = 1u << 11,
+    Home = 1u << 12,
+    Work = 1u << 13,
+};
+
+unsigned nameWords(QStringView line)
+{
+    const qsizetype colon = line.indexOf(u':');
+    if (colon < 0)
+        return 0;
+    const QStringView name = line.left(colon);
+    const auto at = [name](qsizetype i, QStringView word) { return startsWithUpper(name.mid(i), word); };
+    unsigned words = 0;
+    for (qsizetype i = 0; i < colon; ++i) {
+        switch (asciiUpper(name[i].unicode())) {
+        case u'E':
+            words |= at(i, u"EMAIL") ? Email : 0;
+            break;
+        case u'P':
+            words |= at(i, u"PHOTO") ? Photo_ : 0;
+            break;
+        case u'N':
+            words |= at(i, u"NOTE") ? Note : 0;
+            break;
+        case u'O':
+            words |= at(i, u"ORG") ? Org : 0;
+            break;
+        case u'T':
+            words |= (at(i, u"TITLE") ? Title_ : 0) | (at(i, u"TEL") ? Tel : 0);
+            break;
+        case u'R':
+            words |= (at(i, u"ROLE") ? Role_ : 0) | (at(i, u"REV") ? Rev : 0);
+            break;
+        case u'G':
+            words |= at(i, u"GEO") ? Geo : 0;
+            break;
+        case u'B':
+            words |= at(i, u"BDAY") ? Bday : 0;
+            break;
+        case u'A':
+            words |= at(i, u"ADR") ? Adr : 0;
+            break;
+        case u'X':
+            words |= at(i, u"X-ABADR") ? XAbAdr : 0;
+            break;
+        case u'H':
+            words |= at(i, u"HOME") ? Home : 0;
+            break;
+        case u'W':
+            words |= at(i, u"WORK") ? Work : 0;
+            break;
+        default:
+            break;
+        }
+    }
+    return words;
+}
+
 QStringView valueOf(QStringView line)
 {
     const qsizetype colon = line.indexOf(u':');
@@ -150,37 +222,30 @@ bool VCardParser::next(ParsedContact &contact)
             m_pendingNames.push_back(chainedRef(i));
             continue;
         }
-        const qsizetype colon = line.indexOf(u':');
-        const qsizetype nameLength = colon < 0 ? 0 : colon;
-        m_name.resize(nameLength);
-        char16_t *dst = reinterpret_cast<char16_t *>(m_name.data());
-        for (qsizetype k = 0; k < nameLength; ++k)
-            dst[k] = asciiUpper(line[k].unicode());
-        const QStringView name(m_name);
-
-        if (name.contains(u"EMAIL"))
+        const unsigned words = nameWords(line);
+        if (words & Email)
             fillFirstEmpty(Email1, chainedRef(i));
         else if (containsUrlMarker(line))
             setSlot(Website, Kind::Plain, chainedRef(i));
-        else if (name.contains(u"PHOTO"))
+        else if (words & Photo_)
             setSlot(Photo, Kind::Photo, foldedRef(i));
-        else if (name.contains(u"NOTE"))
+        else if (words & Note)
             setSlot(Notes, Kind::Note, foldedRef(i));
-        else if (name.contains(u"ORG"))
+        else if (words & Org)
             setSlot(Organization, Kind::Plain, chainedRef(i));
-        else if (name.contains(u"TITLE"))
+        else if (words & Title_)
             setSlot(Title, Kind::Plain, chainedRef(i));
-        else if (name.contains(u"ROLE"))
+        else if (words & Role_)
             setSlot(Role, Kind::Plain, chainedRef(i));
-        else if (name.contains(u"GEO"))
+        else if (words & Geo)
             setSlot(Geolocation, Kind::Plain, chainedRef(i));
-        else if (name.contains(u"REV"))
+        else if (words & Rev)
             continue; // read and discarded: nothing depends on it
-        else if (name.contains(u"BDAY"))
+        else if (words & Bday)
             setSlot(Birthday, Kind::Plain, chainedRef(i));
-        else if (name.contains(u"ADR"))
-            handleAddress(i);
-        else if (name.contains(u"TEL"))
+        else if (words & Adr)
+            handleAddress(i, words);
+        else if (words & Tel)
             fillFirstEmpty(Phone1, chainedRef(i));
         else if (equalsUpper(line, u"END:VCARD")) {
             emitContact(contact);
@@ -202,15 +267,14 @@ void VCardParser::reset()
     m_wholeNameEmpty = true;
 }
 
-void VCardParser::handleAddress(qsizetype i)
+void VCardParser::handleAddress(qsizetype i, unsigned words)
 {
-    const QStringView name(m_name);
-    if (name.contains(u"X-ABADR"))
+    if (words & XAbAdr)
         return;
     const ValueRef ref = chainedRef(i);
-    if (name.contains(u"HOME"))
+    if (words & Home)
         setSlot(Address, Kind::Plain, ref);
-    else if (name.contains(u"WORK"))
+    else if (words & Work)
         setSlot(AddressWork, Kind::Plain, ref);
     else if (slotIsEmpty(m_slots[Address]))
         setSlot(Address, Kind::Plain, ref);
@@ -268,7 +332,10 @@ const QString &VCardParser::slotText(Slot &slot)
         break;
     case Kind::Note:
         slot.text = foldedValue(slot.ref);
-        slot.text.replace(QLatin1String("\\n"), QLatin1String("\r\n"), Qt::CaseInsensitive);
+        if (slot.text.contains(u'\\')) {
+            slot.text.replace(QLatin1String("\\n"), QLatin1String("\r\n"));
+            slot.text.replace(QLatin1String("\\N"), QLatin1String("\r\n"));
+        }
         break;
     case Kind::Photo:
         slot.text = foldedValue(slot.ref);
@@ -438,13 +505,19 @@ bool VCardParser::decodesToNothing(const ValueRef &ref) const
 // An upper bound of the ";" in a value: its part count is at most one more.
 qsizetype VCardParser::semicolonBound(const ValueRef &ref)
 {
+    const qsizetype own = valueOf(m_lines.at(ref.line)).count(u';');
+    if (ref.tailEnd - ref.line <= 64) {
+        qsizetype count = own;
+        for (qsizetype k = ref.line + 1; k <= ref.tailEnd; ++k)
+            count += m_lines.at(k).count(u';');
+        return count;
+    }
     if (m_semicolons.empty()) {
         m_semicolons.reserve(size_t(m_lines.size()) + 1);
         m_semicolons.push_back(0);
         for (qsizetype k = 0; k < m_lines.size(); ++k)
             m_semicolons.push_back(m_semicolons.back() + m_lines.at(k).count(u';'));
     }
-    const qsizetype own = valueOf(m_lines.at(ref.line)).count(u';');
     return own + m_semicolons[size_t(ref.tailEnd + 1)] - m_semicolons[size_t(ref.line + 1)];
 }
 

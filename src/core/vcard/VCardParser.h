@@ -72,7 +72,7 @@ private:
 
     void reset();
     void emitContact(ParsedContact &contact);
-    void handleAddress(qsizetype i);
+    void handleAddress(qsizetype i, unsigned words);
     void fillFirstEmpty(int first, const ValueRef &ref);
     void setSlot(int index, Kind kind, const ValueRef &ref);
     bool slotIsEmpty(Slot &slot);
@@ -94,7 +94,6 @@ private:
     const LineList &m_lines;
     const QChar m_csvSeparator;
     qsizetype m_pos = 0;
-    QString m_name; // upper-cased name part of the current line
 
     std::array<Slot, SlotCount> m_slots;
     std::array<QString, 5> m_nameParts; // family, given, additional, prefix, suffix

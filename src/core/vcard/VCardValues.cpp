@@ -138,13 +138,31 @@ QString SemicolonsToSpaces(QString text)
     return text;
 }
 
+namespace {
+
+QStringView trimmedOfEquals(QStringView text)
+{
+    QStringView v = TrimControl(text);
+    while (v.startsWith(u'='))
+        v = TrimControl(v.mid(1));
+    return v;
+}
+
+} // namespace
+
+QString CleanImportedValue(const QString &text)
+{
+    const QStringView v = trimmedOfEquals(text);
+    if (v.size() == text.size() && !v.contains(QLatin1String("  ")))
+        return text; // unchanged: share it rather than copy a large value
+    return CleanImportedValue(v);
+}
+
 QString CleanImportedValue(QStringView text)
 {
     if (text.isEmpty())
         return QString();
-    QStringView v = TrimControl(text);
-    while (v.startsWith(u'='))
-        v = TrimControl(v.mid(1));
+    const QStringView v = trimmedOfEquals(text);
     if (!v.contains(QLatin1String("  ")))
         return v.toString();
     QString out;

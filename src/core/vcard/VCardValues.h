@@ -17,6 +17,8 @@ QString SemicolonsToSpaces(QString text);
 // Trims, strips leading "=" (trimming again after each), and collapses
 // every run of spaces to one.
 QString CleanImportedValue(QStringView text);
+// The same; an unchanged text is returned shared, not copied.
+QString CleanImportedValue(const QString &text);
 
 // The import's quoted-printable rule. "=00" is deleted and "=0A" becomes a
 // space; a text without "=" is otherwise returned as it is. A text with "="
