@@ -46,6 +46,15 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// CPU seconds used so far by the process, all threads, user and system.
+double cpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 long peakMegabytes()
 {
     rusage usage {};
@@ -56,6 +65,7 @@ long peakMegabytes()
 // One measurement's outcome, passed back from the child that made it.
 struct Result {
     double seconds = 0;
+    double cpu = 0; // CPU seconds of the measured part, all threads
     double part = 0; // decode time inside an import
     long peakMB = 0;
     long long count = 0;
@@ -71,7 +81,10 @@ Result inChild(const std::function<Result()> &body)
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
+        const double cpuBefore = cpuSeconds();
         Result r = body();
+        if (r.cpu == 0)
+            r.cpu = cpuSeconds() - cpuBefore; // the whole child, set-up included
         r.peakMB = peakMegabytes();
         if (write(fds[1], &r, sizeof r) != sizeof r)
             _exit(1);
@@ -98,6 +111,8 @@ Result best(int repeat, const std::function<Result()> &body)
             out.seconds = r.seconds;
             out.part = r.part;
         }
+        if (k == 0 || r.cpu < out.cpu)
+            out.cpu = r.cpu;
         out.peakMB = std::max(out.peakMB, r.peakMB);
         out.count = r.count;
     }
@@ -119,6 +134,9 @@ QString freshDatabase(const QTemporaryDir &dir, const QString &name)
 struct Settings {
     const char *label;
     std::vector<const char *> pragmas;
+    // The floor only: open the connection without SQLite's per-call mutex
+    // (each connection is used by one thread at a time).
+    bool noMutex = false;
 };
 
 void apply(Database &db, const Settings &s)
@@ -137,20 +155,22 @@ LineList decodeFile(const QString &path)
 Result measureDecode(const QString &path)
 {
     const auto start = Clock::now();
+    const double cpu = cpuSeconds();
     const LineList lines = decodeFile(path);
-    return {secondsSince(start), 0, 0, static_cast<long long>(lines.size())};
+    return {secondsSince(start), cpuSeconds() - cpu, 0, 0, static_cast<long long>(lines.size())};
 }
 
 Result measureParse(const QString &path)
 {
     const LineList lines = decodeFile(path);
     const auto start = Clock::now();
+    const double cpu = cpuSeconds();
     VCardParser parser(lines, u',');
     ParsedContact contact;
     long long values = 0;
     while (parser.next(contact))
         values += static_cast<long long>(MapParsedContact(contact).size());
-    return {secondsSince(start), 0, 0, values};
+    return {secondsSince(start), cpuSeconds() - cpu, 0, 0, values};
 }
 
 Result measureImport(const QString &path, const QTemporaryDir &dir, const Settings &settings)
@@ -162,12 +182,13 @@ Result measureImport(const QString &path, const QTemporaryDir &dir, const Settin
         ApplyScratchPragmas(db);
     apply(db, settings);
     const auto start = Clock::now();
+    const double cpu = cpuSeconds();
     const LineList lines = decodeFile(path);
     const double decoded = secondsSince(start);
     VCardImporter importer(db, 1, u',');
     const VCardImportResult r = importer.VCFYukle(lines, [](int) { return true; });
     db.close();
-    return {secondsSince(start), decoded, 0, static_cast<long long>(r.records)};
+    return {secondsSince(start), cpuSeconds() - cpu, decoded, 0, static_cast<long long>(r.records)};
 }
 
 struct Row {
@@ -194,10 +215,12 @@ Result measureFloor(const QString &path, const QTemporaryDir &dir, const Setting
     }
     const QByteArray file = QFile::encodeName(freshDatabase(dir, QStringLiteral("floor.db")));
     sqlite3 *db = nullptr;
-    sqlite3_open(file.constData(), &db);
+    sqlite3_open_v2(file.constData(), &db,
+        SQLITE_OPEN_READWRITE | (settings.noMutex ? SQLITE_OPEN_NOMUTEX : SQLITE_OPEN_FULLMUTEX), nullptr);
     for (const char *sql : settings.pragmas)
         sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     const auto start = Clock::now();
+    const double cpu = cpuSeconds();
     sqlite3_stmt *stmt = nullptr;
     sqlite3_prepare_v2(db,
         "INSERT INTO CONTACTS (BOOKNO, CONTACTNO, INFOTYPE, INFOVALUE) VALUES (?, ?, ?, ?) "
@@ -215,7 +238,7 @@ Result measureFloor(const QString &path, const QTemporaryDir &dir, const Setting
     sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
     sqlite3_finalize(stmt);
     sqlite3_close(db);
-    return {secondsSince(start), 0, 0, static_cast<long long>(rows.size())};
+    return {secondsSince(start), cpuSeconds() - cpu, 0, 0, static_cast<long long>(rows.size())};
 }
 
 Result measureEmptyCards()
@@ -231,7 +254,7 @@ Result measureEmptyCards()
     long long count = 0;
     while (parser.next(contact))
         ++count;
-    return {secondsSince(start), 0, 0, count};
+    return {secondsSince(start), 0, 0, 0, count};
 }
 
 Result measureLongLine(const QTemporaryDir &dir)
@@ -253,12 +276,12 @@ Result measureLongLine(const QTemporaryDir &dir)
     VCardParser parser(lines, u',');
     ParsedContact contact;
     parser.next(contact);
-    return {secondsSince(start), decoded, 0, static_cast<long long>(contact.notes.size())};
+    return {secondsSince(start), 0, decoded, 0, static_cast<long long>(contact.notes.size())};
 }
 
 void print(const char *label, const Result &r, const char *unit)
 {
-    std::printf("%-22s %7.3f s", label, r.seconds);
+    std::printf("%-26s %7.3f s  cpu %6.3f s", label, r.seconds, r.cpu);
     if (r.part > 0)
         std::printf("  (decode %.3f)", r.part);
     else
@@ -303,14 +326,12 @@ int main(int argc, char **argv)
 
     const Settings defaults {"default", {}};
     const Settings scratch {"scratch", {}}; // ApplyScratchPragmas
-    const Settings scratchRaw {"scratch",
-        {"PRAGMA journal_mode=MEMORY;", "PRAGMA synchronous=OFF;", "PRAGMA temp_store=MEMORY;",
-            "PRAGMA cache_size=-16384;"}};
+    const Settings scratchRaw {"scratch", {"PRAGMA journal_mode=MEMORY;", "PRAGMA synchronous=OFF;"}};
     const std::vector<Settings> variants = {
         {"synchronous=OFF", {"PRAGMA synchronous=OFF;"}},
         {"journal=MEMORY", {"PRAGMA journal_mode=MEMORY;"}},
         {"journal=OFF+sync=OFF", {"PRAGMA journal_mode=OFF;", "PRAGMA synchronous=OFF;"}},
-        {"scratch+cache=2MB", {"PRAGMA journal_mode=MEMORY;", "PRAGMA synchronous=OFF;", "PRAGMA cache_size=-2000;"}},
+        {"scratch+cache=16MB", {"PRAGMA journal_mode=MEMORY;", "PRAGMA synchronous=OFF;", "PRAGMA cache_size=-16384;"}},
         {"scratch+cache=64MB", {"PRAGMA journal_mode=MEMORY;", "PRAGMA synchronous=OFF;", "PRAGMA cache_size=-65536;"}},
     };
 
@@ -318,6 +339,9 @@ int main(int argc, char **argv)
     print("parse only", best(repeat, [&] { return measureParse(path); }), "values");
     print("floor default", best(repeat, [&] { return measureFloor(path, dir, defaults); }), "rows");
     print("floor scratch", best(repeat, [&] { return measureFloor(path, dir, scratchRaw); }), "rows");
+    Settings scratchNoMutex = scratchRaw;
+    scratchNoMutex.noMutex = true;
+    print("floor scratch nomutex", best(repeat, [&] { return measureFloor(path, dir, scratchNoMutex); }), "rows");
     print("import default", best(repeat, [&] { return measureImport(path, dir, defaults); }), "contacts");
     print("import scratch", best(repeat, [&] { return measureImport(path, dir, scratch); }), "contacts");
     for (const Settings &s : variants) {

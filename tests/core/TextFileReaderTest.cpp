@@ -163,13 +163,13 @@ TEST_F(TextFileReader, JoinsCharactersAndLineEndsSplitAtTheBufferEdge)
         QByteArray four(edge - 2, 'e');
         four += "\xF0\x9F\x98\x80";
 
-        EXPECT_EQ(readDetected(utf8), QStringList{QString(edge - 1, u'a') + QStringLiteral("\u00e9")});
+        EXPECT_EQ(readDetected(utf8), QStringList {QString(edge - 1, u'a') + QStringLiteral("\u00e9")});
         const QStringList pairLines = readDetected(pair);
         ASSERT_EQ(pairLines.size(), 1);
         EXPECT_EQ(pairLines[0].size(), (edge - 4) / 2 + 2);
         EXPECT_TRUE(pairLines[0].endsWith(QStringLiteral("\U0001F600")));
-        EXPECT_EQ(readDetected(crlf), (QStringList{QString(edge - 1, u'c'), "d"}));
-        EXPECT_EQ(readDetected(four), QStringList{QString(edge - 2, u'e') + QStringLiteral("\U0001F600")});
+        EXPECT_EQ(readDetected(crlf), (QStringList {QString(edge - 1, u'c'), "d"}));
+        EXPECT_EQ(readDetected(four), QStringList {QString(edge - 2, u'e') + QStringLiteral("\U0001F600")});
     }
 }
 

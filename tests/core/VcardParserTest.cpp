@@ -1,5 +1,6 @@
 #include "core/vcard/VCardParser.h"
 
+#include "core/vcard/VCardQueue.h"
 #include "core/vcard/VCardValues.h"
 
 #include <gtest/gtest.h>
@@ -309,4 +310,43 @@ TEST(VcardParser, ManyEmptyCards)
     while (parser.next(c))
         ++count;
     EXPECT_EQ(count, n);
+}
+
+// Files in the styles of a phone (2.1, quoted-printable, soft breaks), an
+// address book (3.0, item groups, folding), UTF-16 with a mark and
+// Windows-1252, queued together as one import.
+TEST(VcardParser, RealWorldFiles)
+{
+    const QString dir = QStringLiteral(CW_TEST_DATA_DIR "/vcard/");
+    LineList lines;
+    for (const char *name : {"phone21_qp.vcf", "apple30.vcf", "utf16le_mark.vcf", "windows1252.vcf"}) {
+        const VCardFileResult r = VCFEkle(lines, dir + QLatin1String(name));
+        ASSERT_TRUE(r.error.isEmpty()) << name;
+    }
+    EXPECT_EQ(DetectVCardVersion(lines), VCardVersion::V21);
+    const auto c = ParseVCardLines(lines, u',');
+    ASSERT_EQ(c.size(), 4u);
+
+    EXPECT_EQ(c[0].lastName, QStringLiteral("M\u00fcller"));
+    EXPECT_EQ(c[0].firstName, QStringLiteral("J\u00f6rg"));
+    EXPECT_EQ(c[0].formattedName, QStringLiteral("J\u00f6rg M\u00fcller"));
+    EXPECT_EQ(c[0].phones, (std::array<QString, 3> {"+49 170 1234567", "030 1234", ""}));
+    EXPECT_EQ(c[0].emails[0], "j@example.com");
+    EXPECT_EQ(c[0].address, QStringLiteral(";;Hauptstra\u00dfe 1;K\u00f6ln;;50667;DE"));
+    EXPECT_EQ(c[0].notes, "Line1\r Line2");
+    EXPECT_EQ(c[0].photo, "/9j/4AAQSkZJRgABAQAAAQABAAD" + CRLF + "AAAA");
+
+    EXPECT_EQ(c[1].lastName, "Doe");
+    EXPECT_EQ(c[1].firstName, "John");
+    EXPECT_EQ(c[1].prefix, "Dr.");
+    EXPECT_EQ(c[1].address, ";;1 Main St;Springfield;IL;62701;USA");
+    EXPECT_EQ(c[1].addressWork, ";;A Long Street Name;City;;1;US");
+    EXPECT_EQ(c[1].website, "http://example.com/?idB");
+    EXPECT_EQ(c[1].organization, "Acme;R&D");
+    EXPECT_EQ(c[1].notes, "a" + CRLF + "b\\, c");
+    EXPECT_EQ(c[1].birthday, "1604-03-04");
+    EXPECT_EQ(c[1].geolocation, "1.5;2.5");
+
+    EXPECT_EQ(c[2].firstName, QStringLiteral("\u00e9"));
+    EXPECT_EQ(c[3].firstName, QStringLiteral("Ren\u00e9e \u20ac"));
 }

@@ -4,8 +4,8 @@
 
 void ApplyScratchPragmas(Database &db)
 {
+    // The rollback journal stays (in memory): journal_mode=OFF would leave
+    // ROLLBACK undefined, and a failed import must leave nothing behind.
     db.exec("PRAGMA journal_mode=MEMORY;");
     db.exec("PRAGMA synchronous=OFF;");
-    db.exec("PRAGMA temp_store=MEMORY;");
-    db.exec("PRAGMA cache_size=-16384;");
 }

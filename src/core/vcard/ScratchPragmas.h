@@ -3,6 +3,7 @@
 class Database;
 
 // Connection settings for the working database, a scratch file deleted at
-// close: no fsync, the rollback journal in memory (a rolled-back import
-// still undoes everything), a larger page cache. Throws DatabaseError.
+// close: no fsync, and the rollback journal kept in memory, so a
+// rolled-back import still undoes everything. A larger page cache was
+// measured and gains nothing. Throws DatabaseError.
 void ApplyScratchPragmas(Database &db);

@@ -2,14 +2,17 @@
 
 #include "core/store/Database.h"
 #include "core/store/DatabaseError.h"
+#include "core/store/InfoTypes.h"
 #include "core/store/Transaction.h"
 #include "core/vcard/VCardParser.h"
 
+#include <array>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace {
@@ -17,6 +20,23 @@ namespace {
 constexpr const char *kUpsertValue
     = "INSERT INTO CONTACTS (BOOKNO, CONTACTNO, INFOTYPE, INFOVALUE) VALUES (:B, :C, :T, :V) "
       "ON CONFLICT(BOOKNO, CONTACTNO, INFOTYPE) DO UPDATE SET INFOVALUE = excluded.INFOVALUE;";
+// The upsert of one contact's n values in one statement (n = 1..21), so
+// each contact costs one statement instead of one per value.
+const std::string &contactUpsert(size_t n)
+{
+    static const std::array<std::string, InfoTypes::kCount + 1> texts = [] {
+        std::array<std::string, InfoTypes::kCount + 1> t;
+        for (size_t k = 1; k < t.size(); ++k) {
+            t[k] = "INSERT INTO CONTACTS (BOOKNO, CONTACTNO, INFOTYPE, INFOVALUE) VALUES (?, ?, ?, ?)";
+            for (size_t i = 1; i < k; ++i)
+                t[k] += ", (?, ?, ?, ?)";
+            t[k] += " ON CONFLICT(BOOKNO, CONTACTNO, INFOTYPE) DO UPDATE SET INFOVALUE = excluded.INFOVALUE;";
+        }
+        return t;
+    }();
+    return texts[n];
+}
+
 constexpr const char *kMaxContactNo = "select MAX(CONTACTNO) AS MAXNO from CONTACTS;";
 
 struct Cancelled { };
@@ -171,9 +191,7 @@ VCardImportResult VCardImporter::VCFYukle(const LineList &lines, const Progress 
                 reporter.report(int(20 + p));
             }
             const int contactNo = int(nextNo);
-            bool stored = false;
-            for (const InfoValue &value : MapParsedContact(contact))
-                stored = storeValue(contactNo, value.first, value.second) || stored;
+            const bool stored = storeContact(contactNo, MapParsedContact(contact));
             result.lastContactNo = contactNo;
             // A contact without a stored value leaves the highest number
             // as it was, so the next contact is given the same one.
@@ -190,6 +208,31 @@ VCardImportResult VCardImporter::VCFYukle(const LineList &lines, const Progress 
     return result;
 }
 
+bool VCardImporter::storeContact(int contactNo, const std::vector<InfoValue> &values)
+{
+    if (values.empty())
+        return false;
+    try {
+        Statement upsert = m_db.prepare(contactUpsert(values.size()).c_str());
+        int index = 1;
+        for (const InfoValue &value : values) {
+            upsert.bind(index, m_bookNo).bind(index + 1, contactNo).bind(index + 2, value.first);
+            upsert.bind(index + 3, value.second);
+            index += 4;
+        }
+        upsert.run();
+        return true;
+    } catch (const DatabaseError &) {
+        // A failed statement leaves nothing behind: store the values one by
+        // one, so only the value that cannot be written is missing.
+    }
+    throwIfTransactionLost();
+    bool stored = false;
+    for (const InfoValue &value : values)
+        stored = storeValue(contactNo, value.first, value.second) || stored;
+    return stored;
+}
+
 bool VCardImporter::storeValue(int contactNo, const QString &infoType, const QString &value)
 {
     try {
@@ -197,17 +240,22 @@ bool VCardImporter::storeValue(int contactNo, const QString &infoType, const QSt
         return true;
     } catch (const DatabaseError &) {
     }
-    // A failed value is skipped, unless SQLite has given up the whole
-    // transaction (disk full, I/O error): writing on would commit every
-    // later value on its own. BEGIN succeeds only outside a transaction.
-    bool transactionLost = false;
+    throwIfTransactionLost();
+    return false;
+}
+
+// A failed write is skipped, unless SQLite has given up the whole
+// transaction (disk full, I/O error): writing on would commit every later
+// value on its own. BEGIN succeeds only outside a transaction.
+void VCardImporter::throwIfTransactionLost()
+{
+    bool lost = false;
     try {
         m_db.exec("BEGIN;");
-        transactionLost = true;
+        lost = true;
         m_db.exec("ROLLBACK;");
     } catch (const DatabaseError &) {
     }
-    if (transactionLost)
+    if (lost)
         throw DatabaseError("the database abandoned the import transaction after a failed write");
-    return false;
 }

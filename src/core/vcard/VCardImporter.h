@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/vcard/LineList.h"
+#include "core/vcard/ParsedContact.h"
 
 #include <QChar>
 
 #include <functional>
+#include <vector>
 
 class Database;
 
@@ -35,7 +37,9 @@ public:
     VCardImportResult VCFYukle(const LineList &lines, const Progress &progress = {});
 
 private:
+    bool storeContact(int contactNo, const std::vector<InfoValue> &values);
     bool storeValue(int contactNo, const QString &infoType, const QString &value);
+    void throwIfTransactionLost();
 
     Database &m_db;
     int m_bookNo;
