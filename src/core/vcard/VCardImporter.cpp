@@ -4,16 +4,12 @@
 #include "core/store/DatabaseError.h"
 #include "core/store/InfoTypes.h"
 #include "core/store/Transaction.h"
+#include "core/vcard/ContactParsingThread.h"
 #include "core/vcard/VCardParser.h"
 
 #include <array>
 #include <cmath>
-#include <condition_variable>
-#include <deque>
-#include <exception>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -61,91 +57,6 @@ private:
     int m_last = -1;
 };
 
-// Parses on a thread of its own while the caller stores, handing contacts
-// over in batches through a short queue. The parser only reads the lines,
-// which nobody changes during an import. Stopping early (an error, a
-// cancel) ends and joins the thread when the object goes.
-class ParsingThread {
-public:
-    ParsingThread(const LineList &lines, QChar csvSeparator)
-        : m_thread([this, &lines, csvSeparator] { run(lines, csvSeparator); })
-    {
-    }
-
-    ~ParsingThread()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_changed.notify_all();
-        m_thread.join();
-    }
-
-    // The next batch; an empty one when the parser has finished.
-    std::vector<ParsedContact> take()
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return !m_batches.empty() || m_done; });
-        if (m_failure)
-            std::rethrow_exception(m_failure);
-        if (m_batches.empty())
-            return {};
-        std::vector<ParsedContact> batch = std::move(m_batches.front());
-        m_batches.pop_front();
-        m_changed.notify_all();
-        return batch;
-    }
-
-private:
-    static constexpr size_t kBatchSize = 256;
-    static constexpr size_t kMaxBatches = 8;
-
-    void run(const LineList &lines, QChar csvSeparator)
-    {
-        try {
-            parse(lines, csvSeparator);
-        } catch (...) { // out of memory: handed to the storing side
-            std::lock_guard lock(m_mutex);
-            m_failure = std::current_exception();
-            m_done = true;
-        }
-        m_changed.notify_all();
-    }
-
-    void parse(const LineList &lines, QChar csvSeparator)
-    {
-        VCardParser parser(lines, csvSeparator);
-        std::vector<ParsedContact> batch;
-        ParsedContact contact;
-        bool more = true;
-        while (more) {
-            more = parser.next(contact);
-            if (more)
-                batch.push_back(contact);
-            if (batch.size() < kBatchSize && more)
-                continue;
-            std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_batches.size() < kMaxBatches || m_stop; });
-            if (m_stop)
-                return;
-            if (!batch.empty())
-                m_batches.push_back(std::move(batch));
-            batch = {};
-            m_done = !more;
-            m_changed.notify_all();
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<std::vector<ParsedContact>> m_batches;
-    bool m_done = false;
-    bool m_stop = false;
-    std::exception_ptr m_failure;
-    std::thread m_thread; // last: starts once the members above exist
-};
-
 } // namespace
 
 VCardImporter::VCardImporter(Database &db, int bookNo, QChar csvSeparator)
@@ -172,7 +83,7 @@ VCardImportResult VCardImporter::VCFYukle(const LineList &lines, const Progress 
             if (max.step())
                 nextNo = max.integer(0) + 1;
         }
-        ParsingThread parser(lines, m_csvSeparator);
+        ContactParsingThread parser(lines, m_csvSeparator);
         std::vector<ParsedContact> batch;
         size_t inBatch = 0;
         qint64 lastP = 0;

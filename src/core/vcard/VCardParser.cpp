@@ -1,194 +1,11 @@
 #include "core/vcard/VCardParser.h"
 
+#include "core/vcard/VCardLine.h"
 #include "core/vcard/VCardValues.h"
 
 #include <algorithm>
 
-namespace {
-
-char16_t asciiUpper(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
-}
-
-// `upper` is all upper case ASCII.
-bool startsWithUpper(QStringView line, QStringView upper)
-{
-    if (line.size() < upper.size())
-        return false;
-    for (qsizetype i = 0; i < upper.size(); ++i) {
-        if (asciiUpper(line[i].unicode()) != upper[i].unicode())
-            return false;
-    }
-    return true;
-}
-
-bool equalsUpper(QStringView line, QStringView upper)
-{
-    return line.size() == upper.size() && startsWithUpper(line, upper);
-}
-
-// Whether the upper-cased line contains "URL:" or "URL;".
-bool containsUrlMarker(QStringView line)
-{
-    const qsizetype n = line.size();
-    for (qsizetype i = 0; i + 3 < n; ++i) {
-        if (asciiUpper(line[i].unicode()) != u'U' || asciiUpper(line[i + 1].unicode()) != u'R'
-            || asciiUpper(line[i + 2].unicode()) != u'L')
-            continue;
-        const QChar next = line[i + 3];
-        if (next == u':' || next == u';')
-            return true;
-    }
-    return false;
-}
-
-// The test words of the name part (the text before the first colon),
-// found in one pass over it, ASCII letter case ignored.
-enum NameWord : unsigned {
-    Email = 1u << 0,
-    Photo_ = 1u << 1,
-    Note = 1u << 2,
-    Org = 1u << 3,
-    Title_ = 1u << 4,
-    Role_ = 1u << 5,
-    Geo = 1u << 6,
-    Rev = 1u << 7,
-    Bday = 1u << 8,
-    Adr = 1u << 9,
-    Tel = 1u << 10,
-    XAbAdr = 1u << 11,
-    Home = 1u << 12,
-    Work = 1u << 13,
-};
-
-unsigned nameWords(QStringView line)
-{
-    const qsizetype colon = line.indexOf(u':');
-    if (colon < 0)
-        return 0;
-    const QStringView name = line.left(colon);
-    const auto at = [name](qsizetype i, QStringView word) { return startsWithUpper(name.mid(i), word); };
-    unsigned words = 0;
-    for (qsizetype i = 0; i < colon; ++i) {
-        switch (asciiUpper(name[i].unicode())) {
-        case u'E':
-            words |= at(i, u"EMAIL") ? Email : 0;
-            break;
-        case u'P':
-            words |= at(i, u"PHOTO") ? Photo_ : 0;
-            break;
-        case u'N':
-            words |= at(i, u"NOTE") ? Note : 0;
-            break;
-        case u'O':
-            words |= at(i, u"ORG") ? Org : 0;
-            break;
-        case u'T':
-            words |= (at(i, u"TITLE") ? Title_ : 0) | (at(i, u"TEL") ? Tel : 0);
-            break;
-        case u'R':
-            words |= (at(i, u"ROLE") ? Role_ : 0) | (at(i, u"REV") ? Rev : 0);
-            break;
-        case u'G':
-            words |= at(i, u"GEO") ? Geo : 0;
-            break;
-        case u'B':
-            words |= at(i, u"BDAY") ? Bday : 0;
-            break;
-        case u'A':
-            words |= at(i, u"ADR") ? Adr : 0;
-            break;
-        case u'X':
-            words |= at(i, u"X-ABADR") ? XAbAdr : 0;
-            break;
-        case u'H':
-            words |= at(i, u"HOME") ? Home : 0;
-            break;
-        case u'W':
-            words |= at(i, u"WORK") ? Work : 0;
-            break;
-        default:
-            break;
-        }
-    }
-    return words;
-}
-
-QStringView valueOf(QStringView line)
-{
-    const qsizetype colon = line.indexOf(u':');
-    return colon < 0 ? QStringView() : line.mid(colon + 1);
-}
-
-bool startsWithBlank(QStringView line, bool tabsToo)
-{
-    return !line.isEmpty() && (line[0] == u' ' || (tabsToo && line[0] == u'\t'));
-}
-
-// Characters that the quoted-printable rule can make disappear: "=" with
-// the hex digits of "=00" and "=0A", line breaks after "=", and trailing
-// blanks. Any other character leaves something in the decoded value.
-bool mayVanish(QChar c)
-{
-    switch (c.unicode()) {
-    case u'=':
-    case u'0':
-    case u'A':
-    case u'a':
-    case u'\r':
-    case u'\n':
-    case u' ':
-    case u'\t':
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Splits a structured name at ";": a part that starts with a double quote
-// runs to the next single double quote (a doubled one stands for one), and
-// whatever follows it up to the next ";" is a part of its own. A final ";"
-// ends with an empty part; an empty text has none. At most `limit` parts.
-std::vector<QString> splitNameParts(QStringView v, size_t limit)
-{
-    std::vector<QString> parts;
-    const qsizetype n = v.size();
-    qsizetype p = 0;
-    while (p < n && parts.size() < limit) {
-        QString part;
-        if (v[p] == u'"') {
-            ++p;
-            while (p < n) {
-                if (v[p] == u'"') {
-                    if (p + 1 < n && v[p + 1] == u'"') {
-                        part.append(u'"');
-                        p += 2;
-                        continue;
-                    }
-                    ++p;
-                    break;
-                }
-                part.append(v[p++]);
-            }
-        } else {
-            qsizetype end = v.indexOf(u';', p);
-            if (end < 0)
-                end = n;
-            part = v.mid(p, end - p).toString();
-            p = end;
-        }
-        parts.push_back(std::move(part));
-        if (p < n && v[p] == u';') {
-            ++p;
-            if (p == n && parts.size() < limit)
-                parts.emplace_back();
-        }
-    }
-    return parts;
-}
-
-} // namespace
+using namespace VCardLine;
 
 VCardParser::VCardParser(const LineList &lines, QChar csvSeparator) : m_lines(lines), m_csvSeparator(csvSeparator)
 {
@@ -223,29 +40,29 @@ bool VCardParser::next(ParsedContact &contact)
             continue;
         }
         const unsigned words = nameWords(line);
-        if (words & Email)
+        if (words & WordEmail)
             fillFirstEmpty(Email1, chainedRef(i));
         else if (containsUrlMarker(line))
             setSlot(Website, Kind::Plain, chainedRef(i));
-        else if (words & Photo_)
+        else if (words & WordPhoto)
             setSlot(Photo, Kind::Photo, foldedRef(i));
-        else if (words & Note)
+        else if (words & WordNote)
             setSlot(Notes, Kind::Note, foldedRef(i));
-        else if (words & Org)
+        else if (words & WordOrg)
             setSlot(Organization, Kind::Plain, chainedRef(i));
-        else if (words & Title_)
+        else if (words & WordTitle)
             setSlot(Title, Kind::Plain, chainedRef(i));
-        else if (words & Role_)
+        else if (words & WordRole)
             setSlot(Role, Kind::Plain, chainedRef(i));
-        else if (words & Geo)
+        else if (words & WordGeo)
             setSlot(Geolocation, Kind::Plain, chainedRef(i));
-        else if (words & Rev)
+        else if (words & WordRev)
             continue; // read and discarded: nothing depends on it
-        else if (words & Bday)
+        else if (words & WordBday)
             setSlot(Birthday, Kind::Plain, chainedRef(i));
-        else if (words & Adr)
+        else if (words & WordAdr)
             handleAddress(i, words);
-        else if (words & Tel)
+        else if (words & WordTel)
             fillFirstEmpty(Phone1, chainedRef(i));
         else if (equalsUpper(line, u"END:VCARD")) {
             emitContact(contact);
@@ -269,12 +86,12 @@ void VCardParser::reset()
 
 void VCardParser::handleAddress(qsizetype i, unsigned words)
 {
-    if (words & XAbAdr)
+    if (words & WordXAbAdr)
         return;
     const ValueRef ref = chainedRef(i);
-    if (words & Home)
+    if (words & WordHome)
         setSlot(Address, Kind::Plain, ref);
-    else if (words & Work)
+    else if (words & WordWork)
         setSlot(AddressWork, Kind::Plain, ref);
     else if (slotIsEmpty(m_slots[Address]))
         setSlot(Address, Kind::Plain, ref);
