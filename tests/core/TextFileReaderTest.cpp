@@ -290,3 +290,16 @@ TEST(VCardVersionDetection, LastMatchingTestDecides)
     for (const auto &c : cases)
         EXPECT_EQ(DetectVCardVersion(LineList(c.lines)), c.expected);
 }
+
+TEST(LineList, AppendsAndTruncates)
+{
+    LineList lines {u"a", u"", u"bc"};
+    lines.appendToOpenLine(u"unfinished");
+    lines.append(lines);
+    EXPECT_EQ(lines.toStringList(), (QStringList {"a", "", "bc", "a", "", "bc"}));
+    lines.truncate(2);
+    lines.append(u"d");
+    EXPECT_EQ(lines.toStringList(), (QStringList {"a", "", "d"}));
+    EXPECT_EQ(lines.characterCount(), 2);
+    EXPECT_EQ(LineList::fromStringList({"x", "y"}).toStringList(), (QStringList {"x", "y"}));
+}

@@ -60,6 +60,11 @@ void LineList::append(QStringView line)
 
 void LineList::append(const LineList &other)
 {
+    if (&other == this) {
+        const LineList copy = other;
+        append(copy);
+        return;
+    }
     truncate(size());
     const qsizetype base = m_text.size();
     m_text.append(other.m_text.constData(), other.characterCount());

@@ -43,45 +43,47 @@ unsigned nameWords(QStringView line)
     if (colon < 0)
         return 0;
     const QStringView name = line.left(colon);
-    const auto at = [name](qsizetype i, QStringView word) { return startsWithUpper(name.mid(i), word); };
+    const auto at = [name](qsizetype i, QStringView word, NameWord bit) {
+        return startsWithUpper(name.mid(i), word) ? unsigned(bit) : 0u;
+    };
     unsigned words = 0;
     for (qsizetype i = 0; i < colon; ++i) {
         switch (asciiUpper(name[i].unicode())) {
         case u'E':
-            words |= at(i, u"EMAIL") ? WordEmail : 0;
+            words |= at(i, u"EMAIL", WordEmail);
             break;
         case u'P':
-            words |= at(i, u"PHOTO") ? WordPhoto : 0;
+            words |= at(i, u"PHOTO", WordPhoto);
             break;
         case u'N':
-            words |= at(i, u"NOTE") ? WordNote : 0;
+            words |= at(i, u"NOTE", WordNote);
             break;
         case u'O':
-            words |= at(i, u"ORG") ? WordOrg : 0;
+            words |= at(i, u"ORG", WordOrg);
             break;
         case u'T':
-            words |= (at(i, u"TITLE") ? WordTitle : 0) | (at(i, u"TEL") ? WordTel : 0);
+            words |= at(i, u"TITLE", WordTitle) | at(i, u"TEL", WordTel);
             break;
         case u'R':
-            words |= (at(i, u"ROLE") ? WordRole : 0) | (at(i, u"REV") ? WordRev : 0);
+            words |= at(i, u"ROLE", WordRole) | at(i, u"REV", WordRev);
             break;
         case u'G':
-            words |= at(i, u"GEO") ? WordGeo : 0;
+            words |= at(i, u"GEO", WordGeo);
             break;
         case u'B':
-            words |= at(i, u"BDAY") ? WordBday : 0;
+            words |= at(i, u"BDAY", WordBday);
             break;
         case u'A':
-            words |= at(i, u"ADR") ? WordAdr : 0;
+            words |= at(i, u"ADR", WordAdr);
             break;
         case u'X':
-            words |= at(i, u"X-ABADR") ? WordXAbAdr : 0;
+            words |= at(i, u"X-ABADR", WordXAbAdr);
             break;
         case u'H':
-            words |= at(i, u"HOME") ? WordHome : 0;
+            words |= at(i, u"HOME", WordHome);
             break;
         case u'W':
-            words |= at(i, u"WORK") ? WordWork : 0;
+            words |= at(i, u"WORK", WordWork);
             break;
         default:
             break;
