@@ -95,7 +95,7 @@ VCardImportResult VCardImporter::VCFYukle(const LineList &lines, const Progress 
                     break;
             }
             const ParsedContact &contact = batch[inBatch++];
-            // Rounded half to even, as the progress scale was always done.
+            // Rounded to the nearest integer, a half to the even neighbour.
             const qint64 p = std::llrint(60.0 * double(k) / double(n));
             if (p != lastP && p <= 60) {
                 lastP = p;
