@@ -172,6 +172,13 @@ TEST_F(ExportFrameTest, DeviceOutputMatchesTheSavedFile)
     ASSERT_TRUE(frame.Write(buffer, QStringLiteral("-"), ExportRows::of(rowsUpTo(3))).written);
     EXPECT_EQ(buffer.data(), readFile(file("a.csv")));
     EXPECT_TRUE(buffer.data().startsWith("\xFF\xFE"));
+
+    QFile full(QStringLiteral("/dev/full"));
+    if (full.open(QIODevice::WriteOnly)) {
+        const ExportFrame::Result r = frame.Write(full, QStringLiteral("/dev/full"), ExportRows::of(rowsUpTo(3)));
+        EXPECT_FALSE(r.written);
+        EXPECT_TRUE(r.error.contains(QStringLiteral("/dev/full"))) << r.error.toStdString();
+    }
 }
 
 TEST(VCardWriter, VersionFromTheExportSelector)

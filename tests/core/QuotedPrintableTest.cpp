@@ -55,6 +55,8 @@ TEST(QuotedPrintableYap, ImportDecodingGivesTheTextBack)
         QStringLiteral("日本語のテキスト ") + rep('=', 50),
         QStringLiteral(" "),
         QStringLiteral("tab\tinside\t"),
+        rep(' ', 75) + QStringLiteral("x"), // blanks past the first output line stay
+        rep(' ', 75),
     };
     for (const QString &s : samples) {
         SCOPED_TRACE(s.toStdString());

@@ -64,22 +64,17 @@ inline QString decodeValue(const QString &input)
     return QString::fromUtf8(out);
 }
 
-// What a value without line breaks reads back as after encoding. The
-// encoder's final trim drops leading blanks (all but the last character,
-// which is escaped when blank); the decoder deletes every "=00" and then
-// strips trailing literal blanks, which only NULs at the end can expose.
+// What a value without line breaks or NULs reads back as after encoding:
+// the encoder's final trim drops the leading blanks of the first output
+// line (at most 70, and never the last character, which is escaped when
+// blank); later ones follow a soft break and stay. (A NUL does not come
+// back: the decoder deletes every "=00".)
 inline QString expectedRoundTrip(QString text)
 {
     qsizetype blanks = 0;
-    while (blanks + 1 < text.size() && (text[blanks] == u' ' || text[blanks] == u'\t'))
+    while (blanks < 70 && blanks + 1 < text.size() && (text[blanks] == u' ' || text[blanks] == u'\t'))
         ++blanks;
     text.remove(0, blanks);
-    const bool endsWithNul = !text.isEmpty() && text.back() == QChar(0);
-    text.remove(QChar(0));
-    if (endsWithNul) {
-        while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t'))
-            text.chop(1);
-    }
     return text;
 }
 

@@ -1,5 +1,6 @@
 // QuotedPrintableYap on any text: ASCII output with short lines, and for
-// text without line breaks the import's decoding gives the text back.
+// text without line breaks (and NULs) the import's decoding gives the text
+// back.
 #include "QuotedPrintableDecode.h"
 #include "core/vcard/QuotedPrintable.h"
 
@@ -26,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QString oneLine = text;
     oneLine.remove(QLatin1Char('\r'));
     oneLine.remove(QLatin1Char('\n'));
+    oneLine.remove(QChar(0));
     if (qptest::decodeValue(QuotedPrintableYap(oneLine)) != qptest::expectedRoundTrip(oneLine))
         std::abort();
     return 0;

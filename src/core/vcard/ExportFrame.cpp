@@ -5,6 +5,7 @@
 #include "core/text/Windows1252.h"
 
 #include <QDir>
+#include <QFileDevice>
 #include <QSaveFile>
 
 #include <memory>
@@ -137,6 +138,12 @@ ExportFrame::Result ExportFrame::Write(QIODevice &device, const QString &name, c
     }
     if (!put(Encode(buffer, encoding)))
         return r;
+    // Buffered files (standard output among them) report a failed write
+    // only when flushed.
+    if (auto *file = qobject_cast<QFileDevice *>(&device); file && !file->flush()) {
+        r.error = writeError(name, file->errorString());
+        return r;
+    }
     r.written = true;
     return r;
 }
