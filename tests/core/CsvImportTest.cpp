@@ -129,8 +129,9 @@ TEST_F(CsvImportTest, ColumnsByPosition)
         EXPECT_TRUE(r.error.isEmpty());
         EXPECT_EQ(r.contacts, c.expected.empty() ? 1 : 2);
         const int expectedNo = c.expected.empty() ? 1 : 2;
-        if (!c.expected.empty())
+        if (!c.expected.empty()) {
             EXPECT_EQ(stored(1), c.expected);
+        }
         // A line that stored nothing leaves its number to the next line.
         EXPECT_EQ(stored(expectedNo), (Stored {{"FirstName", "next"}}));
         EXPECT_EQ(ws().ActiveContactNo, expectedNo);
