@@ -28,6 +28,21 @@ namespace {
 
 constexpr int kBook = 1;
 
+// Processor time of this process: steadier than wall time on a shared
+// machine.
+double cpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct Timing {
+    double wall;
+    double cpu;
+};
+
 long peakKiB()
 {
     rusage usage {};
@@ -96,23 +111,24 @@ void fill(Database &db, int contacts, QList<ExportRow> &rows)
     std::sort(rows.begin(), rows.end(), [](const ExportRow &a, const ExportRow &b) { return a.fullName < b.fullName; });
 }
 
-double floorSeconds(Database &db, const QList<ExportRow> &rows)
+Timing floorTiming(Database &db, const QList<ExportRow> &rows)
 {
     ContactStore store(db);
     QElapsedTimer timer;
     timer.start();
+    const double cpu0 = cpuSeconds();
     qsizetype chars = 0;
     for (const ExportRow &row : rows) {
         for (const QString &type : InfoTypes::all())
             chars += store.GetContactValue(kBook, row.contactNo, type).size();
     }
-    const double s = timer.nsecsElapsed() / 1e9;
-    std::printf(
-        "floor: 21 lookups x %lld contacts: %.3f s (%lld chars read)\n", (long long)rows.size(), s, (long long)chars);
-    return s;
+    const Timing t {timer.nsecsElapsed() / 1e9, cpuSeconds() - cpu0};
+    std::printf("floor: 21 lookups x %lld contacts: %.3f s wall, %.3f s cpu (%lld chars read)\n",
+        (long long)rows.size(), t.wall, t.cpu, (long long)chars);
+    return t;
 }
 
-double exportSeconds(
+Timing exportTiming(
     const char *label, Database &db, const ExportFormat &format, const QList<ExportRow> &rows, const QString &path)
 {
     ContactReader reader(db);
@@ -124,15 +140,16 @@ double exportSeconds(
     });
     QElapsedTimer timer;
     timer.start();
+    const double cpu0 = cpuSeconds();
     const ExportFrame::Result r = frame.Save(path, ExportRows::of(rows));
-    const double s = timer.nsecsElapsed() / 1e9;
+    const Timing t {timer.nsecsElapsed() / 1e9, cpuSeconds() - cpu0};
     if (!r.written) {
         std::fprintf(stderr, "%s: %s\n", label, qPrintable(r.error));
         std::exit(1);
     }
-    std::printf(
-        "%s: %.3f s, %lld bytes, peak RSS so far %ld KiB\n", label, s, (long long)QFileInfo(path).size(), peakKiB());
-    return s;
+    std::printf("%s: %.3f s wall, %.3f s cpu, %lld bytes, peak RSS so far %ld KiB\n", label, t.wall, t.cpu,
+        (long long)QFileInfo(path).size(), peakKiB());
+    return t;
 }
 
 } // namespace
@@ -153,14 +170,16 @@ int main(int argc, char **argv)
     fill(db, contacts, rows);
     std::printf("filled %d contacts in %.3f s, peak RSS %ld KiB\n", contacts, timer.nsecsElapsed() / 1e9, peakKiB());
 
-    const double vcf = exportSeconds(
+    const Timing vcf = exportTiming(
         "vCard 3.0", db, VCardWriter(VCardVersion::V30, false), rows, dir.filePath(QStringLiteral("out.vcf")));
-    const double google = exportSeconds("Google CSV", db, CsvWriter::ForFormat(CsvFormat::Google, QLatin1Char(',')),
+    const Timing google = exportTiming("Google CSV", db, CsvWriter::ForFormat(CsvFormat::Google, QLatin1Char(',')),
         rows, dir.filePath(QStringLiteral("out.csv")));
     if (argc > 2 && QByteArray(argv[2]) == "--no-floor")
         return 0;
-    const double floor = floorSeconds(db, rows);
-    std::printf("ratio to floor: vCard 3.0 %.3f, Google %.3f (goal <= 0.1)\n", vcf / floor, google / floor);
+    const Timing floor = floorTiming(db, rows);
+    std::printf("ratio to floor (wall): vCard 3.0 %.3f, Google %.3f (goal <= 0.1)\n", vcf.wall / floor.wall,
+        google.wall / floor.wall);
+    std::printf("ratio to floor (cpu):  vCard 3.0 %.3f, Google %.3f\n", vcf.cpu / floor.cpu, google.cpu / floor.cpu);
     std::printf("peak RSS %ld KiB\n", peakKiB());
     return 0;
 }
