@@ -18,9 +18,9 @@ constexpr qsizetype kChunkChars = 1 << 18;
 
 QString writeError(const QString &name, const QString &reason)
 {
-    QString text = Translate(QStringLiteral("Cannot write the file %s")).replace(QLatin1String("%s"), name);
+    QString text = Translate(QStringLiteral("Cannot write the file %s.")).replace(QLatin1String("%s"), name);
     if (!reason.isEmpty())
-        text += QStringLiteral(": ") + reason;
+        text += QLatin1Char(' ') + reason;
     return text;
 }
 
