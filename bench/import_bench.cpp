@@ -16,7 +16,6 @@
 #include "core/store/Database.h"
 #include "core/vcard/LineList.h"
 #include "core/vcard/ParsedContact.h"
-#include "core/vcard/ScratchPragmas.h"
 #include "core/vcard/TextFileReader.h"
 #include "core/vcard/VCardImporter.h"
 #include "core/vcard/VCardParser.h"
@@ -177,9 +176,8 @@ Result measureImport(const QString &path, const QTemporaryDir &dir, const Settin
 {
     Database db;
     db.setFile(freshDatabase(dir, QStringLiteral("import.db")));
+    db.setScratchSettings(settings.pragmas.empty() && std::string(settings.label) == "scratch");
     db.open();
-    if (settings.pragmas.empty() && std::string(settings.label) == "scratch")
-        ApplyScratchPragmas(db);
     apply(db, settings);
     const auto start = Clock::now();
     const double cpu = cpuSeconds();
@@ -325,7 +323,7 @@ int main(int argc, char **argv)
     std::printf("%s: %lld bytes, best of %d runs\n", argv[1], static_cast<long long>(QFileInfo(path).size()), repeat);
 
     const Settings defaults {"default", {}};
-    const Settings scratch {"scratch", {}}; // ApplyScratchPragmas
+    const Settings scratch {"scratch", {}}; // the settings Database::open applies
     const Settings scratchRaw {"scratch", {"PRAGMA journal_mode=MEMORY;", "PRAGMA synchronous=OFF;"}};
     const std::vector<Settings> variants = {
         {"synchronous=OFF", {"PRAGMA synchronous=OFF;"}},

@@ -5,7 +5,11 @@
 #include "core/i18n/Translator.h"
 #include "core/store/DatabaseError.h"
 #include "core/store/Schema.h"
+#include "core/store/ContactReader.h"
 #include "core/store/Transaction.h"
+#include "core/csv/CsvImport.h"
+#include "core/vcard/TextFileReader.h"
+#include "core/vcard/VCardWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -222,6 +226,79 @@ void Workspace::SaveActiveContact(const ContactValues &values)
     transaction.commit();
     DatabaseBaglantiKes();
     UnsavedChanges = true;
+}
+
+VCardFileResult Workspace::VCFEkle(const QString &path)
+{
+    return ::VCFEkle(ImportLines, path);
+}
+
+VCardImportResult Workspace::VCFYukle(const VCardImporter::Progress &progress)
+{
+    DatabaseBaglan();
+    VCardImportResult result;
+    try {
+        result = VCardImporter(m_db, ActiveBookNo, CsvSeparator).VCFYukle(ImportLines, progress);
+    } catch (...) {
+        DatabaseBaglantiKes();
+        ImportLines.clear();
+        throw;
+    }
+    DatabaseBaglantiKes();
+    ImportLines.clear();
+    if (result.lastContactNo > 0)
+        ActiveContactNo = result.lastContactNo;
+    return result;
+}
+
+Workspace::CsvOutcome Workspace::CSVYukle(const QString &path, const std::function<bool(int, int)> &progress)
+{
+    CsvOutcome outcome;
+    if (!QFileInfo(path).isFile())
+        return outcome;
+    outcome.found = true;
+    LineList lines;
+    try {
+        ReadTextLinesUtf8OrAnsi(path, lines);
+    } catch (const TextFileError &e) {
+        outcome.readError = e.message();
+        return outcome;
+    }
+    DatabaseBaglan();
+    const CsvImport::Result result = CsvImport(m_db, m_store).CSVYukle(lines.toStringList(), CsvSeparator, ActiveBookNo,
+                                                                        ActiveContactNo, progress);
+    outcome.contacts = result.contacts;
+    outcome.error = result.error;
+    if (result.error.isEmpty())
+        DatabaseBaglantiKes();
+    return outcome;
+}
+
+ExportRows Workspace::ListExportRows() const
+{
+    return {[this] { return qsizetype(List.ListRows.size()); },
+            [this](qsizetype i) { return ExportRow{List.ListRows[size_t(i)].FFullName, List.ContactNoAt(size_t(i))}; }};
+}
+
+ExportFrame::Result Workspace::DosyaKaydet(const ExportFormat &format, const QString &path,
+                                           const ExportFrame::Progress &progress)
+{
+    ContactReader reader(m_db);
+    ExportFrame frame(format, reader, ActiveBookNo);
+    frame.setProgress(progress);
+    const ExportFrame::Result result = frame.Save(path, ListExportRows());
+    DatabaseBaglantiKes();
+    if (result.written && dynamic_cast<const VCardWriter *>(&format))
+        UnsavedChanges = false;
+    return result;
+}
+
+ExportFrame::Result Workspace::ExportTo(QIODevice &device, const QString &name, const ExportFormat &format)
+{
+    ContactReader reader(m_db);
+    const ExportFrame::Result result = ExportFrame(format, reader, ActiveBookNo).Write(device, name, ListExportRows());
+    DatabaseBaglantiKes();
+    return result;
 }
 
 bool Workspace::SelectBook(int index)

@@ -5,6 +5,10 @@
 #include "core/list/ContactList.h"
 #include "core/store/ContactStore.h"
 #include "core/store/ContactValues.h"
+#include "core/vcard/ExportFrame.h"
+#include "core/vcard/LineList.h"
+#include "core/vcard/VCardImporter.h"
+#include "core/vcard/VCardQueue.h"
 #include "core/store/Database.h"
 
 #include <QChar>
@@ -85,6 +89,32 @@ public:
     // rolling back when the transaction cannot be completed.
     void SaveActiveContact(const ContactValues &values);
 
+    // Queues one vCard file: its lines are added to ImportLines.
+    VCardFileResult VCFEkle(const QString &path);
+    // Imports the queued lines into the active book in one transaction and
+    // empties the queue; ActiveContactNo ends on the last imported contact.
+    // Throws DatabaseError after a rollback.
+    VCardImportResult VCFYukle(const VCardImporter::Progress &progress = {});
+
+    struct CsvOutcome {
+        bool found = false; // false: no such file, nothing done
+        QString readError;  // the file could not be read or decoded
+        int contacts = 0;
+        QString error; // a line could not be stored; the import stopped there
+    };
+    // Adds every non-blank line of a CSV file as a new contact, columns by
+    // position; one transaction per line.
+    CsvOutcome CSVYukle(const QString &path, const std::function<bool(int line, int lines)> &progress = {});
+
+    // The listed rows in list order, as the exports walk them.
+    ExportRows ListExportRows() const;
+    // Writes the listed contacts to a file in the given format. A written
+    // vCard file clears UnsavedChanges.
+    ExportFrame::Result DosyaKaydet(const ExportFormat &format, const QString &path,
+                                    const ExportFrame::Progress &progress = {});
+    // The same to an open device (standard output); `name` names it in errors.
+    ExportFrame::Result ExportTo(QIODevice &device, const QString &name, const ExportFormat &format);
+
     // A change of the book list's selection: finds the book, remembers the
     // index as "BookNo". Returns false when the setting could not be saved.
     bool SelectBook(int index);
@@ -107,7 +137,7 @@ public:
     int ActiveBookNo = 0;
     int ActiveContactNo = 0;
     bool UnsavedChanges = false;
-    QStringList ImportLines;
+    LineList ImportLines;
     QChar CsvSeparator = QLatin1Char(',');
     ContactList List;
     // The checked sort order: by last name instead of first name.

@@ -9,6 +9,10 @@
 namespace {
 
 struct Person {
+    Person(QString f, QString m = {}, QString l = {}, QString p = {})
+        : first(std::move(f)), middle(std::move(m)), last(std::move(l)), phone(std::move(p))
+    {
+    }
     QString first, middle, last, phone;
 };
 

@@ -72,7 +72,7 @@ TEST(Workspace, ClearStartsAgainFromTheTemplate)
 {
     testsupport::StartedWorkspace s;
     s.ws.SaveContactValue(1, 1, "FirstName", "Ann");
-    s.ws.ImportLines << "BEGIN:VCARD";
+    s.ws.ImportLines.append(u"BEGIN:VCARD");
     s.ws.UnsavedChanges = true;
     s.ws.Clear();
     EXPECT_EQ(s.ws.GetContactValue(1, 1, "FirstName"), "");

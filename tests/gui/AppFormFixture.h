@@ -20,6 +20,10 @@
 // queue (Cancel when it is empty) and every dialog is recorded.
 struct AppFormFixture : ::testing::Test {
     struct Person {
+        Person(QString f, QString m = {}, QString l = {}, QString p = {})
+            : first(std::move(f)), middle(std::move(m)), last(std::move(l)), phone(std::move(p))
+        {
+        }
         QString first, middle, last, phone;
     };
 

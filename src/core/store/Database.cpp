@@ -33,6 +33,13 @@ void Database::open()
         throw DatabaseError(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
     }
     m_db = std::move(db);
+    if (m_scratch) {
+        // The rollback journal stays (in memory): journal_mode=OFF would
+        // leave ROLLBACK undefined, and a failed import must leave nothing.
+        // Errors (a file that is not a database) surface at the first
+        // statement, as they would without these.
+        sqlite3_exec(m_db.get(), "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
+    }
 }
 
 void Database::close()

@@ -20,6 +20,9 @@ public:
     ~Database();
 
     void setFile(const QString &path) { m_file = path; }
+    // The working database is a scratch file deleted at close, so by
+    // default it is opened without the durability a lasting file needs.
+    void setScratchSettings(bool scratch) { m_scratch = scratch; }
     const QString &file() const { return m_file; }
 
     // Closes the connection if it is open, then opens it. Throws
@@ -45,6 +48,7 @@ private:
     void ensureOpen();
 
     QString m_file;
+    bool m_scratch = true;
     std::unique_ptr<struct sqlite3, Closer> m_db;
     std::unordered_map<std::string, std::unique_ptr<struct sqlite3_stmt, Finalizer>> m_cache;
 };

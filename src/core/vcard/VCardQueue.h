@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/vcard/VCardVersion.h"
+
 #include "core/vcard/LineList.h"
 
 #include <QString>
@@ -11,7 +13,6 @@
 // whole line equal to "VERSION:4.0", "VERSION:3.0" or "VERSION:2.1"
 // (ASCII letter case ignored, no blanks around); 2.1 beats 3.0 beats 4.0.
 // None: no such line, the export version stays as it was.
-enum class VCardVersion { None, V40, V30, V21 };
 VCardVersion DetectVCardVersion(const LineList &lines, qsizetype from = 0);
 
 // A warning box to show: its caption and text, both translated.

@@ -143,6 +143,7 @@ void VCardWriter::emitContact(Sink &&entry, const QString &fullName, const Conta
     case VCardVersion::V30:
         entry(QStringLiteral("VERSION:3.0"), QString());
         break;
+    case VCardVersion::None: // a writer is always made for a version; 4.0 is the default
     case VCardVersion::V40:
         entry(QStringLiteral("VERSION:4.0"), QString());
         break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/vcard/VCardVersion.h"
+
 #include "core/vcard/ExportFormat.h"
 
 #include <QString>
@@ -7,7 +9,6 @@
 
 #include <array>
 
-enum class VCardVersion { V21, V30, V40 };
 
 // The vCard entries of one contact: BEGIN, VERSION, N (always), the other
 // property lines whose value is not empty, the notes, the photo, END.
