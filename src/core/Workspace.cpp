@@ -246,8 +246,6 @@ VCardImportResult Workspace::VCFYukle(const VCardImporter::Progress &progress)
     }
     DatabaseBaglantiKes();
     ImportLines.clear();
-    if (result.lastContactNo > 0)
-        ActiveContactNo = result.lastContactNo;
     return result;
 }
 

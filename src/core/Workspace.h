@@ -92,8 +92,10 @@ public:
     // Queues one vCard file: its lines are added to ImportLines.
     VCardFileResult VCFEkle(const QString &path);
     // Imports the queued lines into the active book in one transaction and
-    // empties the queue; ActiveContactNo ends on the last imported contact.
-    // Throws DatabaseError after a rollback.
+    // empties the queue. ActiveContactNo is left alone: it names the contact
+    // the details panel shows, and Save must never write into an imported
+    // contact. Safe to run in a worker thread while nothing else uses the
+    // store. Throws DatabaseError after a rollback.
     VCardImportResult VCFYukle(const VCardImporter::Progress &progress = {});
 
     struct CsvOutcome {

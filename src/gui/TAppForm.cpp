@@ -3,6 +3,7 @@
 #include "core/i18n/Translator.h"
 #include "gui/BusyCursor.h"
 #include "gui/ContactListModel.h"
+#include "gui/TVCFConvertor.h"
 #include "gui/MessageDialogs.h"
 #include "ui_TAppForm.h"
 
@@ -63,6 +64,7 @@ void TAppForm::FormCreate(const WorkspaceOptions &options)
     SetupList();
     SetupEditor();
     SetupPhoto();
+    SetupImport();
     ApplySettings();
     TranslateCaptions();
     ConnectHandlers();
@@ -166,12 +168,15 @@ void TAppForm::FormClose()
 {
     if (m_closed)
         return;
+    WaitForImport();
     m_closed = true;
     m_workspace.Close();
 }
 
 void TAppForm::closeEvent(QCloseEvent *event)
 {
+    // The working database is removed at close: a running import ends first.
+    WaitForImport();
     if (!FormCloseQuery()) {
         event->ignore();
         return;

@@ -14,6 +14,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class QDragEnterEvent;
+class QDropEvent;
+class TVCFConvertor;
 
 namespace Ui {
 class TAppForm;
@@ -29,6 +32,10 @@ public:
     ~TAppForm() override;
 
     Workspace &workspace() { return m_workspace; }
+
+    // Files named on the command line, imported once after the first load.
+    void SetCommandLineFiles(const QStringList &paths) { m_commandLineFiles = paths; }
+    bool ImportRunning() const;
 
     // Starts a new copy of the program for a restart; tests replace it
     // (an empty launcher restores the real one).
@@ -70,6 +77,11 @@ public Q_SLOTS:
     void ButtonEditAdr1Click();
     void ButtonEditAdr2Click();
 
+    // Imports (TAppForm_Import.cpp)
+    void LoadvCards1Click();
+    void ButtonLoadClick();
+    void TimerParamTimer();
+
     // The contact photo (TAppForm_Photo.cpp)
     void ClearImage1Click();
     void LoadImage1Click();
@@ -77,6 +89,8 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -120,6 +134,16 @@ private:
     void OpenContactLink(const QString &address);
     bool AddressKeyDown(QObject *watched, QEvent *event);
 
+    // TAppForm_Import.cpp
+    void SetupImport();
+    void ImportVCardFiles(const QStringList &paths);
+    void VCFEkle(const QString &path);
+    void StartImport();
+    void ImportFinished();
+    void SetImportRunning(bool running);
+    void CSVYukle(const QString &path);
+    void WaitForImport();
+
     // TAppForm_Photo.cpp
     void SetupPhoto();
     void ShowPhoto(const ContactPhoto &photo);
@@ -130,6 +154,10 @@ private:
     ContactListModel *m_model = nullptr;
     QLabel *StatusPanel = nullptr;
     QTimer *TimerLoad = nullptr;
+    QTimer *TimerParam = nullptr;
+    TVCFConvertor *m_importer = nullptr; // the running import, if any
+    QStringList m_commandLineFiles;
+    QStringList m_pendingDrops; // files dropped while an import ran
     QList<QPushButton *> m_letterButtons;
     QString m_storedAddress;     // the kept ";"-joined home address
     QString m_storedAddressWork; // the kept ";"-joined work address

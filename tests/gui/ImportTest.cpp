@@ -1,0 +1,115 @@
+#include "AppFormFixture.h"
+
+#include "gui/FileDialogs.h"
+
+#include <QMimeData>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QUrl>
+
+namespace {
+
+QByteArray card(const char *version, const char *first, const char *last)
+{
+    return QByteArray("BEGIN:VCARD\r\nVERSION:") + version + "\r\nN:" + last + ";" + first + ";;;\r\nFN:" + first
+           + " " + last + "\r\nEND:VCARD\r\n";
+}
+
+void waitForImport(AppFormFixture &f)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!f.form->ImportRunning(), 10000);
+    AppFormFixture::settle();
+}
+
+void drop(AppFormFixture &f, const QStringList &paths)
+{
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString &p : paths)
+        urls << QUrl::fromLocalFile(p);
+    mime.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.form.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent event(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.form.get(), &event);
+    EXPECT_TRUE(event.isAccepted());
+}
+
+} // namespace
+
+TEST_F(AppFormFixture, LoadVCardsFollowsTheVersionOfTheFilesNotTheSetting)
+{
+    testsupport::writeFile(folder.file("a.vcf"), card("3.0", "Ann", "Lee") + card("3.0", "Bob", "Ray"));
+    testsupport::writeFile(folder.file("b.vcf"), card("2.1", "Cid", "Moe"));
+    QStringList chosen = {folder.file("a.vcf"), folder.file("b.vcf")};
+    FileDialogs::SetTestHandler([&chosen](const FileDialogs::Request &r) {
+        EXPECT_EQ(r.kind, FileDialogs::Request::OpenMany);
+        return std::exchange(chosen, {});
+    });
+    start();
+    w<QPushButton>("ButtonLoad")->click();
+    waitForImport(*this);
+    EXPECT_EQ(captions(), (QStringList{"Ann Lee", "Bob Ray", "Cid Moe"}));
+    EXPECT_TRUE(action("vCard21")->isChecked());
+    EXPECT_TRUE(action("QuotedPrintable1")->isEnabled());
+    EXPECT_EQ(ws().settings().VCardVersion(), ""); // the stored choice is untouched
+    EXPECT_TRUE(QRegularExpression(R"(^Elapsed Time: \d+[.,]\d{3} sec$)").match(status()).hasMatch()) << status().toStdString();
+    EXPECT_FALSE(w<QProgressBar>("ProgressBar1")->isVisibleTo(form.get()));
+    EXPECT_EQ(ws().ActiveContactNo, 0); // still the blank contact the panel shows
+    EXPECT_FALSE(ws().UnsavedChanges);
+
+    action("LoadvCards1")->trigger(); // cancelled dialog: nothing changes
+    settle();
+    EXPECT_EQ(captions().size(), 3);
+    FileDialogs::SetTestHandler(nullptr);
+}
+
+TEST_F(AppFormFixture, DroppedFilesAreOneImportWhateverTheirExtension)
+{
+    testsupport::writeFile(folder.file("one.vcf"), card("4.0", "Ann", "Lee"));
+    testsupport::writeFile(folder.file("two.txt"), card("4.0", "Bob", "Ray"));
+    testsupport::writeFile(folder.file("three.csv"), "Cid,Cid,,Moe\r\n");
+    start();
+    drop(*this, {folder.file("one.vcf"), folder.file("two.txt"), folder.file("three.csv")});
+    waitForImport(*this);
+    EXPECT_EQ(captions(), (QStringList{"Ann Lee", "Bob Ray"}));
+    EXPECT_TRUE(action("vCard40")->isChecked());
+    EXPECT_FALSE(action("QuotedPrintable1")->isEnabled());
+    EXPECT_TRUE(w<QSplitter>("Splitter1")->isEnabled());
+}
+
+TEST_F(AppFormFixture, CommandLineImportsCsvFirstThenAllVCardsTogether)
+{
+    testsupport::writeFile(folder.file("a.vcf"), card("3.0", "Vera", "Card"));
+    testsupport::writeFile(folder.file("b.csv"), "Full,Carl,,Sv\r\n");
+    testsupport::writeFile(folder.file("c.VCF"), card("3.0", "Val", "Two"));
+    testsupport::writeFile(folder.file("d.txt"), card("3.0", "Not", "Me"));
+    form = std::make_unique<TAppForm>(folder.options());
+    form->SetCommandLineFiles({folder.file("a.vcf"), folder.file("b.csv"), folder.file("missing.vcf"),
+                               folder.file("c.VCF"), folder.file("d.txt")});
+    form->show();
+    QTest::qWait(200);
+    waitForImport(*this);
+    EXPECT_EQ(captions(), (QStringList{"Carl Sv", "Val Two", "Vera Card"}));
+    // The CSV contact was stored first, so it has the lowest number.
+    EXPECT_EQ(ws().GetContactValue(1, 1, "FirstName"), "Carl");
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(AppFormFixture, EmptyAndUndecodableFilesWarnAndTheOthersStillImport)
+{
+    testsupport::writeFile(folder.file("empty.vcf"), "");
+    testsupport::writeFile(folder.file("odd.vcf"), QByteArray("\xFF\xFE\x41", 3)); // UTF-16 with an odd length
+    testsupport::writeFile(folder.file("good.vcf"), card("3.0", "Ann", "Lee"));
+    start();
+    drop(*this, {folder.file("empty.vcf"), folder.file("odd.vcf"), folder.file("good.vcf")});
+    waitForImport(*this);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].caption, "Warning");
+    EXPECT_TRUE(shown[0].message.startsWith("The file is empty!"));
+    EXPECT_EQ(shown[1].caption, "WARNING");
+    EXPECT_EQ(captions(), QStringList{"Ann Lee"});
+}
