@@ -65,6 +65,7 @@ void TAppForm::FormCreate(const WorkspaceOptions &options)
     SetupEditor();
     SetupPhoto();
     SetupImport();
+    SetupExport();
     ApplySettings();
     TranslateCaptions();
     ConnectHandlers();
@@ -149,19 +150,12 @@ bool TAppForm::FormCloseQuery()
         {Translate(QStringLiteral("Yes")), Translate(QStringLiteral("No")), Translate(QStringLiteral("Cancel"))});
     switch (answer) {
     case MessageDialogs::mrYes:
-        return ExportCheckedVersion();
+        return DosyaKaydet(CheckedVersionSelector());
     case MessageDialogs::mrCancel:
         return false;
     default:
         return true;
     }
-}
-
-bool TAppForm::ExportCheckedVersion()
-{
-    // The vCard writer is not part of this window yet: keep the window open
-    // so that nothing is lost.
-    return false;
 }
 
 void TAppForm::FormClose()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Workspace.h"
+#include "core/csv/CsvWriter.h"
 #include "core/editor/ContactPhoto.h"
 
 #include <QMainWindow>
@@ -82,6 +83,17 @@ public Q_SLOTS:
     void ButtonLoadClick();
     void TimerParamTimer();
 
+    // Exports (TAppForm_Export.cpp)
+    void Export1Click();
+    void vCard21Click();
+    void vCard30Click();
+    void vCard40Click();
+    void DefaultCSVFormat1Click();
+    void ExcelCSVFormat1Click();
+    void GoogleCSVFormat1Click();
+    void OutlookCSVFormat1Click();
+    void YahooCSVFormat1Click();
+
     // The contact photo (TAppForm_Photo.cpp)
     void ClearImage1Click();
     void LoadImage1Click();
@@ -99,9 +111,6 @@ private:
     void ApplySettings();
     bool FormCloseQuery();
     void FormClose();
-    // Exports the listed contacts in the checked vCard version; true when
-    // the file was written.
-    bool ExportCheckedVersion();
 
     // TAppForm_Layout.cpp
     void SetupWindow();
@@ -144,6 +153,15 @@ private:
     void CSVYukle(const QString &path);
     void WaitForImport();
 
+    // TAppForm_Export.cpp
+    void SetupExport();
+    // Asks for a file and writes the listed contacts: "VCF2.1", "VCF3.0",
+    // "VCF4.0", or "CSV" in the layout of m_csvFormat. True when written.
+    bool DosyaKaydet(const QString &hangiFormat);
+    QString CheckedVersionSelector() const;
+    void ExportCsv(CsvFormat format);
+    void ChooseVersion(QAction *item, const QString &version);
+
     // TAppForm_Photo.cpp
     void SetupPhoto();
     void ShowPhoto(const ContactPhoto &photo);
@@ -158,6 +176,7 @@ private:
     TVCFConvertor *m_importer = nullptr; // the running import, if any
     QStringList m_commandLineFiles;
     QStringList m_pendingDrops; // files dropped while an import ran
+    CsvFormat m_csvFormat = CsvFormat::Default;
     QList<QPushButton *> m_letterButtons;
     QString m_storedAddress;     // the kept ";"-joined home address
     QString m_storedAddressWork; // the kept ";"-joined work address

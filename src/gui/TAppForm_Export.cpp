@@ -1,0 +1,126 @@
+// Exports: the vCard file in the checked version, the five CSV layouts, and
+// the version menu.
+#include "core/i18n/Translator.h"
+#include "core/vcard/VCardWriter.h"
+#include "gui/FileDialogs.h"
+#include "gui/MessageDialogs.h"
+#include "gui/TAppForm.h"
+#include "ui_TAppForm.h"
+
+#include <QLabel>
+
+void TAppForm::SetupExport()
+{
+    connect(ui->Export1, &QAction::triggered, this, &TAppForm::Export1Click);
+    connect(ui->vCard21, &QAction::triggered, this, &TAppForm::vCard21Click);
+    connect(ui->vCard30, &QAction::triggered, this, &TAppForm::vCard30Click);
+    connect(ui->vCard40, &QAction::triggered, this, &TAppForm::vCard40Click);
+    connect(ui->DefaultCSVFormat1, &QAction::triggered, this, &TAppForm::DefaultCSVFormat1Click);
+    connect(ui->ExcelCSVFormat1, &QAction::triggered, this, &TAppForm::ExcelCSVFormat1Click);
+    connect(ui->GoogleCSVFormat1, &QAction::triggered, this, &TAppForm::GoogleCSVFormat1Click);
+    connect(ui->OutlookCSVFormat1, &QAction::triggered, this, &TAppForm::OutlookCSVFormat1Click);
+    connect(ui->YahooCSVFormat1, &QAction::triggered, this, &TAppForm::YahooCSVFormat1Click);
+    ui->Export1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+}
+
+QString TAppForm::CheckedVersionSelector() const
+{
+    if (ui->vCard40->isChecked())
+        return QStringLiteral("VCF4.0");
+    if (ui->vCard30->isChecked())
+        return QStringLiteral("VCF3.0");
+    return QStringLiteral("VCF2.1");
+}
+
+bool TAppForm::DosyaKaydet(const QString &hangiFormat)
+{
+    const bool vcard = hangiFormat.startsWith(QLatin1String("VCF"));
+    const bool quotedPrintable = ui->QuotedPrintable1->isChecked();
+    const FileDialogs::Filter filter =
+        vcard ? FileDialogs::Filter{Translate(QStringLiteral("VCF File (*.vcf)")), {QStringLiteral("*.vcf")}}
+              : FileDialogs::Filter{Translate(QStringLiteral("CSV File (*.csv)")), {QStringLiteral("*.csv")}};
+    const QString path =
+        FileDialogs::SaveFile(this, filter, vcard ? QStringLiteral("vcf") : QStringLiteral("csv"), true);
+    if (path.isEmpty())
+        return false;
+
+    const VCardWriter vcardWriter(VCardWriter::VersionForSelector(hangiFormat), quotedPrintable);
+    const CsvWriter csvWriter = CsvWriter::ForFormat(m_csvFormat, m_workspace.CsvSeparator);
+    const ExportFormat &format = vcard ? static_cast<const ExportFormat &>(vcardWriter) : csvWriter;
+    const ExportFrame::Result result = m_workspace.DosyaKaydet(format, path, [this](int done, int total) {
+        SetStatusText(QStringLiteral("%1 / %2").arg(done).arg(total));
+        // Painting goes on; commands wait until the file is written.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return true;
+    });
+    SetStatusText(QString());
+    if (!result.written) {
+        MessageDialogs::ShowMessage(this, result.error, QStringLiteral("ERROR"), MessageDialogs::Kind::Error);
+        return false;
+    }
+    MessageDialogs::ShowMessage(this,
+                                Translate(QStringLiteral("Process completed!")) + QStringLiteral("\n\n")
+                                    + Translate(QStringLiteral("Filename: %s")).replace(QStringLiteral("%s"), path),
+                                Translate(QStringLiteral("SUCCESS")), MessageDialogs::Kind::Information);
+    return true;
+}
+
+void TAppForm::Export1Click()
+{
+    DosyaKaydet(CheckedVersionSelector());
+}
+
+void TAppForm::ChooseVersion(QAction *item, const QString &version)
+{
+    item->setChecked(true);
+    m_workspace.settings().SetVCardVersion(version);
+    ui->QuotedPrintable1->setEnabled(item != ui->vCard40);
+    if (item == ui->vCard40)
+        ui->QuotedPrintable1->setChecked(false);
+}
+
+void TAppForm::vCard21Click()
+{
+    ChooseVersion(ui->vCard21, QStringLiteral("2.1"));
+}
+
+void TAppForm::vCard30Click()
+{
+    ChooseVersion(ui->vCard30, QStringLiteral("3.0"));
+}
+
+void TAppForm::vCard40Click()
+{
+    ChooseVersion(ui->vCard40, QStringLiteral("4.0"));
+}
+
+void TAppForm::ExportCsv(CsvFormat format)
+{
+    m_csvFormat = format;
+    DosyaKaydet(QStringLiteral("CSV"));
+}
+
+void TAppForm::DefaultCSVFormat1Click()
+{
+    ExportCsv(CsvFormat::Default);
+}
+
+void TAppForm::ExcelCSVFormat1Click()
+{
+    ExportCsv(CsvFormat::Excel);
+}
+
+void TAppForm::GoogleCSVFormat1Click()
+{
+    ExportCsv(CsvFormat::Google);
+}
+
+void TAppForm::OutlookCSVFormat1Click()
+{
+    ExportCsv(CsvFormat::Outlook);
+}
+
+void TAppForm::YahooCSVFormat1Click()
+{
+    ExportCsv(CsvFormat::Yahoo);
+}
