@@ -8,6 +8,7 @@
 #include <memory>
 
 class ContactListModel;
+class TChecker;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -63,6 +64,14 @@ public Q_SLOTS:
     void EnabledYap();
     void DisabledYap();
 
+    // Online services and information windows (TAppForm_Online.cpp)
+    void Language1Click();
+    void SendFeedback1Click();
+    void About1Click();
+    void Help2Click();
+    void UpdateNotifications1Click();
+    void TimerCheckerTimer();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -109,4 +118,9 @@ private:
     bool m_selectItemAttached = true;
     bool m_skipCloseQuery = false;
     bool m_closed = false;
+
+    // Online services and information windows (TAppForm_Online.cpp)
+    void ConnectOnlineHandlers();
+    QTimer *TimerChecker = nullptr;
+    TChecker *m_checker = nullptr; // a child: deleting it waits for the check
 };
