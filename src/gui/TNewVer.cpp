@@ -6,6 +6,7 @@
 #include "gui/WebPages.h"
 #include "ui_TNewVer.h"
 
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QScreen>
@@ -31,7 +32,12 @@ TNewVer::TNewVer(const Notice &notice, QWidget *mainWindow)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setFixedSize(320, 68);
+    // Room to shrink to a point for the animations; never larger than the
+    // designed size.
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    setMinimumSize(1, 1);
+    setMaximumSize(320, 68);
+    resize(320, 68);
     ui->Button1->setIcon(OnlinePictures::Close());
     for (QWidget *part : {static_cast<QWidget *>(this), static_cast<QWidget *>(ui->Panel1), ui->Panel2,
              static_cast<QWidget *>(ui->Image1), static_cast<QWidget *>(ui->Label1)})
