@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
@@ -65,13 +66,20 @@ QPixmap Logo(QSize size)
     p.setBrush(Qt::white);
     p.drawEllipse(QPointF(ring.right() - h * 0.04, ring.top() + h * 0.12), h * 0.08, h * 0.08);
 
+    const QString name = QStringLiteral("QUORBIT");
+    const QRectF textArea(h, 0, size.width() - h * 1.1, h);
     QFont font = QApplication::font();
-    font.setPixelSize(int(h * 0.42));
     font.setBold(true);
     font.setLetterSpacing(QFont::PercentageSpacing, 115);
+    // The largest lettering that fits beside the ring.
+    for (int pixels = int(h * 0.42); pixels > 4; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetricsF(font).horizontalAdvance(name) <= textArea.width())
+            break;
+    }
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(QRectF(h, 0, size.width() - h, h), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("QUORBIT"));
+    p.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter, name);
     return pixmap;
 }
 

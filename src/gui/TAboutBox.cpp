@@ -146,6 +146,7 @@ void TAboutBox::replay(const std::vector<LetterRain::Paint> &paints)
     QPainter p(&m_canvas);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(LetterRain::kCharHeight);
+    font.setStyleStrategy(QFont::NoAntialias); // the glyphs in exactly their colours
     p.setFont(font);
     const QSize cell(LetterRain::kCharWidth, LetterRain::kCharHeight);
     for (const LetterRain::Paint &paint : paints) {

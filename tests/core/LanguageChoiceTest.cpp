@@ -1,4 +1,5 @@
 #include "core/i18n/LanguageChoice.h"
+
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>

@@ -1,4 +1,5 @@
 #include "core/app/RestartScript.h"
+
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -1,6 +1,5 @@
 #include "AppFormFixture.h"
 #include "OnlineTestSupport.h"
-
 #include "gui/TFeedbackForm.h"
 
 #include <QFrame>

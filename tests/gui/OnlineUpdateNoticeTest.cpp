@@ -1,6 +1,5 @@
 #include "AppFormFixture.h"
 #include "OnlineTestSupport.h"
-
 #include "core/online/UpdateState.h"
 #include "gui/TChecker.h"
 #include "gui/TNewVer.h"
@@ -63,8 +62,9 @@ TEST_F(UpdateNotice, ANewerVersionShowsTheNoticeAndTheCommandTogglesNotices)
     EXPECT_EQ(requests[0].path, "/php/check2.php");
     const QStringList fields = requests[0].fields();
     ASSERT_EQ(fields.size(), 7);
-    EXPECT_EQ(fields.mid(0, 5), QStringList({"cmd=check", "appname=" + ws().identity().AppCaption,
-                                    "version=" + ws().identity().AppVersion, "os=Test OS", "local=en-US"}));
+    EXPECT_EQ(fields.mid(0, 5),
+        QStringList({"cmd=check", "appname=" + ws().identity().AppCaption, "version=" + ws().identity().AppVersion,
+            "os=Test OS", "local=en-US"}));
     EXPECT_EQ(fields[6], "howmany=1");
 
     QAction *command = action("UpdateNotifications1");
