@@ -210,6 +210,20 @@ void Workspace::DeleteListRows(QList<int> rows)
     List.NewContactAfterLoad = true;
 }
 
+void Workspace::SaveActiveContact(const ContactValues &values)
+{
+    DatabaseBaglan();
+    if (ActiveContactNo == 0)
+        ActiveContactNoBul();
+    Transaction transaction(m_db);
+    const auto &types = InfoTypes::all();
+    for (int i = 0; i < InfoTypes::kCount; ++i)
+        m_store.SaveContactValue(ActiveBookNo, ActiveContactNo, types[size_t(i)], values[i]);
+    transaction.commit();
+    DatabaseBaglantiKes();
+    UnsavedChanges = true;
+}
+
 bool Workspace::SelectBook(int index)
 {
     if (index < 0 || index >= Books.size())

@@ -4,6 +4,7 @@
 #include "core/app/Settings.h"
 #include "core/list/ContactList.h"
 #include "core/store/ContactStore.h"
+#include "core/store/ContactValues.h"
 #include "core/store/Database.h"
 
 #include <QChar>
@@ -78,6 +79,11 @@ public:
     // Deletes the contacts of the given list rows, last row first, and
     // marks the run as changed; the caller then refreshes and reloads.
     void DeleteListRows(QList<int> rows);
+
+    // Writes all 21 values of the contact being edited in one transaction,
+    // giving a new contact its number first. Throws DatabaseError after
+    // rolling back when the transaction cannot be completed.
+    void SaveActiveContact(const ContactValues &values);
 
     // A change of the book list's selection: finds the book, remembers the
     // index as "BookNo". Returns false when the setting could not be saved.

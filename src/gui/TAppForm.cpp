@@ -61,6 +61,8 @@ void TAppForm::FormCreate(const WorkspaceOptions &options)
     setWindowTitle(m_workspace.identity().AppCaption);
     SetupWindow();
     SetupList();
+    SetupEditor();
+    SetupPhoto();
     ApplySettings();
     TranslateCaptions();
     ConnectHandlers();

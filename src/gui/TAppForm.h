@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Workspace.h"
+#include "core/editor/ContactPhoto.h"
 
 #include <QMainWindow>
 
@@ -8,11 +9,12 @@
 #include <memory>
 
 class ContactListModel;
-class TChecker;
+class QEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class TChecker;
 
 namespace Ui {
 class TAppForm;
@@ -59,10 +61,20 @@ public Q_SLOTS:
 
     // The details panel (TAppForm_Editor.cpp)
     void LoadContactDetails();
+    void DoModifiedContact();
+    void ButtonSaveClick();
     void ButtonNewClick();
     void New1Click();
+    void ButtonDeleteClick();
     void EnabledYap();
     void DisabledYap();
+    void ButtonEditAdr1Click();
+    void ButtonEditAdr2Click();
+
+    // The contact photo (TAppForm_Photo.cpp)
+    void ClearImage1Click();
+    void LoadImage1Click();
+    void SaveImage1Click();
 
     // Online services and information windows (TAppForm_Online.cpp)
     void Language1Click();
@@ -105,7 +117,22 @@ private:
     void SetStatusText(const QString &text);
 
     // TAppForm_Editor.cpp
+    void SetupEditor();
     QLineEdit *EditFor(int infoTypeIndex) const;
+    ContactValues PanelValues() const;
+    bool PanelIsEmpty() const;
+    void EditAddress(bool work);
+    void SetStoredAddress(bool work, const QString &stored);
+    void ShowSendButton(QLineEdit *edit, QWidget *button);
+    void Edit14Change();
+    void Edit15Change();
+    void OpenContactLink(const QString &address);
+    bool AddressKeyDown(QObject *watched, QEvent *event);
+
+    // TAppForm_Photo.cpp
+    void SetupPhoto();
+    void ShowPhoto(const ContactPhoto &photo);
+    bool Image1MouseDown(QObject *watched, QEvent *event);
 
     std::unique_ptr<Ui::TAppForm> ui;
     Workspace m_workspace;
@@ -115,6 +142,8 @@ private:
     QList<QPushButton *> m_letterButtons;
     QString m_storedAddress;     // the kept ";"-joined home address
     QString m_storedAddressWork; // the kept ";"-joined work address
+    ContactPhoto m_photo;        // the photo of the contact being edited
+    QImage m_placeholder;
     bool m_selectItemAttached = true;
     bool m_skipCloseQuery = false;
     bool m_closed = false;

@@ -1,7 +1,18 @@
-// The details panel: showing a contact and starting a new one.
+// The details panel: showing, editing, saving, starting and deleting a
+// contact; the address boxes and the mail and web buttons.
+#include "core/editor/AddressValue.h"
+#include "core/editor/Birthday.h"
+#include "core/i18n/Translator.h"
+#include "core/list/ListText.h"
+#include "core/store/DatabaseError.h"
 #include "core/store/InfoTypes.h"
+#include "gui/DesktopLinks.h"
+#include "gui/MessageDialogs.h"
 #include "gui/TAppForm.h"
+#include "gui/TFormAddress.h"
 #include "ui_TAppForm.h"
+
+#include <QKeyEvent>
 
 namespace {
 
@@ -15,13 +26,53 @@ constexpr const char *kEditNames[InfoTypes::kCount] = {
 constexpr int kAddress = 5;
 constexpr int kAddressWork = 6;
 constexpr int kNotes = 19;
+constexpr int kPhoto = 20;
+constexpr int kNameFields[] = {0, 1, 2, 3, 4}; // first, middle, last, prefix, suffix
 
-QString flattenAddress(QString stored)
+// Keys that open the address editor from a read-only address box.
+bool opensAddressEditor(const QKeyEvent *key)
 {
-    return stored.replace(QLatin1Char(';'), QLatin1Char(' ')).trimmed();
+    if (key->modifiers() & (Qt::KeypadModifier | Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    const int k = key->key();
+    return (k >= Qt::Key_0 && k <= Qt::Key_9) || (k >= Qt::Key_A && k <= Qt::Key_Z) || k == Qt::Key_Space
+           || k == Qt::Key_Backspace || k == Qt::Key_Delete || k == Qt::Key_Home || k == Qt::Key_End;
+}
+
+// The text with blanks and control characters removed from both ends.
+QString trimmedLink(const QString &text)
+{
+    return ListText::TrimControl(text);
 }
 
 } // namespace
+
+void TAppForm::SetupEditor()
+{
+    // Every field enables Save when it changes (Title, Role and Geolocation
+    // included).
+    for (int i = 0; i < InfoTypes::kCount; ++i) {
+        if (QLineEdit *edit = EditFor(i))
+            connect(edit, &QLineEdit::textChanged, this, &TAppForm::DoModifiedContact);
+    }
+    connect(ui->MemoNotes, &QPlainTextEdit::textChanged, this, &TAppForm::DoModifiedContact);
+    const std::pair<QLineEdit *, QWidget *> mailBoxes[] = {
+        {ui->Edit9, ui->Button28}, {ui->Edit10, ui->Button29}, {ui->Edit11, ui->Button30}};
+    for (const auto &[edit, button] : mailBoxes) {
+        connect(edit, &QLineEdit::textChanged, this, [this, edit, button] { ShowSendButton(edit, button); });
+        connect(static_cast<QToolButton *>(button), &QToolButton::clicked, this,
+                [this, edit] { OpenContactLink(QStringLiteral("mailto:") + trimmedLink(edit->text())); });
+    }
+    connect(ui->Edit14, &QLineEdit::textChanged, this, &TAppForm::Edit14Change);
+    connect(ui->Edit15, &QLineEdit::textChanged, this, &TAppForm::Edit15Change);
+    connect(ui->Button31, &QToolButton::clicked, this, [this] { OpenContactLink(trimmedLink(ui->Edit14->text())); });
+    connect(ui->ButtonSave, &QPushButton::clicked, this, &TAppForm::ButtonSaveClick);
+    connect(ui->ButtonDelete, &QPushButton::clicked, this, &TAppForm::ButtonDeleteClick);
+    connect(ui->ButtonEditAdr1, &QToolButton::clicked, this, &TAppForm::ButtonEditAdr1Click);
+    connect(ui->ButtonEditAdr2, &QToolButton::clicked, this, &TAppForm::ButtonEditAdr2Click);
+    ui->Edit4->installEventFilter(this);
+    ui->Edit17->installEventFilter(this);
+}
 
 QLineEdit *TAppForm::EditFor(int infoTypeIndex) const
 {
@@ -36,20 +87,76 @@ void TAppForm::LoadContactDetails()
     const auto &types = InfoTypes::all();
     for (int i = 0; i < InfoTypes::kCount; ++i) {
         const QString value = m_workspace.GetContactValue(book, contact, types[size_t(i)]);
-        if (i == kAddress) {
-            m_storedAddress = value;
-            ui->Edit4->setText(flattenAddress(value));
-        } else if (i == kAddressWork) {
-            m_storedAddressWork = value;
-            ui->Edit17->setText(flattenAddress(value));
-        } else if (i == kNotes) {
+        if (i == kAddress || i == kAddressWork)
+            SetStoredAddress(i == kAddressWork, value);
+        else if (i == kNotes)
             ui->MemoNotes->setPlainText(value);
-        } else if (QLineEdit *edit = EditFor(i)) {
-            edit->setText(value);
-        } else {
-            ui->LabelPhoto->setText(value);
-        }
+        else if (i == kPhoto)
+            ShowPhoto(ContactPhoto::FromStoredText(value));
+        else
+            EditFor(i)->setText(value);
     }
+    DisabledYap();
+    ui->ButtonDelete->setEnabled(true);
+}
+
+void TAppForm::SetStoredAddress(bool work, const QString &stored)
+{
+    (work ? m_storedAddressWork : m_storedAddress) = stored;
+    (work ? ui->Edit17 : ui->Edit4)->setText(AddressValue::Flatten(stored));
+}
+
+void TAppForm::DoModifiedContact()
+{
+    ui->ButtonSave->setEnabled(true);
+}
+
+ContactValues TAppForm::PanelValues() const
+{
+    ContactValues values;
+    for (int i = 0; i < InfoTypes::kCount; ++i) {
+        if (QLineEdit *edit = EditFor(i))
+            values[i] = edit->text();
+    }
+    values[kAddress] = m_storedAddress;
+    values[kAddressWork] = m_storedAddressWork;
+    values[kNotes] = ui->MemoNotes->toPlainText();
+    values[kPhoto] = m_photo.storedText();
+    return values;
+}
+
+bool TAppForm::PanelIsEmpty() const
+{
+    // Addresses count by what the boxes show: an address saved from an
+    // empty editor holds only separators.
+    const ContactValues values = PanelValues();
+    for (int i = 0; i < InfoTypes::kCount; ++i) {
+        const QString &shown = (i == kAddress || i == kAddressWork) ? EditFor(i)->text() : values[i];
+        if (!shown.isEmpty())
+            return false;
+    }
+    return true;
+}
+
+void TAppForm::ButtonSaveClick()
+{
+    if (PanelIsEmpty()) {
+        QApplication::beep();
+        return;
+    }
+    for (int i : kNameFields) {
+        QLineEdit *edit = EditFor(i);
+        if (edit->text().contains(QLatin1Char(';')))
+            edit->setText(QString(edit->text()).replace(QLatin1Char(';'), QLatin1Char(' ')));
+    }
+    try {
+        m_workspace.SaveActiveContact(PanelValues());
+    } catch (const DatabaseError &e) {
+        MessageDialogs::ShowMessage(this, QString::fromUtf8(e.what()), QStringLiteral("ERROR"),
+                                    MessageDialogs::Kind::Error);
+        return;
+    }
+    LoadContacts(m_workspace.ActiveBookNo, m_workspace.ActiveContactNo);
     DisabledYap();
     ui->ButtonDelete->setEnabled(true);
 }
@@ -66,7 +173,7 @@ void TAppForm::ButtonNewClick()
     m_storedAddress.clear();
     m_storedAddressWork.clear();
     ui->MemoNotes->clear();
-    ui->LabelPhoto->clear();
+    ClearImage1Click();
     ui->Edit1->setFocus();
     DisabledYap();
     m_workspace.ActiveContactNo = 0;
@@ -76,6 +183,25 @@ void TAppForm::ButtonNewClick()
 void TAppForm::New1Click()
 {
     ButtonNewClick();
+}
+
+void TAppForm::ButtonDeleteClick()
+{
+    if (m_workspace.ActiveContactNo <= 0) {
+        QApplication::beep();
+        return;
+    }
+    const int book = m_workspace.ActiveBookNo;
+    const int contact = m_workspace.ActiveContactNo;
+    const QString name = ListText::BuildFullName(m_workspace.GetContactValue(book, contact, QStringLiteral("FirstName")),
+                                                 m_workspace.GetContactValue(book, contact, QStringLiteral("MiddleName")),
+                                                 m_workspace.GetContactValue(book, contact, QStringLiteral("LastName")));
+    if (!MessageDialogs::ConfirmYesNo(this, Translate(QStringLiteral("Delete Contact?")) + QStringLiteral("\n\n") + name))
+        return;
+    m_workspace.DeleteActiveContact();
+    m_workspace.UnsavedChanges = true;
+    m_workspace.List.NewContactAfterLoad = true;
+    RefreshDatabase();
 }
 
 void TAppForm::EnabledYap()
@@ -88,4 +214,59 @@ void TAppForm::DisabledYap()
 {
     ui->ButtonSave->setEnabled(false);
     ui->ButtonDelete->setEnabled(false);
+}
+
+void TAppForm::ShowSendButton(QLineEdit *edit, QWidget *button)
+{
+    button->setVisible(edit->text().contains(QLatin1Char('@')));
+}
+
+void TAppForm::Edit14Change()
+{
+    ui->Button31->setVisible(ui->Edit14->text().toLower().startsWith(QLatin1String("http")));
+}
+
+void TAppForm::Edit15Change()
+{
+    const QString caption = Birthday::YasHesapla(ui->Edit15->text());
+    ui->LabelAge->setText(caption);
+    ui->LabelAge->setVisible(!caption.isEmpty());
+}
+
+void TAppForm::OpenContactLink(const QString &address)
+{
+    // Only mail and web addresses reach the desktop; anything else in a
+    // contact's field is ignored.
+    if (!DesktopLinks::Open(QUrl(address, QUrl::TolerantMode)))
+        QApplication::beep();
+}
+
+void TAppForm::ButtonEditAdr1Click()
+{
+    EditAddress(false);
+}
+
+void TAppForm::ButtonEditAdr2Click()
+{
+    EditAddress(true);
+}
+
+void TAppForm::EditAddress(bool work)
+{
+    TFormAddress dialog(this);
+    dialog.setStoredValue(work ? m_storedAddressWork : m_storedAddress);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    SetStoredAddress(work, dialog.storedValue());
+    DoModifiedContact();
+}
+
+bool TAppForm::AddressKeyDown(QObject *watched, QEvent *event)
+{
+    if ((watched != ui->Edit4 && watched != ui->Edit17) || event->type() != QEvent::KeyPress)
+        return false;
+    if (!opensAddressEditor(static_cast<QKeyEvent *>(event)))
+        return false;
+    (watched == ui->Edit4 ? ui->ButtonEditAdr1 : ui->ButtonEditAdr2)->click();
+    return true;
 }

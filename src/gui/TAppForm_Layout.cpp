@@ -144,6 +144,8 @@ bool TAppForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->Splitter2 && event->type() == QEvent::Resize)
         FormResize();
+    if (AddressKeyDown(watched, event) || Image1MouseDown(watched, event))
+        return true;
     if (watched == ui->ListView1 && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
         Delete1Click();

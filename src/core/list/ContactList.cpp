@@ -68,33 +68,77 @@ bool ContactList::MatchesLetter(const QString &upperFullName, const QString &let
     return false;
 }
 
+namespace {
+
+// The first eight case-folded code units of a text packed into two
+// integers, so most comparisons of a sort are two integer compares. Equal
+// prefixes fall back to the full text comparison.
+struct SortKey {
+    int group = 0;
+    quint64 high = 0;
+    quint64 low = 0;
+    size_t row = 0;
+};
+
+void packPrefix(SortKey &key, QStringView text)
+{
+    const ListText::FoldedPrefix prefix = ListText::FoldPrefix(text);
+    key.high = prefix.high;
+    key.low = prefix.low;
+}
+
+template <typename FullLess>
+void sortByKeys(std::vector<TMyRecord> &rows, std::vector<SortKey> &keys, FullLess fullLess)
+{
+    std::sort(keys.begin(), keys.end(), [&](const SortKey &a, const SortKey &b) {
+        if (a.group != b.group)
+            return a.group < b.group;
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
+        return fullLess(a.row, b.row);
+    });
+    std::vector<TMyRecord> sorted;
+    sorted.reserve(rows.size());
+    for (const SortKey &key : keys)
+        sorted.push_back(std::move(rows[key.row]));
+    rows.swap(sorted);
+}
+
+} // namespace
+
 void ContactList::Column1Sort()
 {
-    std::sort(ListRows.begin(), ListRows.end(), [](const TMyRecord &a, const TMyRecord &b) {
-        return ListText::CompareText(a.FFullName, b.FFullName) < 0;
+    std::vector<SortKey> keys(ListRows.size());
+    for (size_t i = 0; i < ListRows.size(); ++i) {
+        keys[i].row = i;
+        packPrefix(keys[i], ListRows[i].FFullName);
+    }
+    sortByKeys(ListRows, keys, [this](size_t a, size_t b) {
+        return ListText::CompareText(ListRows[a].FFullName, ListRows[b].FFullName) < 0;
     });
 }
 
 void ContactList::Column2Sort()
 {
-    // Trim each last name once, not at every comparison.
-    struct Keyed {
-        QString last;
-        TMyRecord row;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(ListRows.size());
-    for (TMyRecord &row : ListRows)
-        keyed.push_back({ListText::TrimControl(row.FLastName), std::move(row)});
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
-        if (a.last.isEmpty() != b.last.isEmpty())
-            return b.last.isEmpty();
-        if (const int c = ListText::CompareText(a.last, b.last); c != 0)
-            return c < 0;
-        return ListText::CompareText(a.row.FFullName, b.row.FFullName) < 0;
+    // Rows with a last name first, by trimmed last name then full name;
+    // rows without one after them, by full name.
+    std::vector<QString> lastNames(ListRows.size());
+    std::vector<SortKey> keys(ListRows.size());
+    for (size_t i = 0; i < ListRows.size(); ++i) {
+        lastNames[i] = ListText::TrimControl(ListRows[i].FLastName);
+        keys[i].row = i;
+        keys[i].group = lastNames[i].isEmpty() ? 1 : 0;
+        packPrefix(keys[i], keys[i].group == 0 ? QStringView(lastNames[i]) : QStringView(ListRows[i].FFullName));
+    }
+    sortByKeys(ListRows, keys, [&](size_t a, size_t b) {
+        if (!lastNames[a].isEmpty()) {
+            if (const int c = ListText::CompareText(lastNames[a], lastNames[b]); c != 0)
+                return c < 0;
+        }
+        return ListText::CompareText(ListRows[a].FFullName, ListRows[b].FFullName) < 0;
     });
-    for (size_t i = 0; i < keyed.size(); ++i)
-        ListRows[i] = std::move(keyed[i].row);
 }
 
 QString ContactList::Caption(size_t row, bool byLastName) const

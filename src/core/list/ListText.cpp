@@ -29,7 +29,9 @@ QString mapAscii(const QString &text)
 
 QString BuildFullName(const QString &first, const QString &middle, const QString &last)
 {
+    // Built in one allocation: this runs for every contact of every list load.
     QString full;
+    full.reserve(first.size() + middle.size() + last.size() + 2);
     for (const QString *part : {&first, &middle, &last}) {
         if (part->isEmpty())
             continue;
@@ -40,13 +42,44 @@ QString BuildFullName(const QString &first, const QString &middle, const QString
     return full;
 }
 
+namespace {
+
+QStringView trimmedView(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 32)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// Joins the pieces, then trims the result, in one allocation.
+QString joinTrimmed(std::initializer_list<QStringView> pieces)
+{
+    qsizetype size = 0;
+    for (QStringView piece : pieces)
+        size += piece.size();
+    QString out;
+    out.reserve(size);
+    for (QStringView piece : pieces)
+        out += piece;
+    const QStringView trimmed = trimmedView(out);
+    if (trimmed.size() != out.size())
+        out = trimmed.toString();
+    return out;
+}
+
+} // namespace
+
 QString BuildFullName2(const QString &first, const QString &middle, const QString &last)
 {
+    const QStringView blank = u" ";
     if (last.isEmpty())
-        return TrimControl(TrimControl(first) + QLatin1Char(' ') + middle);
+        return joinTrimmed({trimmedView(first), blank, middle});
     if (!first.isEmpty() || !middle.isEmpty())
-        return TrimControl(TrimControl(last) + QStringLiteral(", ") + TrimControl(first) + QLatin1Char(' ')
-                           + TrimControl(middle));
+        return joinTrimmed({trimmedView(last), u", ", trimmedView(first), blank, trimmedView(middle)});
     return TrimControl(last);
 }
 
@@ -62,13 +95,8 @@ bool StartsWithDigit(const QString &text)
 
 QString TrimControl(const QString &text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 32)
-        --end;
-    return (begin == 0 && end == text.size()) ? text : text.mid(begin, end - begin);
+    const QStringView trimmed = trimmedView(text);
+    return trimmed.size() == text.size() ? text : trimmed.toString();
 }
 
 QString AsciiUpper(const QString &text)
@@ -93,6 +121,19 @@ int CompareText(const QString &a, const QString &b)
             return ca < cb ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+FoldedPrefix FoldPrefix(QStringView text)
+{
+    FoldedPrefix prefix;
+    for (qsizetype i = 0; i < 8; ++i) {
+        // A missing code unit packs as 0, below every character, so a text
+        // sorts before its longer continuations.
+        const quint64 unit = i < text.size() ? asciiUpper(text[i].unicode()) : 0;
+        quint64 &word = i < 4 ? prefix.high : prefix.low;
+        word = (word << 16) | unit;
+    }
+    return prefix;
 }
 
 QString FormatThousands(qint64 value)

@@ -19,6 +19,15 @@ QString AsciiUpper(const QString &text);
 QString AsciiLower(const QString &text);
 // Code unit by code unit, a-z compared as A-Z; a prefix sorts first.
 int CompareText(const QString &a, const QString &b);
+// The first eight code units of a text, folded as CompareText folds them,
+// packed so that comparing (high, low) orders texts as CompareText does
+// whenever the packed prefixes differ.
+struct FoldedPrefix {
+    quint64 high = 0;
+    quint64 low = 0;
+};
+FoldedPrefix FoldPrefix(QStringView text);
+
 // The number with the locale's thousands separators, no decimals.
 QString FormatThousands(qint64 value);
 

@@ -55,11 +55,12 @@ void Statement::run()
 
 QString Statement::text(int column) const
 {
-    const auto *data = static_cast<const char16_t *>(sqlite3_column_text16(m_stmt, column));
+    // The database stores UTF-8: reading it as such spares SQLite a
+    // conversion and an allocation per value.
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
     if (!data)
         return QString();
-    const int bytes = sqlite3_column_bytes16(m_stmt, column);
-    return QString::fromUtf16(data, bytes / qsizetype(sizeof(char16_t)));
+    return QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column));
 }
 
 qint64 Statement::integer(int column) const

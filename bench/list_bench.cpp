@@ -1,0 +1,122 @@
+// The list load on 100,000 contacts against the bare pivot query.
+//   list_bench [contacts]
+#include "BenchSupport.h"
+
+#include "core/list/ContactList.h"
+#include "core/store/ContactStore.h"
+#include "core/store/Database.h"
+#include "core/store/Transaction.h"
+#include "gui/ContactListModel.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QRandomGenerator>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+const char *const kFirst[] = {"John", "Mary", "Ömer", "anna", "Li", "José", "Zoë", "Peter", "_x", "9lives"};
+const char *const kLast[] = {"Smith", "Jones", "Öztürk", "", "Wang", "García", "Müller", "Brown", "de Vries", ""};
+
+void fill(Database &db, int contacts)
+{
+    ContactStore store(db);
+    QRandomGenerator random(42);
+    Transaction t(db);
+    for (int c = 1; c <= contacts; ++c) {
+        const auto pick = [&random](const char *const *names) { return QString::fromUtf8(names[random.bounded(10)]); };
+        store.SaveContactValue(1, c, QStringLiteral("FirstName"), pick(kFirst) + QString::number(c % 97));
+        if (c % 3 == 0)
+            store.SaveContactValue(1, c, QStringLiteral("MiddleName"), QStringLiteral("M"));
+        store.SaveContactValue(1, c, QStringLiteral("LastName"), pick(kLast));
+        store.SaveContactValue(1, c, QStringLiteral("Phone1"), QStringLiteral("+1 555 %1").arg(c));
+        store.SaveContactValue(1, c, QStringLiteral("Email1"), QStringLiteral("user%1@example.com").arg(c));
+        store.SaveContactValue(1, c, QStringLiteral("Organization"), QStringLiteral("Org %1").arg(c % 500));
+        store.SaveContactValue(1, c, QStringLiteral("Notes"), QStringLiteral("note"));
+    }
+    t.commit();
+}
+
+constexpr const char *kPivot =
+    "SELECT CONTACTNO, MAX(CASE WHEN INFOTYPE = 'FirstName' THEN INFOVALUE END) AS FirstName, "
+    "MAX(CASE WHEN INFOTYPE = 'MiddleName' THEN INFOVALUE END) AS MiddleName, "
+    "MAX(CASE WHEN INFOTYPE = 'LastName' THEN INFOVALUE END) AS LastName "
+    "FROM CONTACTS where BOOKNO=:B GROUP BY CONTACTNO ORDER BY CONTACTNO";
+
+// Named and kept out of line, so an instruction count can be taken of each
+// (valgrind --tool=callgrind --toggle-collect=runPivot ...).
+__attribute__((noinline)) qint64 runPivot(Database &db)
+{
+    Statement q = db.prepare(kPivot);
+    q.bind(1, 1);
+    qint64 sum = 0;
+    while (q.step())
+        sum += q.integer(0) + q.text(1).size() + q.text(2).size() + q.text(3).size();
+    return sum;
+}
+
+__attribute__((noinline)) void runListLoad(Database &db, ContactList &list, ContactListModel &model, bool byLastName,
+                                           const QString &letter, const QString &search)
+{
+    list.AppliedLetter.clear();
+    list.LoadNow(db, 1, letter, search, byLastName);
+    model.reload();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int contacts = argc > 1 ? atoi(argv[1]) : 100000;
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("books.db"));
+    bench::copyTemplate(path);
+    Database db;
+    db.setFile(path);
+    fill(db, contacts);
+    db.close();
+
+    const double floor = bench::bestOf(5, [&db] {
+        db.close();
+        if (runPivot(db) == 42)
+            std::puts("");
+    });
+
+    ContactList list;
+    ContactListModel model(list);
+    QTableView view;
+    view.setModel(&model);
+    view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view.resize(300, 600);
+    view.show();
+    QCoreApplication::processEvents();
+
+    const auto load = [&](bool byLastName, const QString &letter, const QString &search) {
+        return bench::bestOf(5, [&] {
+            db.close();
+            runListLoad(db, list, model, byLastName, letter, search);
+        });
+    };
+    const double byFirst = load(false, QString(), QString());
+    if (qEnvironmentVariableIsSet("CW_BENCH_ONLY_FIRST"))
+        return 0;
+    const double byLast = load(true, QString(), QString());
+    const double letter = load(false, QStringLiteral("J"), QString());
+    const double search = load(false, QString(), QStringLiteral("mü"));
+
+    std::printf("contacts: %d (%zu rows listed unfiltered)\n", contacts, size_t(contacts));
+    std::printf("bare pivot query:            %.3f s\n", floor);
+    std::printf("list load, first-name sort:  %.3f s (%.2f x floor)\n", byFirst, byFirst / floor);
+    std::printf("list load, last-name sort:   %.3f s (%.2f x floor)\n", byLast, byLast / floor);
+    std::printf("list load, letter J:         %.3f s (%.2f x floor)\n", letter, letter / floor);
+    std::printf("list load, search \"mü\":      %.3f s (%.2f x floor)\n", search, search / floor);
+    std::printf("peak memory:                 %.0f MB\n", bench::peakMemoryMb());
+    return 0;
+}

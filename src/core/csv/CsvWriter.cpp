@@ -1,0 +1,162 @@
+#include "core/csv/CsvWriter.h"
+
+#include "core/store/InfoTypes.h"
+
+namespace {
+
+constexpr int kFullName = -1;
+
+int typeIndex(const char *name)
+{
+    return InfoTypes::indexOf(QString::fromLatin1(name));
+}
+
+struct ColumnSpec {
+    const char *type; // nullptr for the full name
+    const char *captions[4]; // Default, Google, Outlook, Yahoo; nullptr: not in that layout
+};
+
+// Every layout takes its columns from this sequence, in this order.
+constexpr ColumnSpec kColumns[] = {
+    {nullptr, {"FULL", "Name", nullptr, nullptr}},
+    {"FirstName", {"FIRST", "Given Name", "First Name", "First Name"}},
+    {"MiddleName", {"MIDDLE", "Additional Name", "Middle Name", "Middle Name"}},
+    {"LastName", {"LAST", "Family Name", "Last Name", "Last Name"}},
+    {"Birthday", {"BDAY", "Birthday", "Birthday", "Birthday"}},
+    {"Address", {"ADRESS1", "Address 1 - Formatted", "Home Address", "Home Address"}},
+    {"AddressWork", {"ADRESS2", "Address 2 - Formatted", "Business Address", "Work Address"}},
+    {"Organization", {"ORG", "Organization 1 - Name", "Company", "Company"}},
+    {"Phone1", {"PHONE1", "Phone 1 - Value", "Home Phone", "Phone"}},
+    {"Phone2", {"PHONE2", "Phone 2 - Value", "Business Phone", "Home"}},
+    {"Phone3", {"PHONE3", "Phone 3 - Value", "Business Phone 2", "Work"}},
+    {"Email1", {"EMAIL1", "E-mail 1 - Value", "E-mail Address", "Email"}},
+    {"Email2", {"EMAIL2", "E-mail 2 - Value", "E-mail 2 Address", "Home Email"}},
+    {"Email3", {"EMAIL3", nullptr, "E-mail 3 Address", "Work Email"}},
+    {"Website", {"WEBSITE", "Website 1 - Value", "Web Page", "website"}},
+    {"Notes", {"NOTES", "Notes", "Notes", "Notes"}},
+};
+
+void semicolonsToSpaces(QString &text)
+{
+    text.replace(QLatin1Char(';'), QLatin1Char(' '));
+}
+
+QString trimmedOfControls(const QString &text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text[from].unicode() <= 32)
+        ++from;
+    while (to > from && text[to - 1].unicode() <= 32)
+        --to;
+    return text.mid(from, to - from);
+}
+
+} // namespace
+
+CsvWriter::CsvWriter(CsvLayout layout, QChar separator, Encoding encoding)
+    : m_separator(separator), m_encoding(encoding)
+{
+    const auto which = size_t(layout);
+    for (const ColumnSpec &spec : kColumns) {
+        if (spec.captions[which])
+            m_columns.push_back(
+                {QString::fromLatin1(spec.captions[which]), spec.type ? typeIndex(spec.type) : kFullName});
+    }
+}
+
+CsvWriter CsvWriter::ForFormat(CsvFormat format, QChar separator)
+{
+    switch (format) {
+    case CsvFormat::Default:
+        break;
+    case CsvFormat::Excel:
+        return CsvWriter(CsvLayout::Default, separator, Encoding::Utf16LeBom);
+    case CsvFormat::Google:
+        return CsvWriter(CsvLayout::Google, separator, Encoding::Utf8Bom);
+    case CsvFormat::Outlook:
+        return CsvWriter(CsvLayout::Outlook, separator, Encoding::Windows1252);
+    case CsvFormat::Yahoo:
+        return CsvWriter(CsvLayout::Yahoo, separator, Encoding::Utf8Bom);
+    }
+    return CsvWriter(CsvLayout::Default, separator, Encoding::Utf8Bom);
+}
+
+CsvLayout CsvWriter::LayoutForName(const QString &name)
+{
+    if (name == QLatin1String("google"))
+        return CsvLayout::Google;
+    if (name == QLatin1String("outlook"))
+        return CsvLayout::Outlook;
+    if (name == QLatin1String("yahoo"))
+        return CsvLayout::Yahoo;
+    return CsvLayout::Default;
+}
+
+QString CsvWriter::HeaderLine() const
+{
+    QString line;
+    for (const Column &c : m_columns) {
+        if (!line.isEmpty())
+            line += m_separator;
+        line += c.caption;
+    }
+    return line;
+}
+
+void CsvWriter::AppendHeader(QString &out) const
+{
+    out += HeaderLine();
+    out += QLatin1String("\r\n");
+}
+
+void CsvWriter::appendField(QString &out, const QString &value) const
+{
+    QString field = value;
+    field.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    if (field.contains(m_separator) || field.contains(QLatin1Char('"'))) {
+        field.replace(QLatin1String("\""), QLatin1String("\"\""));
+        out += QLatin1Char('"');
+        out += field;
+        out += QLatin1Char('"');
+    } else {
+        out += field;
+    }
+}
+
+void CsvWriter::AppendContact(QString &out, const QString &fullName, const ContactValues &values) const
+{
+    static const int notesType = typeIndex("Notes");
+    static const int addressType = typeIndex("Address");
+    static const int addressWorkType = typeIndex("AddressWork");
+
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const int type = m_columns[i].type;
+        if (type == kFullName) {
+            appendField(out, fullName);
+        } else if (type == notesType) {
+            QString notes = values[type];
+            notes.replace(m_separator, QLatin1Char(' '));
+            notes.replace(QLatin1String("\\n"), QLatin1String(" "), Qt::CaseInsensitive);
+            semicolonsToSpaces(notes);
+            appendField(out, notes);
+        } else if (type == addressType || type == addressWorkType) {
+            QString address = values[type];
+            semicolonsToSpaces(address);
+            appendField(out, trimmedOfControls(address));
+        } else {
+            appendField(out, values[type]);
+        }
+        if (i + 1 < m_columns.size())
+            out += m_separator;
+    }
+    out += QLatin1String("\r\n");
+}
+
+QString CsvWriter::Row(const QString &fullName, const ContactValues &values) const
+{
+    QString out;
+    AppendContact(out, fullName, values);
+    out.chop(2);
+    return out;
+}

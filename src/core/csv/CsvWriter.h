@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/vcard/ExportFormat.h"
+
+#include <QChar>
+#include <QString>
+
+#include <vector>
+
+// The column layouts of the CSV export. Default and Excel share the columns
+// and differ only in encoding.
+enum class CsvLayout { Default, Google, Outlook, Yahoo };
+
+// The five CSV export formats of the menu.
+enum class CsvFormat { Default, Excel, Google, Outlook, Yahoo };
+
+// One CSV row per contact under a header of column captions, fields joined
+// by the separator. A field holding the separator or a double quote is
+// quoted with inner quotes doubled; CR LF inside a value becomes a space;
+// the notes lose separators, "\n" pairs and semicolons, the addresses their
+// semicolons.
+class CsvWriter : public ExportFormat {
+public:
+    CsvWriter(CsvLayout layout, QChar separator, Encoding encoding);
+
+    // The layout and encoding of a menu format. The spreadsheet version
+    // probe has nothing to ask on this platform and reports 0, so Excel
+    // means UTF-16 little-endian with its mark.
+    static CsvWriter ForFormat(CsvFormat format, QChar separator);
+    // "google", "outlook", "yahoo"; any other name is the Default layout.
+    static CsvLayout LayoutForName(const QString &name);
+
+    Encoding encoding() const override { return m_encoding; }
+    void AppendHeader(QString &out) const override;
+    void AppendContact(QString &out, const QString &fullName, const ContactValues &values) const override;
+
+    QString HeaderLine() const;
+    QString Row(const QString &fullName, const ContactValues &values) const;
+
+private:
+    struct Column {
+        QString caption;
+        int type; // position in InfoTypes::all(), or -1 for the full name
+    };
+
+    void appendField(QString &out, const QString &value) const;
+
+    std::vector<Column> m_columns;
+    QChar m_separator;
+    Encoding m_encoding;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/store/ContactValues.h"
+#include "core/store/Transaction.h"
+
+#include <optional>
+
+class Database;
+
+// Reads all values of one contact with one prepared query. The result is
+// what a lookup of each information type on its own gives: a type without a
+// row, and any value a failed query did not reach, read as empty.
+class ContactReader {
+public:
+    explicit ContactReader(Database &db) : m_db(db) { }
+
+    ContactValues Read(int bookNo, int contactNo);
+
+    // Holds one read transaction while it lives, so that a run of reads
+    // takes the database lock once instead of once per query. Nothing may
+    // write through the connection meanwhile. When the connection is
+    // already inside a transaction the reads simply join it.
+    class Batch {
+    public:
+        explicit Batch(Database &db);
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+        ~Batch();
+
+    private:
+        std::optional<Transaction> m_transaction;
+    };
+
+    Database &database() { return m_db; }
+
+private:
+    Database &m_db;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/vcard/LineList.h"
+#include "core/vcard/ParsedContact.h"
+
+#include <QChar>
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// Parses on a thread of its own while the caller stores, handing contacts
+// over in batches through a short queue. The parser only reads the lines,
+// which nobody changes during an import. Stopping early (an error, a
+// cancel) ends and joins the thread when the object goes.
+class ContactParsingThread {
+public:
+    ContactParsingThread(const LineList &lines, QChar csvSeparator);
+    ContactParsingThread(const ContactParsingThread &) = delete;
+    ContactParsingThread &operator=(const ContactParsingThread &) = delete;
+    ~ContactParsingThread();
+
+    // The next batch; an empty one when the parser has finished. Throws
+    // what the parser threw (only running out of memory can).
+    std::vector<ParsedContact> take();
+
+private:
+    static constexpr size_t kBatchSize = 256;
+    static constexpr size_t kMaxBatches = 8;
+
+    void run(const LineList &lines, QChar csvSeparator);
+    void parse(const LineList &lines, QChar csvSeparator);
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::vector<ParsedContact>> m_batches;
+    bool m_done = false;
+    bool m_stop = false;
+    std::exception_ptr m_failure;
+    std::thread m_thread; // last: starts once the members above exist
+};

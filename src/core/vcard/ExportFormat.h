@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/store/ContactValues.h"
+
+#include <QString>
+
+// One file format of the export: the text before the first contact, the
+// text of each contact, and how that text becomes bytes. Every line a
+// format appends ends in CR LF.
+class ExportFormat {
+public:
+    enum class Encoding {
+        Utf8, // no byte-order mark
+        Utf8Bom, // EF BB BF
+        Utf16LeBom, // FF FE
+        Windows1252, // no mark; an unmappable character becomes "?"
+    };
+
+    virtual ~ExportFormat() = default;
+
+    virtual Encoding encoding() const = 0;
+    virtual void AppendHeader(QString &out) const { Q_UNUSED(out); }
+    // fullName is the list's display name of the contact.
+    virtual void AppendContact(QString &out, const QString &fullName, const ContactValues &values) const = 0;
+};

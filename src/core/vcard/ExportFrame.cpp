@@ -1,0 +1,149 @@
+#include "core/vcard/ExportFrame.h"
+
+#include "core/i18n/Translator.h"
+#include "core/store/ContactReader.h"
+#include "core/text/Windows1252.h"
+
+#include <QDir>
+#include <QFileDevice>
+#include <QSaveFile>
+
+#include <memory>
+
+namespace {
+
+// Text is encoded and handed to the device in pieces of about this many
+// characters, so memory stays flat however many contacts are exported.
+constexpr qsizetype kChunkChars = 1 << 18;
+
+QString writeError(const QString &name, const QString &reason)
+{
+    QString text = Translate(QStringLiteral("Cannot write the file %s.")).replace(QLatin1String("%s"), name);
+    if (!reason.isEmpty())
+        text += QLatin1Char(' ') + reason;
+    return text;
+}
+
+} // namespace
+
+ExportRows ExportRows::of(QList<ExportRow> rows)
+{
+    auto shared = std::make_shared<const QList<ExportRow>>(std::move(rows));
+    return {[shared] { return shared->size(); }, [shared](qsizetype i) { return shared->at(i); }};
+}
+
+ExportFrame::ExportFrame(const ExportFormat &format, ContactReader &reader, int bookNo)
+    : m_format(format), m_reader(reader), m_bookNo(bookNo)
+{
+}
+
+QByteArray ExportFrame::ByteOrderMark(ExportFormat::Encoding encoding)
+{
+    switch (encoding) {
+    case ExportFormat::Encoding::Utf8Bom:
+        return QByteArray("\xEF\xBB\xBF", 3);
+    case ExportFormat::Encoding::Utf16LeBom:
+        return QByteArray("\xFF\xFE", 2);
+    case ExportFormat::Encoding::Utf8:
+    case ExportFormat::Encoding::Windows1252:
+        break;
+    }
+    return QByteArray();
+}
+
+QByteArray ExportFrame::Encode(const QString &text, ExportFormat::Encoding encoding)
+{
+    switch (encoding) {
+    case ExportFormat::Encoding::Utf8:
+    case ExportFormat::Encoding::Utf8Bom:
+        return text.toUtf8();
+    case ExportFormat::Encoding::Utf16LeBom: {
+        QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+        char *dst = bytes.data();
+        for (const QChar c : text) {
+            *dst++ = char(c.unicode() & 0xFF);
+            *dst++ = char(c.unicode() >> 8);
+        }
+        return bytes;
+    }
+    case ExportFormat::Encoding::Windows1252:
+        return Windows1252::encode(text);
+    }
+    return QByteArray();
+}
+
+ExportFrame::Result ExportFrame::Save(const QString &path, const ExportRows &rows) const
+{
+    const QString name = QDir::toNativeSeparators(path);
+    QSaveFile file(path);
+    // Never fall back to writing the target in place: a failure would leave
+    // a half file where the earlier one was.
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        Result r;
+        r.error = writeError(name, file.errorString());
+        return r;
+    }
+    Result r = Write(file, name, rows);
+    if (!r.error.isEmpty() || r.cancelled) {
+        file.cancelWriting();
+        r.written = false;
+        return r;
+    }
+    if (!file.commit()) {
+        r.written = false;
+        r.error = writeError(name, file.errorString());
+    }
+    return r;
+}
+
+ExportFrame::Result ExportFrame::Write(QIODevice &device, const QString &name, const ExportRows &rows) const
+{
+    Result r;
+    const ExportFormat::Encoding encoding = m_format.encoding();
+    auto put = [&](const QByteArray &bytes) {
+        if (bytes.isEmpty() || device.write(bytes) == bytes.size())
+            return true;
+        r.error = writeError(name, device.errorString());
+        return false;
+    };
+
+    if (!put(ByteOrderMark(encoding)))
+        return r;
+    QString buffer;
+    buffer.reserve(kChunkChars + kChunkChars / 4);
+    m_format.AppendHeader(buffer);
+
+    // The list length is asked again before every row. Within a batch
+    // nothing else runs, so it can only change between batches.
+    qsizetype i = 0;
+    while (i < rows.count()) {
+        {
+            ContactReader::Batch batch(m_reader.database());
+            for (int n = 0; n < kBatchRows && i < rows.count(); ++n, ++i) {
+                const ExportRow row = rows.at(i);
+                m_format.AppendContact(buffer, row.fullName, m_reader.Read(m_bookNo, row.contactNo));
+                ++r.contacts;
+            }
+        }
+        if (buffer.size() >= kChunkChars) {
+            if (!put(Encode(buffer, encoding)))
+                return r;
+            buffer.resize(0);
+        }
+        if (m_progress && !m_progress(int(i), int(rows.count()))) {
+            r.cancelled = true;
+            return r;
+        }
+    }
+    if (!put(Encode(buffer, encoding)))
+        return r;
+    // Buffered files (standard output among them) report a failed write
+    // only when flushed.
+    if (auto *file = qobject_cast<QFileDevice *>(&device); file && !file->flush()) {
+        r.error = writeError(name, file->errorString());
+        return r;
+    }
+    r.written = true;
+    return r;
+}

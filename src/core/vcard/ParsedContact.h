@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <utility>
+#include <vector>
+
+// One contact read from a vCard, as the parser hands it on.
+struct ParsedContact {
+    QString formattedName; // FN: only a fall-back for the first name
+    QString firstName;
+    QString middleName;
+    QString lastName;
+    QString prefix;
+    QString suffix;
+    QString address;
+    QString addressWork;
+    QString birthday;
+    QString organization;
+    std::array<QString, 3> phones;
+    std::array<QString, 3> emails;
+    QString website;
+    QString title;
+    QString role;
+    QString geolocation;
+    QString notes;
+    QString photo;
+
+    bool operator==(const ParsedContact &) const = default;
+};
+
+// An information type and the value to store under it.
+using InfoValue = std::pair<QString, QString>;
+
+// The values to store for a contact, in storing order (FirstName,
+// MiddleName, LastName, Prefix, Suffix, Address, AddressWork, Birthday,
+// Organization, Phone1-3, Email1-3, Website, Title, Role, Geolocation,
+// Notes, Photo), empty values left out.
+std::vector<InfoValue> MapParsedContact(const ParsedContact &contact);

@@ -1,0 +1,76 @@
+#include "core/vcard/QuotedPrintable.h"
+
+#include <QByteArray>
+
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+constexpr int kSoftBreakAt = 70;
+
+// Appends the encoding of one input line (its bytes, without line break)
+// followed by CR LF.
+void encodeLine(const char *begin, const char *end, QByteArray &out)
+{
+    int counter = 0;
+    for (const char *p = begin; p != end; ++p) {
+        const auto b = static_cast<unsigned char>(*p);
+        const bool last = p + 1 == end;
+        bool literal;
+        if (b >= 0x21 && b <= 0x7E && b != '=')
+            literal = !(b == '.' && counter == 0); // a dot opening an output line is escaped
+        else if (b == ' ' || b == '\t')
+            literal = !last; // trailing blanks would be lost by readers
+        else
+            literal = false;
+
+        if (literal) {
+            out.append(char(b));
+            counter += 1;
+        } else {
+            out.append('=');
+            out.append(kHex[b >> 4]);
+            out.append(kHex[b & 0x0F]);
+            counter += 3;
+        }
+        if (counter >= kSoftBreakAt) {
+            out.append("=\r\n", 3);
+            counter = 0;
+        }
+    }
+    out.append("\r\n", 2);
+}
+
+} // namespace
+
+QString QuotedPrintableYap(const QString &str)
+{
+    if (str.isEmpty())
+        return QString();
+    const QByteArray bytes = str.toUtf8();
+    QByteArray out;
+    out.reserve(bytes.size() * 3 + bytes.size() / 23 + 8);
+
+    // Lines end at CR LF, a lone CR or a lone LF; a final break opens no
+    // further line.
+    const char *data = bytes.constData();
+    const char *end = data + bytes.size();
+    const char *lineStart = data;
+    for (const char *p = data; p != end; ++p) {
+        if (*p != '\r' && *p != '\n')
+            continue;
+        encodeLine(lineStart, p, out);
+        if (*p == '\r' && p + 1 != end && p[1] == '\n')
+            ++p;
+        lineStart = p + 1;
+    }
+    if (lineStart != end)
+        encodeLine(lineStart, end, out);
+
+    qsizetype from = 0;
+    qsizetype to = out.size();
+    while (from < to && static_cast<unsigned char>(out[from]) <= 32)
+        ++from;
+    while (to > from && static_cast<unsigned char>(out[to - 1]) <= 32)
+        --to;
+    return QString::fromLatin1(out.constData() + from, to - from);
+}

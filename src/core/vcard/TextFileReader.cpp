@@ -1,0 +1,250 @@
+#include "core/vcard/TextFileReader.h"
+
+#include "core/i18n/Translator.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Files are read and decoded in pieces of this size; a character or a
+// CR LF split between two pieces is joined again.
+constexpr qsizetype kBufferSize = 64 * 1024;
+
+struct Signature {
+    TextEncoding encoding;
+    qsizetype length;
+};
+
+// A byte-order mark that overrides the caller's encoding ("+/v" is only a
+// detection hint: it is part of the UTF-7 text).
+bool byteOrderMark(QByteArrayView head, Signature &mark)
+{
+    const auto starts = [head](std::initializer_list<unsigned char> bytes) {
+        if (head.size() < qsizetype(bytes.size()))
+            return false;
+        qsizetype i = 0;
+        for (const unsigned char b : bytes) {
+            if (static_cast<unsigned char>(head[i++]) != b)
+                return false;
+        }
+        return true;
+    };
+    if (starts({0xEF, 0xBB, 0xBF}))
+        mark = {TextEncoding::Utf8, 3};
+    else if (starts({0xFF, 0xFE, 0x00, 0x00}))
+        mark = {TextEncoding::Utf32LE, 4};
+    else if (starts({0x00, 0x00, 0xFE, 0xFF}))
+        mark = {TextEncoding::Utf32BE, 4};
+    else if (starts({0xFE, 0xFF}))
+        mark = {TextEncoding::Utf16BE, 2};
+    else if (starts({0xFF, 0xFE}))
+        mark = {TextEncoding::Utf16LE, 2};
+    else
+        return false;
+    return true;
+}
+
+QString formatted(QString text, std::initializer_list<QString> args)
+{
+    for (const QString &arg : args) {
+        const qsizetype at = text.indexOf(QLatin1String("%s"));
+        if (at < 0)
+            break;
+        text.replace(at, 2, arg);
+    }
+    return text;
+}
+
+[[noreturn]] void throwOpenError(const QString &fileName, const QString &reason)
+{
+    throw TextFileError(formatted(Translate(QStringLiteral("Cannot read the file %s: %s")), {fileName, reason}));
+}
+
+[[noreturn]] void throwDecodeError(const QString &fileName, const TextDecodeError &e)
+{
+    throw TextFileError(formatted(Translate(QStringLiteral("The file %s is not valid %s text (byte %s).")),
+        {fileName, TextEncodingName(e.encoding()), QString::number(e.offset())}));
+}
+
+// Splits decoded text into lines as it arrives. A CR at the end of one
+// piece and an LF at the start of the next are one line end.
+class LineSplitter {
+public:
+    explicit LineSplitter(LineList &lines) : m_lines(lines) { }
+
+    void add(std::u16string_view text)
+    {
+        const char16_t *p = text.data();
+        const qsizetype n = qsizetype(text.size());
+        qsizetype start = 0;
+        if (m_afterCR && n > 0 && p[0] == u'\n')
+            start = 1;
+        m_afterCR = false;
+        for (qsizetype i = start; i < n; ++i) {
+            const char16_t c = p[i];
+            if (c != u'\r' && c != u'\n')
+                continue;
+            m_lines.appendToOpenLine(QStringView(p + start, i - start));
+            m_lines.endLine();
+            if (c == u'\r') {
+                if (i + 1 < n && p[i + 1] == u'\n')
+                    ++i;
+                else if (i + 1 == n)
+                    m_afterCR = true;
+            }
+            start = i + 1;
+        }
+        if (start < n)
+            m_lines.appendToOpenLine(QStringView(p + start, n - start));
+    }
+
+    void finish()
+    {
+        if (m_lines.openLineSize() > 0)
+            m_lines.endLine();
+    }
+
+private:
+    LineList &m_lines;
+    bool m_afterCR = false;
+};
+
+void appendDecoded(QIODevice &device, TextEncoding encoding, LineList &lines, const QString &fileName)
+{
+    std::vector<char> storage(kBufferSize);
+    char *buffer = storage.data();
+    qint64 got = device.read(buffer, kBufferSize);
+    if (got < 0)
+        throwOpenError(fileName, device.errorString());
+    qsizetype skip = 0;
+    Signature mark {};
+    if (byteOrderMark(QByteArrayView(buffer, got), mark)) {
+        encoding = mark.encoding;
+        skip = mark.length;
+    }
+    // Room for the text at once: no encoding gives more UTF-16 units than
+    // the file has bytes.
+    if (const qint64 size = device.size(); size > 0 && !device.isSequential())
+        lines.reserve(qsizetype(size));
+
+    TextDecoder decoder(encoding);
+    LineSplitter splitter(lines);
+    std::u16string text;
+    bool first = true;
+    try {
+        while (got > 0) {
+            text.clear();
+            decoder.decode(QByteArrayView(buffer + skip, got - skip), text);
+            std::u16string_view view(text);
+            // The U+FEFF that a UTF-7 signature decodes to is a mark too.
+            if (first && encoding == TextEncoding::Utf7 && !view.empty() && view.front() == u'\uFEFF')
+                view.remove_prefix(1);
+            first = first && view.empty();
+            splitter.add(view);
+            skip = 0;
+            got = device.read(buffer, kBufferSize);
+        }
+        if (got < 0)
+            throwOpenError(fileName, device.errorString());
+        decoder.finish();
+    } catch (const TextDecodeError &e) {
+        throwDecodeError(fileName, e);
+    }
+    splitter.finish();
+}
+
+void openForReading(QFile &file)
+{
+    if (!file.open(QIODevice::ReadOnly))
+        throwOpenError(file.fileName(), file.errorString());
+}
+
+} // namespace
+
+TextFileError::TextFileError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message)
+{
+}
+
+TextEncoding DetectTextEncoding(QByteArrayView firstBytes)
+{
+    Signature mark {};
+    if (byteOrderMark(firstBytes, mark))
+        return mark.encoding;
+    if (firstBytes.startsWith(QByteArrayView("+/v")))
+        return TextEncoding::Utf7;
+    return TextEncoding::Ansi;
+}
+
+TextEncoding DetectTextEncoding(const QString &path)
+{
+    QFile file(path);
+    openForReading(file);
+    return DetectTextEncoding(QByteArrayView(file.read(4)));
+}
+
+qint64 FileSizeOf(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? info.size() : -1;
+}
+
+void AppendTextLines(QIODevice &device, TextEncoding encoding, LineList &lines, const QString &fileName)
+{
+    const qsizetype before = lines.size();
+    try {
+        appendDecoded(device, encoding, lines, fileName);
+    } catch (...) {
+        lines.truncate(before);
+        throw;
+    }
+}
+
+void AppendTextLinesDetected(QIODevice &device, LineList &lines, const QString &fileName)
+{
+    const TextEncoding detected = DetectTextEncoding(QByteArrayView(device.peek(4)));
+    if (detected != TextEncoding::Ansi) {
+        AppendTextLines(device, detected, lines, fileName);
+        return;
+    }
+    const qint64 start = device.pos();
+    try {
+        AppendTextLines(device, TextEncoding::Utf8, lines, fileName);
+    } catch (const TextFileError &) {
+        if (!device.seek(start))
+            throw;
+        AppendTextLines(device, TextEncoding::Ansi, lines, fileName);
+    }
+}
+
+void AppendTextLinesDetected(const QString &path, LineList &lines)
+{
+    QFile file(path);
+    openForReading(file);
+    AppendTextLinesDetected(file, lines, path);
+}
+
+void ReadTextLines(const QString &path, TextEncoding encoding, LineList &lines)
+{
+    lines.clear();
+    QFile file(path);
+    openForReading(file);
+    AppendTextLines(file, encoding, lines, path);
+}
+
+void ReadTextLinesUtf8OrAnsi(const QString &path, LineList &lines)
+{
+    lines.clear();
+    QFile file(path);
+    openForReading(file);
+    try {
+        AppendTextLines(file, TextEncoding::Utf8, lines, path);
+    } catch (const TextFileError &) {
+        if (!file.seek(0))
+            throw;
+        AppendTextLines(file, TextEncoding::Ansi, lines, path);
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/vcard/LineList.h"
+#include "core/vcard/TextDecoder.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <stdexcept>
+
+class QIODevice;
+
+// A file that cannot be opened or decoded. message() is the translated text
+// to show the user.
+class TextFileError : public std::runtime_error {
+public:
+    explicit TextFileError(const QString &message);
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The encoding named by the byte-order signature at the start of the data:
+// EF BB BF UTF-8, FF FE 00 00 UTF-32LE, 00 00 FE FF UTF-32BE, FE FF UTF-16BE,
+// FF FE UTF-16LE, "+/v" UTF-7; anything else (or nothing) the code page.
+TextEncoding DetectTextEncoding(QByteArrayView firstBytes);
+// The same for the first bytes of a file. Throws TextFileError when the
+// file cannot be opened.
+TextEncoding DetectTextEncoding(const QString &path);
+
+// The file's size in bytes, -1 when it does not exist.
+qint64 FileSizeOf(const QString &path);
+
+// Empties `lines`, then decodes the whole file in `encoding` and adds its
+// lines (ended by CR LF, LF or CR; a final line end adds no empty line). A
+// UTF-8, UTF-16 or UTF-32 byte-order mark at the start overrides the
+// encoding and is not part of the first line. Throws TextFileError when the
+// file cannot be read or its bytes are not valid in the encoding.
+void ReadTextLines(const QString &path, TextEncoding encoding, LineList &lines);
+
+// Reads strictly as UTF-8 and, when that fails, again in the code page; a
+// byte-order mark still decides. Empties `lines` first.
+void ReadTextLinesUtf8OrAnsi(const QString &path, LineList &lines);
+
+// The workers behind the above, reading from an open device and appending
+// to `lines`. On an error the lines added so far are removed again and
+// TextFileError names `fileName`.
+void AppendTextLines(QIODevice &device, TextEncoding encoding, LineList &lines, const QString &fileName);
+// As DetectTextEncoding + the rule for vCard files: the code page (no
+// signature) means strict UTF-8 with the code page as fall-back; any other
+// signature is read once in its encoding.
+void AppendTextLinesDetected(QIODevice &device, LineList &lines, const QString &fileName);
+void AppendTextLinesDetected(const QString &path, LineList &lines);

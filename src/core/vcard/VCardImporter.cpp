@@ -1,0 +1,172 @@
+#include "core/vcard/VCardImporter.h"
+
+#include "core/store/Database.h"
+#include "core/store/DatabaseError.h"
+#include "core/store/InfoTypes.h"
+#include "core/store/Transaction.h"
+#include "core/vcard/ContactParsingThread.h"
+#include "core/vcard/VCardParser.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr const char *kUpsertValue
+    = "INSERT INTO CONTACTS (BOOKNO, CONTACTNO, INFOTYPE, INFOVALUE) VALUES (:B, :C, :T, :V) "
+      "ON CONFLICT(BOOKNO, CONTACTNO, INFOTYPE) DO UPDATE SET INFOVALUE = excluded.INFOVALUE;";
+// The upsert of one contact's n values in one statement (n = 1..21), so
+// each contact costs one statement instead of one per value.
+const std::string &contactUpsert(size_t n)
+{
+    static const std::array<std::string, InfoTypes::kCount + 1> texts = [] {
+        std::array<std::string, InfoTypes::kCount + 1> t;
+        for (size_t k = 1; k < t.size(); ++k) {
+            t[k] = "INSERT INTO CONTACTS (BOOKNO, CONTACTNO, INFOTYPE, INFOVALUE) VALUES (?, ?, ?, ?)";
+            for (size_t i = 1; i < k; ++i)
+                t[k] += ", (?, ?, ?, ?)";
+            t[k] += " ON CONFLICT(BOOKNO, CONTACTNO, INFOTYPE) DO UPDATE SET INFOVALUE = excluded.INFOVALUE;";
+        }
+        return t;
+    }();
+    return texts[n];
+}
+
+constexpr const char *kMaxContactNo = "select MAX(CONTACTNO) AS MAXNO from CONTACTS;";
+
+struct Cancelled { };
+
+// Reports a value unless it equals the last one reported.
+class ProgressReporter {
+public:
+    explicit ProgressReporter(const VCardImporter::Progress &progress) : m_progress(progress) { }
+
+    // Once the data is committed there is nothing left to cancel.
+    void report(int percent, bool cancellable = true)
+    {
+        if (percent == m_last)
+            return;
+        m_last = percent;
+        if (m_progress && !m_progress(percent) && cancellable)
+            throw Cancelled();
+    }
+
+private:
+    const VCardImporter::Progress &m_progress;
+    int m_last = -1;
+};
+
+} // namespace
+
+VCardImporter::VCardImporter(Database &db, int bookNo, QChar csvSeparator)
+    : m_db(db), m_bookNo(bookNo), m_csvSeparator(csvSeparator)
+{
+}
+
+VCardImportResult VCardImporter::VCFYukle(const LineList &lines, const Progress &progress)
+{
+    VCardImportResult result;
+    ProgressReporter reporter(progress);
+    try {
+        reporter.report(0);
+        // Contacts are parsed one at a time while storing; counting the
+        // END:VCARD lines first gives the total the progress needs.
+        const qsizetype n = VCardParser::CountRecords(lines);
+        result.records = n;
+        reporter.report(20);
+
+        Transaction transaction(m_db);
+        qint64 nextNo = 1;
+        {
+            Statement max = m_db.prepare(kMaxContactNo);
+            if (max.step())
+                nextNo = max.integer(0) + 1;
+        }
+        ContactParsingThread parser(lines, m_csvSeparator);
+        std::vector<ParsedContact> batch;
+        size_t inBatch = 0;
+        qint64 lastP = 0;
+        for (qsizetype k = 1; k <= n; ++k) {
+            if (inBatch == batch.size()) {
+                batch = parser.take();
+                inBatch = 0;
+                if (batch.empty())
+                    break;
+            }
+            const ParsedContact &contact = batch[inBatch++];
+            // Rounded to the nearest integer, a half to the even neighbour.
+            const qint64 p = std::llrint(60.0 * double(k) / double(n));
+            if (p != lastP && p <= 60) {
+                lastP = p;
+                reporter.report(int(20 + p));
+            }
+            const int contactNo = int(nextNo);
+            const bool stored = storeContact(contactNo, MapParsedContact(contact));
+            result.lastContactNo = contactNo;
+            // A contact without a stored value leaves the highest number
+            // as it was, so the next contact is given the same one.
+            if (stored)
+                ++nextNo;
+        }
+        transaction.commit();
+        reporter.report(90, false);
+        reporter.report(0, false);
+    } catch (const Cancelled &) {
+        result.cancelled = true;
+        result.lastContactNo = 0;
+    }
+    return result;
+}
+
+bool VCardImporter::storeContact(int contactNo, const std::vector<InfoValue> &values)
+{
+    if (values.empty())
+        return false;
+    try {
+        Statement upsert = m_db.prepare(contactUpsert(values.size()).c_str());
+        int index = 1;
+        for (const InfoValue &value : values) {
+            upsert.bind(index, m_bookNo).bind(index + 1, contactNo).bind(index + 2, value.first);
+            upsert.bind(index + 3, value.second);
+            index += 4;
+        }
+        upsert.run();
+        return true;
+    } catch (const DatabaseError &) {
+        // A failed statement leaves nothing behind: store the values one by
+        // one, so only the value that cannot be written is missing.
+    }
+    throwIfTransactionLost();
+    bool stored = false;
+    for (const InfoValue &value : values)
+        stored = storeValue(contactNo, value.first, value.second) || stored;
+    return stored;
+}
+
+bool VCardImporter::storeValue(int contactNo, const QString &infoType, const QString &value)
+{
+    try {
+        m_db.prepare(kUpsertValue).bind(1, m_bookNo).bind(2, contactNo).bind(3, infoType).bind(4, value).run();
+        return true;
+    } catch (const DatabaseError &) {
+    }
+    throwIfTransactionLost();
+    return false;
+}
+
+// A failed write is skipped, unless SQLite has given up the whole
+// transaction (disk full, I/O error): writing on would commit every later
+// value on its own. BEGIN succeeds only outside a transaction.
+void VCardImporter::throwIfTransactionLost()
+{
+    bool lost = false;
+    try {
+        m_db.exec("BEGIN;");
+        lost = true;
+        m_db.exec("ROLLBACK;");
+    } catch (const DatabaseError &) {
+    }
+    if (lost)
+        throw DatabaseError("the database abandoned the import transaction after a failed write");
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/vcard/LineList.h"
+#include "core/vcard/ParsedContact.h"
+
+#include <QChar>
+
+#include <functional>
+#include <vector>
+
+class Database;
+
+struct VCardImportResult {
+    // Contacts read (END:VCARD lines), stored or not.
+    qsizetype records = 0;
+    // The number the last contact was given, 0 when there was none. A
+    // contact with no value to store gives its number to the next one.
+    int lastContactNo = 0;
+    // The progress callback asked to stop: nothing was stored.
+    bool cancelled = false;
+};
+
+// The body of a vCard import: parses the pending lines and adds every
+// contact to one address book as a new contact, inside one transaction.
+// A value that cannot be written is skipped; any other database error
+// rolls the whole import back and is thrown (DatabaseError).
+class VCardImporter {
+public:
+    // Told 0, 20, then 20 + 60 * k / n as contact k of n is stored, 90
+    // after the commit and 0 at the end; called only when the rounded
+    // value changes between those steps. Returning false cancels (the
+    // transaction is rolled back).
+    using Progress = std::function<bool(int percent)>;
+
+    VCardImporter(Database &db, int bookNo, QChar csvSeparator);
+
+    VCardImportResult VCFYukle(const LineList &lines, const Progress &progress = {});
+
+private:
+    bool storeContact(int contactNo, const std::vector<InfoValue> &values);
+    bool storeValue(int contactNo, const QString &infoType, const QString &value);
+    void throwIfTransactionLost();
+
+    Database &m_db;
+    int m_bookNo;
+    QChar m_csvSeparator;
+};

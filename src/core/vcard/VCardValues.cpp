@@ -1,0 +1,186 @@
+#include "core/vcard/VCardValues.h"
+
+#include "core/text/Windows1252.h"
+#include "core/vcard/TextDecoder.h"
+
+#include <QByteArray>
+#include <QStringDecoder>
+
+namespace {
+
+bool isTrimmed(QChar c)
+{
+    return c.unicode() <= 0x20;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Deletes every "=00", then turns every "=0A" / "=0a" into a space; each a
+// single left-to-right pass whose output is not scanned again.
+QString dropEncodedBreaks(QStringView text)
+{
+    QString deleted;
+    deleted.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'=' && i + 2 < text.size() && text[i + 1] == u'0' && text[i + 2] == u'0') {
+            i += 2;
+            continue;
+        }
+        deleted.append(text[i]);
+    }
+    QString out;
+    out.reserve(deleted.size());
+    for (qsizetype i = 0; i < deleted.size(); ++i) {
+        if (deleted[i] == u'=' && i + 2 < deleted.size() && deleted[i + 1] == u'0'
+            && (deleted[i + 2] == u'A' || deleted[i + 2] == u'a')) {
+            out.append(u' ');
+            i += 2;
+            continue;
+        }
+        out.append(deleted[i]);
+    }
+    return out;
+}
+
+QByteArray latin1Bytes(const QString &text)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char *dst = bytes.data();
+    for (const QChar c : text)
+        *dst++ = c.unicode() <= 0xFF ? char(c.unicode()) : '?';
+    return bytes;
+}
+
+QByteArray decodeEscapes(const QByteArray &in)
+{
+    qsizetype n = in.size();
+    while (n > 0 && (in[n - 1] == ' ' || in[n - 1] == '\t'))
+        --n;
+    QByteArray out;
+    out.reserve(n);
+    qsizetype i = 0;
+    while (i < n) {
+        const char c = in[i];
+        if (c != '=') {
+            out.append(c);
+            ++i;
+            continue;
+        }
+        const int high = i + 1 < n ? hexValue(in[i + 1]) : -1;
+        const int low = i + 2 < n ? hexValue(in[i + 2]) : -1;
+        if (high >= 0 && low >= 0) {
+            out.append(char(high << 4 | low));
+            i += 3;
+        } else if (high >= 0) {
+            out.append(char(high));
+            i += 2;
+        } else {
+            // A soft break or a stray "=": drop it with up to two CR/LF.
+            ++i;
+            for (int k = 0; k < 2 && i < n && (in[i] == '\r' || in[i] == '\n'); ++k)
+                ++i;
+        }
+    }
+    return out;
+}
+
+// Bytes that are not UTF-8, in the named charset when it knows them.
+QString decodeInCharset(const QByteArray &bytes, QStringView charset)
+{
+    const QString name = charset.trimmed().toString().toUpper();
+    if (name.isEmpty() || name == u"UTF-8" || name == u"UTF8")
+        return Windows1252::decode(bytes);
+    if (name == u"WINDOWS-1252" || name == u"CP1252")
+        return Windows1252::decode(bytes);
+    QStringDecoder decoder(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
+    if (!decoder.isValid())
+        return Windows1252::decode(bytes);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError() || text.isEmpty())
+        return Windows1252::decode(bytes);
+    return text;
+}
+
+} // namespace
+
+QStringView TrimControl(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isTrimmed(text[begin]))
+        ++begin;
+    while (end > begin && isTrimmed(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+bool IsBlank(QStringView text)
+{
+    for (const QChar c : text) {
+        if (!isTrimmed(c))
+            return false;
+    }
+    return true;
+}
+
+QString SemicolonsToSpaces(QString text)
+{
+    text.replace(u';', u' ');
+    return text;
+}
+
+namespace {
+
+QStringView trimmedOfEquals(QStringView text)
+{
+    QStringView v = TrimControl(text);
+    while (v.startsWith(u'='))
+        v = TrimControl(v.mid(1));
+    return v;
+}
+
+} // namespace
+
+QString CleanImportedValue(const QString &text)
+{
+    const QStringView v = trimmedOfEquals(text);
+    if (v.size() == text.size() && !v.contains(QLatin1String("  ")))
+        return text; // unchanged: share it rather than copy a large value
+    return CleanImportedValue(v);
+}
+
+QString CleanImportedValue(QStringView text)
+{
+    if (text.isEmpty())
+        return QString();
+    const QStringView v = trimmedOfEquals(text);
+    if (!v.contains(QLatin1String("  ")))
+        return v.toString();
+    QString out;
+    out.reserve(v.size());
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        if (v[i] == u' ' && !out.isEmpty() && out.back() == u' ')
+            continue;
+        out.append(v[i]);
+    }
+    return out;
+}
+
+QString DecodeQuotedPrintableValue(QStringView text, QStringView charset)
+{
+    if (!text.contains(u'='))
+        return text.toString();
+    const QByteArray bytes = decodeEscapes(latin1Bytes(dropEncodedBreaks(text)));
+    if (IsValidUtf8(bytes))
+        return QString::fromUtf8(bytes);
+    return decodeInCharset(bytes, charset);
+}

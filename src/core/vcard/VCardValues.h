@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// Text rules shared by the vCard import.
+
+// Leading and trailing spaces and control characters (U+0000..U+0020)
+// removed; other white space is kept.
+QStringView TrimControl(QStringView text);
+// True when nothing is left after TrimControl.
+bool IsBlank(QStringView text);
+
+// Every ";" becomes one space.
+QString SemicolonsToSpaces(QString text);
+
+// Trims, strips leading "=" (trimming again after each), and collapses
+// every run of spaces to one.
+QString CleanImportedValue(QStringView text);
+// The same; an unchanged text is returned shared, not copied.
+QString CleanImportedValue(const QString &text);
+
+// The import's quoted-printable rule. "=00" is deleted and "=0A" becomes a
+// space; a text without "=" is otherwise returned as it is. A text with "="
+// is taken as Latin-1 bytes (a character above U+00FF becomes "?"),
+// trailing blanks are cut, "=XX" gives byte XX, "=X" before a non-digit
+// gives byte X, any other "=" is dropped with up to two CR/LF after it.
+// The bytes are read as UTF-8 when they are valid UTF-8, otherwise in
+// `charset` (a name such as ISO-8859-2, unknown names ignored), and
+// otherwise in the code page; never with replacement characters.
+QString DecodeQuotedPrintableValue(QStringView text, QStringView charset = {});

@@ -1,0 +1,352 @@
+#include "core/vcard/VCardParser.h"
+
+#include "core/vcard/VCardQueue.h"
+#include "core/vcard/VCardValues.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<ParsedContact> parse(std::initializer_list<QStringView> lines, QChar separator = u',')
+{
+    return ParseVCardLines(LineList(lines), separator);
+}
+
+ParsedContact parseOne(std::initializer_list<QStringView> body, QChar separator = u',')
+{
+    LineList lines {u"BEGIN:VCARD"};
+    for (const QStringView line : body)
+        lines.append(line);
+    lines.append(u"END:VCARD");
+    const auto contacts = ParseVCardLines(lines, separator);
+    EXPECT_EQ(contacts.size(), 1u);
+    return contacts.empty() ? ParsedContact() : contacts.front();
+}
+
+const QString CRLF = QStringLiteral("\r\n");
+
+} // namespace
+
+TEST(VcardValues, DecodeQuotedPrintableValue)
+{
+    const struct {
+        QString in;
+        QString charset;
+        QString out;
+    } cases[] = {
+        {"plain text", "", "plain text"},
+        {"J=C3=B6rg", "", QStringLiteral("J\u00f6rg")},
+        {"a=00b", "", "ab"},
+        {"Line1=0D=0ALine2", "", "Line1\r Line2"},
+        {"x=0ay", "", "x y"},
+        {"page?id=42", "", "page?idB"},
+        {"a=4", "", QStringLiteral("a\u0004")},
+        {"a=4g", "", QStringLiteral("a\u0004g")},
+        {"a=G1", "", "aG1"},
+        {"soft=\r\nbreak", "", "softbreak"},
+        {"trail=", "", "trail"},
+        {"end=20  \t", "", "end "},
+        {QStringLiteral("\u4e2d=41"), "", "?A"},
+        {QStringLiteral("\U0001F600=41"), "", "??A"},
+        {"M=FCller", "", QStringLiteral("M\u00fcller")},
+        {"=80=81", "", QStringLiteral("\u20ac\u0081")},
+        {"M=FCller", "ISO-8859-1", QStringLiteral("M\u00fcller")},
+        {"=B1=E6", "ISO-8859-2", QStringLiteral("\u0105\u0107")},
+        {"=A4", "iso-8859-15", QStringLiteral("\u20ac")},
+        {"=A4", "X-UNKNOWN", QStringLiteral("\u00a4")},
+        {"=FC", "UTF-8", QStringLiteral("\u00fc")},
+        {"=C3=B6", "ISO-8859-1", QStringLiteral("\u00f6")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DecodeQuotedPrintableValue(c.in, c.charset), c.out) << c.in.toStdString();
+}
+
+TEST(VcardValues, CleanAndSemicolons)
+{
+    const struct {
+        QString in;
+        QString out;
+    } cases[] = {
+        {"  a  ", "a"},
+        {"\t==  = x", "x"},
+        {"a    b  c", "a b c"},
+        {QStringLiteral("\u00a0a\u00a0"), QStringLiteral("\u00a0a\u00a0")},
+        {"\x01 a \x1f", "a"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CleanImportedValue(c.in), c.out) << c.in.toStdString();
+    EXPECT_EQ(SemicolonsToSpaces(";;a;b"), "  a b");
+}
+
+TEST(VcardParser, NamesAndFormattedName)
+{
+    const ParsedContact full = parseOne({u"N:Doe;John;Q.;Dr.;Jr."});
+    EXPECT_EQ(full.lastName, "Doe");
+    EXPECT_EQ(full.firstName, "John");
+    EXPECT_EQ(full.middleName, "Q.");
+    EXPECT_EQ(full.prefix, "Dr.");
+    EXPECT_EQ(full.suffix, "Jr.");
+
+    const ParsedContact fnOnly = parseOne({u"FN:John Doe"});
+    EXPECT_EQ(fnOnly.firstName, "John Doe");
+    EXPECT_EQ(fnOnly.lastName, "");
+
+    const ParsedContact emptyN = parseOne({u"FN:John Doe", u"N:;;;;"});
+    EXPECT_EQ(emptyN.firstName, "");
+    EXPECT_TRUE(MapParsedContact(emptyN).empty());
+
+    EXPECT_EQ(parseOne({u"FN:Doe, John"}, u',').firstName, "Doe John");
+    EXPECT_EQ(parseOne({u"FN:Doe, John"}, u';').firstName, "Doe, John");
+    EXPECT_EQ(parseOne({u"FN:a", u"FN:b"}).firstName, "b");
+}
+
+TEST(VcardParser, StructuredNameSplitting)
+{
+    const struct {
+        QStringView line;
+        QStringList parts; // family, given, additional, prefix, suffix
+    } cases[] = {
+        {u"N:\"O\"\"Brien\";Pat", {"O\"Brien", "Pat", "", "", ""}},
+        {u"N:\"Doe\"x;John", {"Doe", "x", "John", "", ""}},
+        {u"N:\"Doe;John", {"Doe John", "", "", "", ""}},
+        {u"N:a;b;c;d;e;f;g", {"a", "b", "c", "d", "e"}},
+        {u"N:Doe\\;Jr;John", {"Doe\\", "Jr", "John", "", ""}},
+        {u"N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=B6rg",
+            {QStringLiteral("M\u00fcller"), QStringLiteral("J\u00f6rg"), "", "", ""}},
+    };
+    for (const auto &c : cases) {
+        const ParsedContact p = parseOne({c.line});
+        EXPECT_EQ((QStringList {p.lastName, p.firstName, p.middleName, p.prefix, p.suffix}), c.parts)
+            << c.line.toString().toStdString();
+    }
+    // A later N line with fewer parts keeps the parts it lacks.
+    const ParsedContact two = parseOne({u"N:A;B;C;D;E", u"N:X;Y"});
+    EXPECT_EQ((QStringList {two.lastName, two.firstName, two.middleName, two.prefix, two.suffix}),
+        (QStringList {"X", "Y", "C", "D", "E"}));
+}
+
+TEST(VcardParser, PhoneAndEmailSlots)
+{
+    const ParsedContact p = parseOne({u"TEL;TYPE=WORK:1", u"TEL;CELL:2", u"item1.TEL:3", u"TEL:4", u"EMAIL:a",
+        u"EMAIL;TYPE=INTERNET:b", u"item2.EMAIL:c", u"EMAIL:d"});
+    EXPECT_EQ(p.phones, (std::array<QString, 3> {"1", "2", "3"}));
+    EXPECT_EQ(p.emails, (std::array<QString, 3> {"a", "b", "c"}));
+
+    // An empty value leaves its slot empty for the next; blanks take it.
+    const ParsedContact e = parseOne({u"EMAIL:", u"EMAIL:x", u"TEL:  ", u"TEL:5", u"TEL:=00"});
+    EXPECT_EQ(e.emails, (std::array<QString, 3> {"x", "", ""}));
+    EXPECT_EQ(e.phones, (std::array<QString, 3> {"", "5", ""}));
+}
+
+TEST(VcardParser, AddressSlots)
+{
+    const ParsedContact both = parseOne({u"ADR;TYPE=WORK:w", u"ADR;TYPE=HOME:h"});
+    EXPECT_EQ(both.address, "h");
+    EXPECT_EQ(both.addressWork, "w");
+
+    const ParsedContact plain = parseOne({u"ADR:1", u"ADR:2", u"ADR:3"});
+    EXPECT_EQ(plain.address, "1");
+    EXPECT_EQ(plain.addressWork, "3");
+
+    const ParsedContact apple
+        = parseOne({u"item1.ADR;type=HOME:;;1 Main St;Springfield;;12345;USA", u"item1.X-ABADR:us"});
+    EXPECT_EQ(apple.address, ";;1 Main St;Springfield;;12345;USA");
+    EXPECT_EQ(apple.addressWork, "");
+}
+
+TEST(VcardParser, ClassificationOrderAndValues)
+{
+    const ParsedContact url = parseOne({u"URL:page?id=42", u"PHOTO;VALUE=URL:photo.jpg"});
+    EXPECT_EQ(url.website, "photo.jpg");
+    EXPECT_EQ(url.photo, "");
+    EXPECT_EQ(parseOne({u"URL:page?id=42"}).website, "page?idB");
+    EXPECT_EQ(parseOne({u"NOTE:see URL:x"}).website, "see URL:x");
+
+    const ParsedContact misc = parseOne({u"ORG:Acme;R&D", u"TITLE:Boss", u"ROLE:Lead", u"GEO:1.5;2.5",
+        u"BDAY:1970-01-02", u"X-PHONETIC-ORG:ignored-but-org", u"REV:2020", u"UID:1", u"CATEGORIES:x"});
+    EXPECT_EQ(misc.organization, "ignored-but-org");
+    EXPECT_EQ(misc.title, "Boss");
+    EXPECT_EQ(misc.role, "Lead");
+    EXPECT_EQ(misc.geolocation, "1.5;2.5");
+    EXPECT_EQ(misc.birthday, "1970-01-02");
+
+    const auto lower = parse({u"begin:vcard", u"fn:x", u"end:vcard"});
+    ASSERT_EQ(lower.size(), 1u);
+    EXPECT_EQ(lower[0].firstName, "x");
+
+    // A start line with a trailing blank does not empty the working set.
+    const auto carried = parse({u"BEGIN:VCARD", u"TEL:1", u"END:VCARD", u"BEGIN:VCARD ", u"END:VCARD"});
+    ASSERT_EQ(carried.size(), 2u);
+    EXPECT_EQ(carried[1].phones[0], "1");
+}
+
+TEST(VcardParser, NotesAndPhotos)
+{
+    EXPECT_EQ(parseOne({u"NOTE;ENCODING=QUOTED-PRINTABLE:Line1=0D=0ALine2"}).notes, "Line1\r Line2");
+    EXPECT_EQ(parseOne({u"NOTE:a\\nb\\Nc"}).notes, "a" + CRLF + "b" + CRLF + "c");
+    EXPECT_EQ(parseOne({u"NOTE:one", u" two", u"\tnot folded"}).notes, "one" + CRLF + "two");
+    // NOTE has no equals-sign continuation.
+    EXPECT_EQ(parseOne({u"NOTE;ENCODING=QUOTED-PRINTABLE:abc=", u"def"}).notes, "abc");
+
+    // A folded line is also a line of its own.
+    const ParsedContact tel = parseOne({u"NOTE:abc", u" TEL: 555"});
+    EXPECT_EQ(tel.notes, "abc" + CRLF + "TEL: 555");
+    EXPECT_EQ(tel.phones[0], "555");
+
+    const ParsedContact photo = parseOne({u"PHOTO;ENCODING=b;TYPE=JPEG:AAAA", u" BBBB", u" CC=="});
+    EXPECT_EQ(photo.photo, "AAAA" + CRLF + "BBBB" + CRLF + "CC");
+}
+
+TEST(VcardParser, EqualsSignContinuation)
+{
+    const QStringView fn = u"FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:J=C3=B6rg=";
+    EXPECT_EQ(parseOne({fn, u"en"}).firstName, QStringLiteral("J\u00f6rgen"));
+    EXPECT_EQ(parseOne({fn, u"30 x"}).firstName, QStringLiteral("J\u00f6rg30 x"));
+    // A blank line stops the continuation; the final "=" is then dropped.
+    EXPECT_EQ(parseOne({fn, u"  ", u"en"}).firstName, QStringLiteral("J\u00f6rg"));
+    EXPECT_EQ(parseOne({u"ADR;HOME;ENCODING=QUOTED-PRINTABLE:;;Main=", u"str. 1;Town;;1;DE"}).address,
+        ";;Mainstr. 1;Town;;1;DE");
+}
+
+TEST(VcardParser, FoldedLinesOfSingleLineProperties)
+{
+    EXPECT_EQ(parseOne({u"ADR;TYPE=HOME:;;1234 A Rather Long Street Na", u" me;Springfield;;12345;USA"}).address,
+        ";;1234 A Rather Long Street Name;Springfield;;12345;USA");
+    EXPECT_EQ(parseOne({u"ORG:Very Long", u"\t Org;Dept"}).organization, "Very Long Org;Dept");
+    EXPECT_EQ(parseOne({u"N:Do", u" e;Jo", u" hn"}).firstName, "John");
+    // Unfolding follows the equals-sign continuation, once.
+    EXPECT_EQ(parseOne({u"FN;ENCODING=QUOTED-PRINTABLE:A=", u"B", u" C", u"  D"}).firstName, "ABC D");
+}
+
+TEST(VcardParser, CharsetFallbackForQuotedPrintable)
+{
+    EXPECT_EQ(parseOne({u"N;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:M=FCller;J=F6rg"}).lastName,
+        QStringLiteral("M\u00fcller"));
+    EXPECT_EQ(parseOne({u"ORG;ENCODING=QUOTED-PRINTABLE;CHARSET=ISO-8859-2:=A3=F3d=BC"}).organization,
+        QStringLiteral("\u0141\u00f3d\u017a"));
+    EXPECT_EQ(parseOne({u"TITLE;CHARSET=X-UNKNOWN;ENCODING=QUOTED-PRINTABLE:=E9"}).title, QStringLiteral("\u00e9"));
+    EXPECT_EQ(parseOne({u"NOTE;CHARSET=ISO-8859-2;ENCODING=QUOTED-PRINTABLE:=B1", u" =B1"}).notes,
+        QStringLiteral("\u0105\r\n\u0105"));
+}
+
+TEST(VcardParser, EndWithoutBeginAndBeginWithoutEnd)
+{
+    const auto contacts
+        = parse({u"BEGIN:VCARD", u"FN:A", u"TEL:1", u"END:VCARD", u"TEL:2", u"END:VCARD", u"BEGIN:VCARD", u"FN:lost"});
+    ASSERT_EQ(contacts.size(), 2u);
+    EXPECT_EQ(contacts[1].firstName, "A");
+    EXPECT_EQ(contacts[1].phones, (std::array<QString, 3> {"1", "2", ""}));
+
+    const auto empty = parse({u"END:VCARD", u"garbage", u"\x01\x02", u":", u"END:VCARD"});
+    ASSERT_EQ(empty.size(), 2u);
+    EXPECT_TRUE(MapParsedContact(empty[0]).empty());
+}
+
+TEST(VcardParser, MappingOrderLeavesOutEmptyValues)
+{
+    ParsedContact c;
+    c.photo = "P";
+    c.organization = "O";
+    c.birthday = "B";
+    c.firstName = "F";
+    c.emails[1] = "E2";
+    const std::vector<InfoValue> expected
+        = {{"FirstName", "F"}, {"Birthday", "B"}, {"Organization", "O"}, {"Email2", "E2"}, {"Photo", "P"}};
+    EXPECT_EQ(MapParsedContact(c), expected);
+}
+
+TEST(VcardParser, NulCharactersStayInValues)
+{
+    const QString value = QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b");
+    LineList lines {u"BEGIN:VCARD"};
+    lines.append(QString("ORG:" + value));
+    lines.append(u"END:VCARD");
+    EXPECT_EQ(ParseVCardLines(lines, u',').at(0).organization, value);
+}
+
+// Inputs whose continuations nest: each would take minutes if every line
+// rebuilt the values that follow it.
+TEST(VcardParser, NestedContinuationsStayLinear)
+{
+    const int n = 50000;
+    const struct {
+        const char16_t *line;
+        const char16_t *alternate;
+    } shapes[] = {
+        {u"=", u"="},
+        {u"N:x=", u"N:x="},
+        {u"EMAIL:=", u"=00="},
+        {u"N:x=", u"N:;=\"\"="},
+        {u"ADR;HOME:x=", u"ADR:y="},
+        {u" NOTE:x", u" PHOTO:y"},
+        {u"TEL:=", u" FN:="},
+        {u"N:\"\"=", u"N:\"\"\"="},
+    };
+    for (const auto &shape : shapes) {
+        LineList lines {u"BEGIN:VCARD", u"FN:a="};
+        for (int k = 0; k < n; ++k)
+            lines.append(QStringView(k % 2 ? shape.alternate : shape.line));
+        lines.append(u"END:VCARD");
+        VCardParser parser(lines, u',');
+        ParsedContact c;
+        EXPECT_TRUE(parser.next(c));
+        EXPECT_FALSE(parser.next(c));
+    }
+}
+
+TEST(VcardParser, ManyEmptyCards)
+{
+    LineList lines;
+    const int n = 250000;
+    for (int k = 0; k < n; ++k) {
+        lines.append(u"BEGIN:VCARD");
+        lines.append(u"END:VCARD");
+    }
+    EXPECT_EQ(VCardParser::CountRecords(lines), n);
+    VCardParser parser(lines, u',');
+    ParsedContact c;
+    int count = 0;
+    while (parser.next(c))
+        ++count;
+    EXPECT_EQ(count, n);
+}
+
+// Files in the styles of a phone (2.1, quoted-printable, soft breaks), an
+// address book (3.0, item groups, folding), UTF-16 with a mark and
+// Windows-1252, queued together as one import.
+TEST(VcardParser, RealWorldFiles)
+{
+    const QString dir = QStringLiteral(CW_TEST_DATA_DIR "/vcard/");
+    LineList lines;
+    for (const char *name : {"phone21_qp.vcf", "apple30.vcf", "utf16le_mark.vcf", "windows1252.vcf"}) {
+        const VCardFileResult r = VCFEkle(lines, dir + QLatin1String(name));
+        ASSERT_TRUE(r.error.isEmpty()) << name;
+    }
+    EXPECT_EQ(DetectVCardVersion(lines), VCardVersion::V21);
+    const auto c = ParseVCardLines(lines, u',');
+    ASSERT_EQ(c.size(), 4u);
+
+    EXPECT_EQ(c[0].lastName, QStringLiteral("M\u00fcller"));
+    EXPECT_EQ(c[0].firstName, QStringLiteral("J\u00f6rg"));
+    EXPECT_EQ(c[0].formattedName, QStringLiteral("J\u00f6rg M\u00fcller"));
+    EXPECT_EQ(c[0].phones, (std::array<QString, 3> {"+49 170 1234567", "030 1234", ""}));
+    EXPECT_EQ(c[0].emails[0], "j@example.com");
+    EXPECT_EQ(c[0].address, QStringLiteral(";;Hauptstra\u00dfe 1;K\u00f6ln;;50667;DE"));
+    EXPECT_EQ(c[0].notes, "Line1\r Line2");
+    EXPECT_EQ(c[0].photo, "/9j/4AAQSkZJRgABAQAAAQABAAD" + CRLF + "AAAA");
+
+    EXPECT_EQ(c[1].lastName, "Doe");
+    EXPECT_EQ(c[1].firstName, "John");
+    EXPECT_EQ(c[1].prefix, "Dr.");
+    EXPECT_EQ(c[1].address, ";;1 Main St;Springfield;IL;62701;USA");
+    EXPECT_EQ(c[1].addressWork, ";;A Long Street Name;City;;1;US");
+    EXPECT_EQ(c[1].website, "http://example.com/?idB");
+    EXPECT_EQ(c[1].organization, "Acme;R&D");
+    EXPECT_EQ(c[1].notes, "a" + CRLF + "b\\, c");
+    EXPECT_EQ(c[1].birthday, "1604-03-04");
+    EXPECT_EQ(c[1].geolocation, "1.5;2.5");
+
+    EXPECT_EQ(c[2].firstName, QStringLiteral("\u00e9"));
+    EXPECT_EQ(c[3].firstName, QStringLiteral("Ren\u00e9e \u20ac"));
+}

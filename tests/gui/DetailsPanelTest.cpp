@@ -1,0 +1,254 @@
+#include "AppFormFixture.h"
+
+#include "core/editor/PhotoText.h"
+#include "gui/DesktopLinks.h"
+#include "gui/FileDialogs.h"
+#include "gui/TFormAddress.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+using MessageDialogs::mrNo;
+using MessageDialogs::mrYes;
+
+namespace {
+
+int storedRows(Workspace &ws, int contact)
+{
+    Statement q = ws.database().prepare("select count(*) from CONTACTS where CONTACTNO=:C;");
+    q.bind(1, contact);
+    const int n = q.step() ? int(q.integer(0)) : -1;
+    return n;
+}
+
+// Runs `act` on the address dialog as soon as it is shown.
+void onAddressDialog(std::function<void(TFormAddress *)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto *dialog = qobject_cast<TFormAddress *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        act(dialog);
+    });
+}
+
+QLineEdit *box(TFormAddress *d, int n)
+{
+    return d->findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(n));
+}
+
+QByteArray makeJpeg()
+{
+    QImage image(120, 90, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 2, y * 2, (x * y) % 256));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(AppFormFixture, SavingANewContactStoresAll21ValuesAndSelectsIt)
+{
+    start();
+    auto *save = w<QPushButton>("ButtonSave");
+    EXPECT_FALSE(save->isEnabled());
+    w<QLineEdit>("Edit3")->setText("Smith");
+    EXPECT_TRUE(save->isEnabled());
+    w<QLineEdit>("Edit1")->setText("Anne;Marie");
+    save->click();
+    settle();
+    EXPECT_EQ(ws().ActiveContactNo, 1); // the first number in an empty database
+    EXPECT_EQ(storedRows(ws(), 1), 21);
+    EXPECT_EQ(ws().GetContactValue(1, 1, "FirstName"), "Anne Marie");
+    EXPECT_EQ(w<QLineEdit>("Edit1")->text(), "Anne Marie");
+    EXPECT_EQ(captions(), QStringList{"Anne Marie Smith"});
+    EXPECT_TRUE(list()->selectionModel()->isRowSelected(0, {}));
+    EXPECT_TRUE(ws().UnsavedChanges);
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_TRUE(w<QPushButton>("ButtonDelete")->isEnabled());
+}
+
+TEST_F(AppFormFixture, EmptyContactIsRefusedTitleAloneIsNot)
+{
+    start();
+    w<QLineEdit>("Edit1")->setText("x");
+    w<QLineEdit>("Edit1")->clear();
+    w<QPushButton>("ButtonSave")->click();
+    settle();
+    EXPECT_EQ(storedRows(ws(), 1), 0);
+    EXPECT_FALSE(ws().UnsavedChanges);
+
+    w<QLineEdit>("Edit12")->setText("Director");
+    EXPECT_TRUE(w<QPushButton>("ButtonSave")->isEnabled());
+    w<QPushButton>("ButtonSave")->click();
+    settle();
+    EXPECT_EQ(ws().GetContactValue(1, 1, "Title"), "Director");
+}
+
+TEST_F(AppFormFixture, MailAndWebButtonsOpenOnlyTheirKindOfAddress)
+{
+    QList<QUrl> opened;
+    DesktopLinks::SetTestHandler([&opened](const QUrl &url) { opened << url; });
+    start();
+    auto *mail = w<QLineEdit>("Edit9");
+    auto *send = w<QToolButton>("Button28");
+    mail->setText("someone");
+    EXPECT_FALSE(send->isVisibleTo(form.get()));
+    mail->setText(" someone@example.com\t");
+    EXPECT_TRUE(send->isVisibleTo(form.get()));
+    send->click();
+
+    auto *web = w<QLineEdit>("Edit14");
+    auto *go = w<QToolButton>("Button31");
+    web->setText("www.example.com");
+    EXPECT_FALSE(go->isVisibleTo(form.get()));
+    web->setText("HTTPS://example.com/x");
+    EXPECT_TRUE(go->isVisibleTo(form.get()));
+    go->click();
+    web->setText("httpfile:///etc/passwd");
+    EXPECT_TRUE(go->isVisibleTo(form.get()));
+    go->click(); // shown, but not a web address: not opened
+
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0].toString(), "mailto:someone@example.com");
+    EXPECT_EQ(opened[1].scheme(), "https");
+    DesktopLinks::SetTestHandler(nullptr);
+}
+
+TEST_F(AppFormFixture, SelectingAnotherRowDiscardsEditsDeleteAsksFirst)
+{
+    start();
+    seed({{"Ann", "", "Lee"}, {"Bob", "", ""}});
+    list()->selectRow(0);
+    w<QLineEdit>("Edit1")->setText("Changed");
+    list()->selectRow(1);
+    EXPECT_EQ(w<QLineEdit>("Edit1")->text(), "Bob");
+    EXPECT_EQ(ws().GetContactValue(1, 1, "FirstName"), "Ann");
+
+    list()->selectRow(0);
+    answers << mrNo;
+    w<QPushButton>("ButtonDelete")->click();
+    EXPECT_EQ(shown.last().message, "Delete Contact?\n\nAnn Lee");
+    EXPECT_EQ(storedRows(ws(), 1), 2);
+
+    answers << mrYes;
+    w<QPushButton>("ButtonDelete")->click();
+    settle();
+    EXPECT_EQ(storedRows(ws(), 1), 0);
+    EXPECT_EQ(captions(), QStringList{"Bob"});
+    EXPECT_EQ(ws().ActiveContactNo, 0); // a blank contact follows
+    EXPECT_EQ(w<QLineEdit>("Edit1")->text(), "");
+    EXPECT_FALSE(w<QPushButton>("ButtonDelete")->isEnabled());
+    EXPECT_TRUE(ws().UnsavedChanges);
+}
+
+TEST_F(AppFormFixture, AddressEditorSplitsJoinsAndOpensOnTyping)
+{
+    start();
+    seed({{"Ann", "", ""}});
+    ws().SaveContactValue(1, 1, "Address", ";;1 Main St;Springfield;IL;62701;USA");
+    ws().DatabaseBaglantiKes();
+    list()->selectRow(0);
+    EXPECT_EQ(w<QLineEdit>("Edit4")->text(), "1 Main St Springfield IL 62701 USA");
+
+    onAddressDialog([](TFormAddress *d) {
+        EXPECT_EQ(box(d, 3)->text(), "1 Main St");
+        EXPECT_EQ(box(d, 4)->text(), "Springfield");
+        EXPECT_EQ(box(d, 1)->text(), "");
+        box(d, 3)->setText("2 Side St");
+        d->findChild<QPushButton *>("Button2")->click(); // Cancel
+    });
+    w<QToolButton>("ButtonEditAdr1")->click();
+    EXPECT_EQ(w<QLineEdit>("Edit4")->text(), "1 Main St Springfield IL 62701 USA");
+    EXPECT_FALSE(w<QPushButton>("ButtonSave")->isEnabled());
+
+    // Typing a letter into the read-only box opens the editor instead.
+    onAddressDialog([](TFormAddress *d) {
+        for (int i = 1; i <= 7; ++i)
+            box(d, i)->clear();
+        d->findChild<QPushButton *>("Button1")->click(); // OK
+    });
+    QTest::keyClick(w<QLineEdit>("Edit4"), Qt::Key_X);
+    EXPECT_EQ(w<QLineEdit>("Edit4")->text(), "");
+    EXPECT_TRUE(w<QPushButton>("ButtonSave")->isEnabled());
+    w<QPushButton>("ButtonSave")->click();
+    settle();
+    EXPECT_EQ(ws().GetContactValue(1, 1, "Address"), ";;;;;;");
+
+    // Three imported components are written back as seven.
+    ws().SaveContactValue(1, 1, "AddressWork", "a;b;c");
+    ws().DatabaseBaglantiKes();
+    list()->clearSelection();
+    list()->selectRow(0);
+    onAddressDialog([](TFormAddress *d) {
+        EXPECT_EQ(box(d, 3)->text(), "c");
+        d->findChild<QPushButton *>("Button1")->click();
+    });
+    QTest::keyClick(w<QLineEdit>("Edit17"), Qt::Key_Space);
+    w<QPushButton>("ButtonSave")->click();
+    settle();
+    EXPECT_EQ(ws().GetContactValue(1, 1, "AddressWork"), "a;b;c;;;;");
+}
+
+TEST_F(AppFormFixture, PhotoLoadSaveClearAndUnshowableText)
+{
+    const QByteArray jpeg = makeJpeg();
+    testsupport::writeFile(folder.file("face.jpg"), jpeg);
+    QStringList nextPaths;
+    FileDialogs::SetTestHandler([&nextPaths](const FileDialogs::Request &) {
+        return nextPaths.isEmpty() ? QStringList() : QStringList{nextPaths.takeFirst()};
+    });
+    start();
+    seed({{"Ann", "", ""}});
+    list()->selectRow(0);
+
+    nextPaths << folder.file("face.jpg");
+    action("LoadImage1")->trigger();
+    const QString text = w<QLabel>("LabelPhoto")->text();
+    EXPECT_EQ(text, PhotoText::Encode(jpeg));
+    EXPECT_EQ(text.split("\r\n").first().size(), 76);
+    EXPECT_TRUE(w<QPushButton>("ButtonSave")->isEnabled());
+    nextPaths << folder.file("copy.jpg");
+    action("SaveImage1")->trigger();
+    EXPECT_EQ(testsupport::readFile(folder.file("copy.jpg")), jpeg);
+
+    action("ClearImage1")->trigger();
+    nextPaths << folder.file("placeholder.jpg");
+    action("SaveImage1")->trigger();
+    EXPECT_TRUE(testsupport::readFile(folder.file("placeholder.jpg")).startsWith("\x89PNG"));
+    w<QPushButton>("ButtonSave")->click();
+    settle();
+    EXPECT_EQ(ws().GetContactValue(1, 1, "Photo"), "");
+
+    // A stored text that shows no picture is kept and written back.
+    ws().SaveContactValue(1, 1, "Photo", "https://example.com/face.jpg");
+    ws().DatabaseBaglantiKes();
+    list()->clearSelection();
+    list()->selectRow(0);
+    w<QLineEdit>("Edit2")->setText("M");
+    w<QPushButton>("ButtonSave")->click();
+    settle();
+    EXPECT_EQ(ws().GetContactValue(1, 1, "Photo"), "https://example.com/face.jpg");
+    FileDialogs::SetTestHandler(nullptr);
+}
+
+TEST_F(AppFormFixture, BirthdayShowsTheAgeWhenReadable)
+{
+    start();
+    auto *age = w<QLabel>("LabelAge");
+    w<QLineEdit>("Edit15")->setText("1990-03-15");
+    EXPECT_TRUE(age->isVisibleTo(form.get()));
+    EXPECT_TRUE(age->text().startsWith("Age: "));
+    w<QLineEdit>("Edit15")->setText("sometime");
+    EXPECT_FALSE(age->isVisibleTo(form.get()));
+    w<QLineEdit>("Edit15")->setText(QString(10000, '9'));
+    EXPECT_FALSE(age->isVisibleTo(form.get()));
+}
