@@ -78,6 +78,7 @@ void TAppForm::FormCreate(const WorkspaceOptions &options)
     TimerLoad->setInterval(10);
     connect(TimerLoad, &QTimer::timeout, this, &TAppForm::TimerLoadTimer);
     TimerLoad->start();
+    TimerChecker->start();
 }
 
 void TAppForm::ApplySettings()

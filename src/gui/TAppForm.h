@@ -17,6 +17,7 @@ class QPushButton;
 class QTimer;
 class QDragEnterEvent;
 class QDropEvent;
+class TChecker;
 class TVCFConvertor;
 
 namespace Ui {
@@ -98,6 +99,14 @@ public Q_SLOTS:
     void ClearImage1Click();
     void LoadImage1Click();
     void SaveImage1Click();
+
+    // Online services and information windows (TAppForm_Online.cpp)
+    void Language1Click();
+    void SendFeedback1Click();
+    void About1Click();
+    void Help2Click();
+    void UpdateNotifications1Click();
+    void TimerCheckerTimer();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -185,4 +194,9 @@ private:
     bool m_selectItemAttached = true;
     bool m_skipCloseQuery = false;
     bool m_closed = false;
+
+    // Online services and information windows (TAppForm_Online.cpp)
+    void ConnectOnlineHandlers();
+    QTimer *TimerChecker = nullptr;
+    TChecker *m_checker = nullptr; // a child: deleting it waits for the check
 };

@@ -108,6 +108,7 @@ void TAppForm::ConnectHandlers()
 
     connect(ui->ButtonNew, &QPushButton::clicked, this, &TAppForm::ButtonNewClick);
     connect(ui->Splitter2, &QSplitter::splitterMoved, this, [this] { Splitter2AfterResize(); });
+    ConnectOnlineHandlers();
 }
 
 void TAppForm::TranslateCaptions()

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class Workspace;
+
+namespace Ui {
+class TTranslateForm;
+}
+
+// The language window: lists the languages found at start with their flags
+// and translators, and on a new choice stores it and starts the restart
+// step. The caller ends the program when RestartRequested() is true.
+class TTranslateForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TTranslateForm(Workspace &workspace, QWidget *parent = nullptr);
+    ~TTranslateForm() override;
+
+    // True once a new language was stored and the restart step launched.
+    bool RestartRequested() const { return m_restartRequested; }
+
+    // Starts the written restart script; tests replace it (an empty
+    // launcher restores the real one). Returns false when nothing started.
+    using ScriptLauncher = std::function<bool(const QString &scriptPath, const QString &folder)>;
+    static void SetScriptLauncher(ScriptLauncher launcher);
+
+public Q_SLOTS:
+    void ComboBox1Change();
+    void Button1Click();
+    void Label3Click();
+    void Copy1Click();
+    void SelectAll1Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    QString TranslationPage() const;
+
+    std::unique_ptr<Ui::TTranslateForm> ui;
+    Workspace &m_workspace;
+    QString m_rememberedLanguage;
+    bool m_restartRequested = false;
+};
