@@ -10,9 +10,6 @@
 
 #include <atomic>
 
-// The test server of the core suite, built into this suite as well.
-#include "core/HttpTestServer.cpp"
-
 namespace onlinetest {
 
 namespace {
@@ -98,4 +95,3 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
 } // namespace onlinetest
 
 // The test sources are globbed as *.cpp only: name the header's moc here.
-#include "moc_OnlineTestSupport.cpp"
