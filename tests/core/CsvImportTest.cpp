@@ -1,4 +1,5 @@
 #include "core/csv/CsvImport.h"
+#include "core/vcard/TextFileReader.h"
 
 #include "core/csv/CsvWriter.h"
 #include "core/store/ContactReader.h"
@@ -11,6 +12,14 @@
 #include <memory>
 
 namespace {
+
+// The file's lines as the CSV import reads them.
+QStringList readLines(const QString &path)
+{
+    LineList lines;
+    ReadTextLinesUtf8OrAnsi(path, lines);
+    return lines.toStringList();
+}
 
 using testsupport::StartedWorkspace;
 using Stored = std::map<std::string, std::string>; // type -> value, only the stored rows
@@ -77,10 +86,9 @@ TEST_F(CsvImportTest, DefaultLayoutReadsBackAsTheExampleSays)
                         .written);
 
         SetUp(); // a fresh store to import into
-        const auto lines = CsvImport::ReadFileLines(path);
-        ASSERT_TRUE(lines.has_value());
-        ASSERT_EQ(lines->size(), 2);
-        EXPECT_EQ(import(*lines, separator).contacts, 2);
+        const QStringList lines = readLines(path);
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(import(lines, separator).contacts, 2);
 
         EXPECT_EQ(stored(1),
             (Stored {{"FirstName", "FIRST"}, {"MiddleName", "MIDDLE"}, {"LastName", "LAST"}, {"Birthday", "BDAY"},
@@ -172,11 +180,9 @@ TEST_F(CsvImportTest, ReadsFilesInEveryEncodingWithMixedLineEnds)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.bytes.toHex().toStdString());
         testsupport::writeFile(path, c.bytes);
-        const auto lines = CsvImport::ReadFileLines(path);
-        ASSERT_TRUE(lines.has_value());
-        EXPECT_EQ(*lines, c.lines);
+        EXPECT_EQ(readLines(path), c.lines);
     }
-    EXPECT_FALSE(CsvImport::ReadFileLines(m_ws->folder.file(QStringLiteral("missing.csv"))).has_value());
+    EXPECT_THROW(readLines(m_ws->folder.file(QStringLiteral("missing.csv"))), TextFileError);
 }
 
 TEST_F(CsvImportTest, ReportsProgressOverLinesAndCanStop)

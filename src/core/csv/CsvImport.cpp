@@ -4,11 +4,7 @@
 #include "core/store/Database.h"
 #include "core/store/DatabaseError.h"
 #include "core/store/Transaction.h"
-#include "core/text/TextLines.h"
-#include "core/text/Windows1252.h"
 
-#include <QFile>
-#include <QStringDecoder>
 
 namespace {
 
@@ -46,32 +42,6 @@ bool isBlank(QStringView line)
     return true;
 }
 
-QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes)
-{
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
-}
-
-QString decodeFileText(const QByteArray &bytes)
-{
-    const QByteArrayView all(bytes);
-    if (all.startsWith("\xEF\xBB\xBF"))
-        return decodeWith(QStringConverter::Utf8, all.sliced(3));
-    if (all.startsWith(QByteArrayView("\xFF\xFE\x00\x00", 4)))
-        return decodeWith(QStringConverter::Utf32LE, all.sliced(4));
-    if (all.startsWith(QByteArrayView("\x00\x00\xFE\xFF", 4)))
-        return decodeWith(QStringConverter::Utf32BE, all.sliced(4));
-    if (all.startsWith("\xFF\xFE"))
-        return decodeWith(QStringConverter::Utf16LE, all.sliced(2));
-    if (all.startsWith("\xFE\xFF"))
-        return decodeWith(QStringConverter::Utf16BE, all.sliced(2));
-
-    QStringDecoder strict(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = strict.decode(all);
-    if (!strict.hasError())
-        return text;
-    return Windows1252::decode(bytes);
-}
 
 } // namespace
 
@@ -127,10 +97,3 @@ CsvImport::Result CsvImport::CSVYukle(
     return result;
 }
 
-std::optional<QStringList> CsvImport::ReadFileLines(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return SplitLines(decodeFileText(file.readAll()));
-}

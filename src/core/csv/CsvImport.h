@@ -6,7 +6,6 @@
 #include <QStringView>
 
 #include <functional>
-#include <optional>
 
 class Database;
 class ContactStore;
@@ -43,10 +42,6 @@ public:
     // first maxFields are made (the rest of a long line is never copied).
     static QStringList SplitLine(QStringView line, QChar separator, qsizetype maxFields = kColumns);
 
-    // The lines of a CSV file: a byte-order mark decides the encoding,
-    // otherwise strict UTF-8 and, failing that, Windows-1252. No value when
-    // the file is missing or cannot be read.
-    static std::optional<QStringList> ReadFileLines(const QString &path);
 
 private:
     Database &m_db;
