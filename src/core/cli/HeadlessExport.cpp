@@ -22,9 +22,12 @@
 
 namespace {
 
-QString withValue(const QString &key, const QString &value)
+// The diagnostics of the command line itself are English, like its usage
+// text and the option parser's own messages; the texts the window shares
+// go through Translate().
+QString withValue(QString text, const QString &value)
 {
-    return Translate(key).replace(QLatin1String("%s"), value);
+    return text.replace(QLatin1String("%s"), value);
 }
 
 void print(FILE *stream, const QString &text)
@@ -143,7 +146,7 @@ int HeadlessExport::Run()
     const bool loaded = ws.LoadNow();
     ws.DatabaseBaglantiKes();
     if (!loaded) {
-        warn(Translate(QStringLiteral("The contact list could not be loaded.")));
+        warn(QStringLiteral("The contact list could not be loaded."));
         return HeadlessOptions::kExitNotWritten;
     }
     const int status = exportList(ws);
@@ -241,16 +244,16 @@ std::unique_ptr<ExportFormat> HeadlessExport::makeFormat(const Workspace &ws) co
 int HeadlessExport::exportList(Workspace &ws)
 {
     const bool toStdout = m_options.output == QLatin1String("-");
-    const QString exporting = Translate(QStringLiteral("Exporting..."));
+    const QString exporting = QStringLiteral("Exporting...");
     const auto progress = [&](int done, int total) {
         m_progress->show(exporting + QStringLiteral(" %1 / %2").arg(done).arg(total));
         return true;
     };
 
     QFile out;
-    const QString stdoutName = Translate(QStringLiteral("standard output"));
+    const QString stdoutName = QStringLiteral("standard output");
     if (toStdout && !out.open(m_env.out, QIODevice::WriteOnly)) {
-        warn(withValue(QStringLiteral("Cannot write the file %s."), stdoutName));
+        warn(Translate(QStringLiteral("Cannot write the file %s.")).replace(QLatin1String("%s"), stdoutName));
         return HeadlessOptions::kExitNotWritten;
     }
 

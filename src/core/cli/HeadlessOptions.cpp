@@ -1,7 +1,6 @@
 #include "core/cli/HeadlessOptions.h"
 
 #include "core/cli/FileExtension.h"
-#include "core/i18n/Translator.h"
 
 #include <QCommandLineParser>
 
@@ -22,9 +21,12 @@ ParsedHeadlessOptions failure(const QString &text)
     return {std::nullopt, text};
 }
 
-QString withValue(const QString &key, const QString &value)
+// The diagnostics of the command line itself are English, like its usage
+// text and the option parser's own messages; the texts the window shares
+// go through Translate().
+QString withValue(QString text, const QString &value)
 {
-    return Translate(key).replace(QLatin1String("%s"), value);
+    return text.replace(QLatin1String("%s"), value);
 }
 
 } // namespace
@@ -93,7 +95,7 @@ ParsedHeadlessOptions HeadlessOptions::Parse(const QStringList &arguments)
     HeadlessOptions o;
     o.output = parser.value(kExport);
     if (o.output.isEmpty())
-        return failure(Translate(QStringLiteral("No output file given to --export.")));
+        return failure(QStringLiteral("No output file given to --export."));
 
     if (parser.isSet(kFormat)) {
         const auto format = FormatNamed(parser.value(kFormat));
@@ -138,7 +140,7 @@ ParsedHeadlessOptions HeadlessOptions::Parse(const QStringList &arguments)
 
     o.inputs = parser.positionalArguments();
     if (o.inputs.isEmpty())
-        return failure(Translate(QStringLiteral("No input file given.")));
+        return failure(QStringLiteral("No input file given."));
     return {std::move(o), QString()};
 }
 
