@@ -1,8 +1,11 @@
 #include "core/app/AppIdentity.h"
 #include "core/app/VersionInfo.h"
+#include "core/cli/HeadlessExport.h"
+#include "core/cli/HeadlessOptions.h"
 #include "gui/TAppForm.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 #include <cstdio>
 #include <cstring>
@@ -26,8 +29,23 @@ int printVersion()
 
 void printUsage()
 {
-    std::printf("Usage: cardwright [FILE.vcf|FILE.csv]...\n"
-                "       cardwright --version\n");
+    std::fputs(HeadlessOptions::Usage().toUtf8().constData(), stdout);
+}
+
+// The headless export needs no display: a core application only.
+int runHeadless(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Cardwright"));
+    return HeadlessExport::Main(QCoreApplication::arguments().mid(1), HeadlessEnvironment::forApplication());
+}
+
+bool headlessRequested(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return HeadlessOptions::Requested(arguments);
 }
 
 } // namespace
@@ -35,6 +53,8 @@ void printUsage()
 int main(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0)
+            break;
         if (std::strcmp(argv[i], "--version") == 0)
             return printVersion();
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
@@ -42,6 +62,8 @@ int main(int argc, char **argv)
             return 0;
         }
     }
+    if (headlessRequested(argc, argv))
+        return runHeadless(argc, argv);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Cardwright"));

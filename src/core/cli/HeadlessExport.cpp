@@ -1,0 +1,277 @@
+#include "core/cli/HeadlessExport.h"
+
+#include "core/Workspace.h"
+#include "core/app/VersionInfo.h"
+#include "core/cli/FileExtension.h"
+#include "core/cli/JsonExport.h"
+#include "core/cli/ProgressLine.h"
+#include "core/csv/CsvWriter.h"
+#include "core/i18n/Translator.h"
+#include "core/store/ContactRowReader.h"
+#include "core/store/DatabaseError.h"
+#include "core/vcard/VCardQueue.h"
+#include "core/vcard/VCardWriter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+namespace {
+
+// The diagnostics of the command line itself are English, like its usage
+// text and the option parser's own messages; the texts the window shares
+// go through Translate().
+QString withValue(QString text, const QString &value)
+{
+    return text.replace(QLatin1String("%s"), value);
+}
+
+void print(FILE *stream, const QString &text)
+{
+    std::fputs(text.toUtf8().constData(), stream);
+    std::fflush(stream);
+}
+
+std::optional<CsvFormat> csvFormatOf(HeadlessFormat format)
+{
+    switch (format) {
+    case HeadlessFormat::Csv:
+        return CsvFormat::Default;
+    case HeadlessFormat::Excel:
+        return CsvFormat::Excel;
+    case HeadlessFormat::Google:
+        return CsvFormat::Google;
+    case HeadlessFormat::Outlook:
+        return CsvFormat::Outlook;
+    case HeadlessFormat::Yahoo:
+        return CsvFormat::Yahoo;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+HeadlessEnvironment HeadlessEnvironment::forApplication()
+{
+    HeadlessEnvironment env;
+    env.executablePath = QCoreApplication::applicationFilePath();
+    env.programFolder = QCoreApplication::applicationDirPath();
+    env.locale = QLocale::system();
+    env.progressLine = isatty(fileno(stderr)) != 0;
+    return env;
+}
+
+HeadlessExport::HeadlessExport(HeadlessOptions options, HeadlessEnvironment environment)
+    : m_options(std::move(options)),
+      m_env(std::move(environment)),
+      m_progress(std::make_unique<ProgressLine>(m_env.err, m_env.progressLine))
+{
+}
+
+HeadlessExport::~HeadlessExport() = default;
+
+int HeadlessExport::Main(const QStringList &arguments, const HeadlessEnvironment &environment)
+{
+    ParsedHeadlessOptions parsed = HeadlessOptions::Parse(arguments);
+    if (!parsed.options) {
+        print(environment.err,
+            QStringLiteral("cardwright: ") + parsed.error + QStringLiteral("\n\n") + HeadlessOptions::Usage());
+        return HeadlessOptions::kExitUsage;
+    }
+    return HeadlessExport(std::move(*parsed.options), environment).Run();
+}
+
+void HeadlessExport::warn(const QString &text)
+{
+    m_progress->clear();
+    // Message boxes break lines with a lone CR, which a terminal would
+    // show as the next text overwriting this one.
+    QString line = text;
+    line.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    print(m_env.err, QStringLiteral("cardwright: ") + line + QLatin1Char('\n'));
+}
+
+void HeadlessExport::warn(const FileWarning &warning)
+{
+    warn(warning.caption + QStringLiteral(": ") + warning.text);
+}
+
+int HeadlessExport::Run()
+{
+    const QString templatePath = QDir(m_env.programFolder).filePath(QStringLiteral("empty.db"));
+    if (!QFileInfo(templatePath).isFile()) {
+        warn(withValue(QStringLiteral("The database template %s is missing."), templatePath));
+        return HeadlessOptions::kExitNotWritten;
+    }
+    // The scratch folder outlives the workspace, which deletes its working
+    // database on destruction.
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        warn(withValue(QStringLiteral("Cannot create a temporary folder: %s"), scratch.errorString()));
+        return HeadlessOptions::kExitNotWritten;
+    }
+
+    WorkspaceOptions o;
+    o.executablePath = m_env.executablePath;
+    o.programFolder = m_env.programFolder;
+    o.userDataBase = scratch.path();
+    o.dataFolder = scratch.path();
+    o.useSettingsFile = false;
+    o.locale = m_env.locale;
+
+    Workspace ws;
+    try {
+        const QString languageError = ws.Start(o);
+        if (!languageError.isEmpty())
+            warn(languageError);
+    } catch (const VersionInfoError &e) {
+        warn(QString::fromUtf8(e.what()));
+        return HeadlessOptions::kExitNotWritten;
+    }
+    ws.FirstLoad();
+    if (m_options.separator)
+        ws.CsvSeparator = *m_options.separator;
+    ws.SortByLastName = m_options.sortByLastName;
+
+    if (!importInputs(ws))
+        return HeadlessOptions::kExitNotWritten;
+
+    ws.List.LetterFilter = m_options.letter;
+    ws.List.SearchText = m_options.search;
+    const bool loaded = ws.LoadNow();
+    ws.DatabaseBaglantiKes();
+    if (!loaded) {
+        warn(QStringLiteral("The contact list could not be loaded."));
+        return HeadlessOptions::kExitNotWritten;
+    }
+    const int status = exportList(ws);
+    ws.Close();
+    return status;
+}
+
+bool HeadlessExport::importInputs(Workspace &ws)
+{
+    // As the window's command line: CSV files are imported as they come,
+    // vCard files are queued and converted together at the end.
+    for (const QString &path : std::as_const(m_options.inputs)) {
+        if (!QFileInfo(path).isFile()) {
+            warn(withValue(QStringLiteral("The file %s does not exist; skipped."), path));
+            continue;
+        }
+        const QString ext = FileExtension::LowerCaseExtension(path);
+        if (ext == QLatin1String("csv")) {
+            if (!importCsv(ws, path))
+                return false;
+        } else if (ext == QLatin1String("vcf")) {
+            queueVCard(ws, path);
+        } else {
+            warn(withValue(QStringLiteral("The file %s is neither a .vcf nor a .csv file; skipped."), path));
+        }
+    }
+    return !m_anyQueued || convertQueued(ws);
+}
+
+bool HeadlessExport::importCsv(Workspace &ws, const QString &path)
+{
+    const QString importing = Translate(QStringLiteral("Importing..."));
+    const Workspace::CsvOutcome outcome = ws.CSVYukle(path, [&](int line, int lines) {
+        m_progress->show(importing + QStringLiteral(" %1 / %2").arg(line).arg(lines));
+        return true;
+    });
+    ws.DatabaseBaglantiKes();
+    if (!outcome.readError.isEmpty()) {
+        warn(ReadErrorWarning(outcome.readError));
+        return true;
+    }
+    if (!outcome.error.isEmpty()) {
+        // The contacts of the lines before stay stored, but an output
+        // without the rest would pass for a complete one.
+        warn(QStringLiteral("ERROR: ") + outcome.error);
+        return false;
+    }
+    return true;
+}
+
+void HeadlessExport::queueVCard(Workspace &ws, const QString &path)
+{
+    m_anyQueued = true;
+    const VCardFileResult result = ws.VCFEkle(path);
+    if (result.emptyFile)
+        warn(EmptyFileWarning(path));
+    if (!result.error.isEmpty())
+        warn(ReadErrorWarning(result.error));
+    if (result.version != VCardVersion::None)
+        m_version = result.version;
+}
+
+bool HeadlessExport::convertQueued(Workspace &ws)
+{
+    const QString importing = Translate(QStringLiteral("Importing..."));
+    try {
+        ws.VCFYukle([&](int percent) {
+            m_progress->show(importing + QStringLiteral(" %1%").arg(percent));
+            return true;
+        });
+    } catch (const std::exception &e) {
+        // The import was rolled back whole.
+        warn(QStringLiteral("ERROR: ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    m_progress->clear();
+    return true;
+}
+
+std::unique_ptr<ExportFormat> HeadlessExport::makeFormat(const Workspace &ws) const
+{
+    if (const auto csv = csvFormatOf(m_options.format))
+        return std::make_unique<CsvWriter>(CsvWriter::ForFormat(*csv, ws.CsvSeparator));
+    VCardVersion version = m_version;
+    if (m_options.format == HeadlessFormat::Vcf21)
+        version = VCardVersion::V21;
+    else if (m_options.format == HeadlessFormat::Vcf30)
+        version = VCardVersion::V30;
+    else if (m_options.format == HeadlessFormat::Vcf40)
+        version = VCardVersion::V40;
+    // The writer ignores quoted-printable for 4.0.
+    return std::make_unique<VCardWriter>(version, m_options.quotedPrintable);
+}
+
+int HeadlessExport::exportList(Workspace &ws)
+{
+    const bool toStdout = m_options.output == QLatin1String("-");
+    const QString exporting = QStringLiteral("Exporting...");
+    const auto progress = [&](int done, int total) {
+        m_progress->show(exporting + QStringLiteral(" %1 / %2").arg(done).arg(total));
+        return true;
+    };
+
+    QFile out;
+    const QString stdoutName = QStringLiteral("standard output");
+    if (toStdout && !out.open(m_env.out, QIODevice::WriteOnly)) {
+        warn(Translate(QStringLiteral("Cannot write the file %s.")).replace(QLatin1String("%s"), stdoutName));
+        return HeadlessOptions::kExitNotWritten;
+    }
+
+    ExportFrame::Result result;
+    if (m_options.format == HeadlessFormat::Json) {
+        ContactRowReader reader(ws.database());
+        JsonExport json(reader, ws.ActiveBookNo, ws.List);
+        json.setProgress(progress);
+        result = toStdout ? json.Write(out, stdoutName) : json.Save(m_options.output);
+        ws.DatabaseBaglantiKes();
+    } else {
+        const std::unique_ptr<ExportFormat> format = makeFormat(ws);
+        result = toStdout ? ws.ExportTo(out, stdoutName, *format) : ws.DosyaKaydet(*format, m_options.output, progress);
+    }
+    m_progress->clear();
+    if (!result.written) {
+        warn(result.error);
+        return HeadlessOptions::kExitNotWritten;
+    }
+    return HeadlessOptions::kExitWritten;
+}

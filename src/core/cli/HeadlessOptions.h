@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The file formats of a headless export. VcfDetected is the vCard version
+// that the imported files leave in force (4.0 when none says otherwise).
+enum class HeadlessFormat { Vcf21, Vcf30, Vcf40, VcfDetected, Csv, Excel, Google, Outlook, Yahoo, Json };
+
+struct ParsedHeadlessOptions;
+
+// The command line of a headless export:
+//   cardwright --export OUTPUT [--format FORMAT] [--quoted-printable]
+//              [--sort first|last] [--letter L] [--search TEXT]
+//              [--separator C] INPUT...
+struct HeadlessOptions {
+    QString output; // "-" is standard output
+    HeadlessFormat format = HeadlessFormat::VcfDetected;
+    bool quotedPrintable = false;
+    bool sortByLastName = false;
+    QString letter; // "A".."Z", "#" or empty
+    QString search;
+    std::optional<QChar> separator; // none: the locale's list separator
+    QStringList inputs;
+
+    static constexpr int kExitWritten = 0;
+    static constexpr int kExitNotWritten = 1;
+    static constexpr int kExitUsage = 2;
+
+    // Parses the arguments after the program name.
+    static ParsedHeadlessOptions Parse(const QStringList &arguments);
+
+    // True when the arguments ask for a headless export: "--export" or
+    // "--export=..." before any "--".
+    static bool Requested(const QStringList &arguments);
+
+    // The format a name given to --format stands for, in any letter case.
+    static std::optional<HeadlessFormat> FormatNamed(const QString &name);
+    // The format an output file's extension implies: .csv, .json, .vcf;
+    // none for any other extension.
+    static std::optional<HeadlessFormat> FormatForOutput(const QString &output);
+
+    // The usage of both modes, the window and the headless export.
+    static QString Usage();
+};
+
+struct ParsedHeadlessOptions {
+    std::optional<HeadlessOptions> options;
+    QString error; // set when options is empty
+};

@@ -1,0 +1,182 @@
+#include "core/cli/JsonExport.h"
+
+#include "core/i18n/Translator.h"
+#include "core/list/ContactList.h"
+#include "core/store/ContactReader.h"
+#include "core/store/DatabaseError.h"
+
+#include <QDir>
+#include <QFileDevice>
+#include <QSaveFile>
+
+namespace {
+
+constexpr qsizetype kChunkChars = 1 << 18;
+const QString kLineEnd = QStringLiteral("\r\n");
+
+QString writeError(const QString &name, const QString &reason)
+{
+    QString text = Translate(QStringLiteral("Cannot write the file %s.")).replace(QLatin1String("%s"), name);
+    if (!reason.isEmpty())
+        text += QLatin1Char(' ') + reason;
+    return text;
+}
+
+void appendHex4(QString &out, char16_t unit)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    out += QLatin1String("\\u");
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += QLatin1Char(digits[(unit >> shift) & 0xF]);
+}
+
+} // namespace
+
+JsonExport::JsonExport(ContactRowReader &reader, int bookNo, const ContactList &list)
+    : m_reader(reader), m_bookNo(bookNo), m_list(list)
+{
+}
+
+void JsonExport::AppendString(QString &out, QStringView text)
+{
+    out += QLatin1Char('"');
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        switch (c) {
+        case u'"':
+            out += QLatin1String("\\\"");
+            continue;
+        case u'\\':
+            out += QLatin1String("\\\\");
+            continue;
+        case u'\n':
+            out += QLatin1String("\\n");
+            continue;
+        case u'\r':
+            out += QLatin1String("\\r");
+            continue;
+        case u'\t':
+            out += QLatin1String("\\t");
+            continue;
+        default:
+            break;
+        }
+        if (c < 0x20) {
+            appendHex4(out, c);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            out += text[i];
+            out += text[++i];
+        } else if (QChar::isSurrogate(c)) {
+            appendHex4(out, c);
+        } else {
+            out += text[i];
+        }
+    }
+    out += QLatin1Char('"');
+}
+
+void JsonExport::AppendContact(
+    QString &out, int contactNo, const QString &fullName, const QString &fullName2, const ContactRows &rows)
+{
+    out += QLatin1String("{\"ContactNo\": ");
+    out += QString::number(contactNo);
+    out += QLatin1String(", \"FullName\": ");
+    AppendString(out, fullName);
+    out += QLatin1String(", \"FullName2\": ");
+    AppendString(out, fullName2);
+    out += QLatin1String(", \"Values\": {");
+    bool first = true;
+    for (int i = 0; i < InfoTypes::kCount; ++i) {
+        const auto &value = rows.values[size_t(i)];
+        if (!value)
+            continue;
+        if (!first)
+            out += QLatin1String(", ");
+        first = false;
+        AppendString(out, InfoTypes::all()[size_t(i)]);
+        out += QLatin1String(": ");
+        AppendString(out, *value);
+    }
+    out += QLatin1String("}}");
+}
+
+ExportFrame::Result JsonExport::Save(const QString &path) const
+{
+    const QString name = QDir::toNativeSeparators(path);
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        ExportFrame::Result r;
+        r.error = writeError(name, file.errorString());
+        return r;
+    }
+    ExportFrame::Result r = Write(file, name);
+    if (!r.error.isEmpty() || r.cancelled) {
+        file.cancelWriting();
+        r.written = false;
+        return r;
+    }
+    if (!file.commit()) {
+        r.written = false;
+        r.error = writeError(name, file.errorString());
+    }
+    return r;
+}
+
+ExportFrame::Result JsonExport::Write(QIODevice &device, const QString &name) const
+{
+    ExportFrame::Result r;
+    auto put = [&](const QString &text) {
+        const QByteArray bytes = text.toUtf8();
+        if (bytes.isEmpty() || device.write(bytes) == bytes.size())
+            return true;
+        r.error = writeError(name, device.errorString());
+        return false;
+    };
+
+    const auto &rows = m_list.ListRows;
+    QString buffer;
+    buffer.reserve(kChunkChars + kChunkChars / 4);
+    buffer += QLatin1Char('[');
+    size_t i = 0;
+    try {
+        while (i < rows.size()) {
+            {
+                ContactReader::Batch batch(m_reader.database());
+                for (int n = 0; n < ExportFrame::kBatchRows && i < rows.size(); ++n, ++i) {
+                    const TMyRecord &row = rows[i];
+                    const int contactNo = m_list.ContactNoAt(i);
+                    if (i > 0)
+                        buffer += QLatin1Char(',');
+                    buffer += kLineEnd;
+                    AppendContact(buffer, contactNo, row.FFullName, row.FFullName2, m_reader.Read(m_bookNo, contactNo));
+                    ++r.contacts;
+                }
+            }
+            if (buffer.size() >= kChunkChars) {
+                if (!put(buffer))
+                    return r;
+                buffer.resize(0);
+            }
+            if (m_progress && !m_progress(int(i), int(rows.size()))) {
+                r.cancelled = true;
+                return r;
+            }
+        }
+    } catch (const DatabaseError &e) {
+        r.error = writeError(name, QString::fromUtf8(e.what()));
+        return r;
+    }
+    if (!rows.empty())
+        buffer += kLineEnd;
+    buffer += QLatin1Char(']') + kLineEnd;
+    if (!put(buffer))
+        return r;
+    if (auto *file = qobject_cast<QFileDevice *>(&device); file && !file->flush()) {
+        r.error = writeError(name, file->errorString());
+        return r;
+    }
+    r.written = true;
+    return r;
+}
