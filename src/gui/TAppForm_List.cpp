@@ -60,9 +60,8 @@ void TAppForm::LoaderStep(int showContactNo)
             ButtonNewClick();
             return;
         }
-        const QString wanted = QString::number(showContactNo);
-        for (size_t i = 0; i < list.ListRows.size(); ++i) {
-            if (list.ListRows[i].FNo != wanted)
+        for (size_t i = 0; showContactNo > 0 && i < list.ListRows.size(); ++i) {
+            if (list.ListRows[i].FNo != showContactNo)
                 continue;
             const QModelIndex index = m_model->index(int(i), 0);
             ui->ListView1->clearSelection();

@@ -29,7 +29,9 @@ bool ContactList::LoadNow(Database &db, int bookNo, QString startsWith, const QS
     } else {
         AppliedLetter = startsWith;
     }
+    const size_t previous = ListRows.size();
     ListRows.clear();
+    ListRows.reserve(previous);
 
     const QString search = ListText::AsciiLower(contains);
     try {
@@ -44,8 +46,7 @@ bool ContactList::LoadNow(Database &db, int bookNo, QString startsWith, const QS
                 continue;
             if (!search.isEmpty() && !ListText::AsciiLower(full).contains(search))
                 continue;
-            ListRows.push_back({std::move(full), ListText::BuildFullName2(first, middle, last), last,
-                                QString::number(q.integer(0))});
+            ListRows.push_back({std::move(full), last, int(q.integer(0)), first, middle});
         }
     } catch (const DatabaseError &) {
         ListRows.clear();
@@ -144,15 +145,13 @@ void ContactList::Column2Sort()
 QString ContactList::Caption(size_t row, bool byLastName) const
 {
     const TMyRecord &r = ListRows[row];
-    const QString &caption = byLastName ? r.FFullName2 : r.FFullName;
+    const QString caption = byLastName ? r.FFullName2() : r.FFullName;
     return ListText::TrimControl(caption).isEmpty() ? QStringLiteral("(Unnamed)") : caption;
 }
 
 int ContactList::ContactNoAt(size_t row) const
 {
-    bool ok = false;
-    const int no = ListRows[row].FNo.toInt(&ok);
-    return ok ? no : 0;
+    return ListRows[row].FNo;
 }
 
 QList<int> ContactList::FindDuplicates(const QLocale &locale) const

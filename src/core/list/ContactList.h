@@ -34,7 +34,7 @@ public:
     // What row i shows: the first- or last-name-first form, "(Unnamed)" when
     // that is blank.
     QString Caption(size_t row, bool byLastName) const;
-    // The contact number of row i; 0 when it is not a number.
+    // The contact number of row i.
     int ContactNoAt(size_t row) const;
 
     // Rows whose trimmed full name repeats the name of an earlier row,
