@@ -103,7 +103,10 @@ void TAppForm::LoadContactDetails()
 void TAppForm::SetStoredAddress(bool work, const QString &stored)
 {
     (work ? m_storedAddressWork : m_storedAddress) = stored;
-    (work ? ui->Edit17 : ui->Edit4)->setText(AddressValue::Flatten(stored));
+    QLineEdit *box = work ? ui->Edit17 : ui->Edit4;
+    box->setText(AddressValue::Flatten(stored));
+    box->setCursorPosition(0); // show where the address starts
+
 }
 
 void TAppForm::DoModifiedContact()

@@ -42,7 +42,11 @@ void drop(AppFormFixture &f, const QStringList &paths)
 
 TEST_F(AppFormFixture, LoadVCardsFollowsTheVersionOfTheFilesNotTheSetting)
 {
-    testsupport::writeFile(folder.file("a.vcf"), card("3.0", "Ann", "Lee") + card("3.0", "Bob", "Ray"));
+    const QByteArray ann = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\nBDAY:1990-03-15\r\n"
+                           "TEL;TYPE=CELL:+1 555 0100\r\nEMAIL:ann.lee@example.com\r\nORG:Example Ltd\r\n"
+                           "ADR;HOME:;;1 Main St;Springfield;IL;62701;USA\r\nURL:https://example.com\r\n"
+                           "NOTE:Met at the spring fair.\r\nEND:VCARD\r\n";
+    testsupport::writeFile(folder.file("a.vcf"), ann + card("3.0", "Bob", "Ray"));
     testsupport::writeFile(folder.file("b.vcf"), card("2.1", "Cid", "Moe"));
     QStringList chosen = {folder.file("a.vcf"), folder.file("b.vcf")};
     FileDialogs::SetTestHandler([&chosen](const FileDialogs::Request &r) {
@@ -60,6 +64,8 @@ TEST_F(AppFormFixture, LoadVCardsFollowsTheVersionOfTheFilesNotTheSetting)
     EXPECT_FALSE(w<QProgressBar>("ProgressBar1")->isVisibleTo(form.get()));
     EXPECT_EQ(ws().ActiveContactNo, 0); // still the blank contact the panel shows
     EXPECT_FALSE(ws().UnsavedChanges);
+    list()->selectRow(0);
+    screenshot("main-window");
 
     action("LoadvCards1")->trigger(); // cancelled dialog: nothing changes
     settle();
