@@ -1,6 +1,6 @@
 #include "core/cli/JsonExport.h"
 
-#include "core/store/ContactRowReader.h"
+#include "core/store/ContactReader.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
@@ -51,7 +51,7 @@ TEST(JsonExport, ListsStoredRowsInTypeOrderAndLeavesAbsentOnesOut)
     ws.SaveContactValue(ws.ActiveBookNo, 2, QStringLiteral("FirstName"), QStringLiteral("Bo"));
     ASSERT_TRUE(ws.LoadNow());
 
-    ContactRowReader reader(ws.database());
+    ContactReader reader(ws.database());
     JsonExport json(reader, ws.ActiveBookNo, ws.List);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -77,7 +77,7 @@ TEST(JsonExport, AnEmptyListIsAnEmptyArray)
 {
     testsupport::StartedWorkspace s;
     ASSERT_TRUE(s.ws.LoadNow());
-    ContactRowReader reader(s.ws.database());
+    ContactReader reader(s.ws.database());
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(JsonExport(reader, s.ws.ActiveBookNo, s.ws.List).Write(buffer, QStringLiteral("b")).written);

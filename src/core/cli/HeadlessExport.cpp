@@ -7,7 +7,7 @@
 #include "core/cli/ProgressLine.h"
 #include "core/csv/CsvWriter.h"
 #include "core/i18n/Translator.h"
-#include "core/store/ContactRowReader.h"
+#include "core/store/ContactReader.h"
 #include "core/store/DatabaseError.h"
 #include "core/vcard/VCardQueue.h"
 #include "core/vcard/VCardWriter.h"
@@ -259,7 +259,7 @@ int HeadlessExport::exportList(Workspace &ws)
 
     ExportFrame::Result result;
     if (m_options.format == HeadlessFormat::Json) {
-        ContactRowReader reader(ws.database());
+        ContactReader reader(ws.database());
         JsonExport json(reader, ws.ActiveBookNo, ws.List);
         json.setProgress(progress);
         result = toStdout ? json.Write(out, stdoutName) : json.Save(m_options.output);

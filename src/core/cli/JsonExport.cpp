@@ -32,7 +32,7 @@ void appendHex4(QString &out, char16_t unit)
 
 } // namespace
 
-JsonExport::JsonExport(ContactRowReader &reader, int bookNo, const ContactList &list)
+JsonExport::JsonExport(ContactReader &reader, int bookNo, const ContactList &list)
     : m_reader(reader), m_bookNo(bookNo), m_list(list)
 {
 }
@@ -150,7 +150,7 @@ ExportFrame::Result JsonExport::Write(QIODevice &device, const QString &name) co
                     if (i > 0)
                         buffer += QLatin1Char(',');
                     buffer += kLineEnd;
-                    AppendContact(buffer, contactNo, row.FFullName, row.FFullName2(), m_reader.Read(m_bookNo, contactNo));
+                    AppendContact(buffer, contactNo, row.FFullName, row.FFullName2(), m_reader.ReadRows(m_bookNo, contactNo));
                     ++r.contacts;
                 }
             }

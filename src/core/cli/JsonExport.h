@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/store/ContactRowReader.h"
+#include "core/store/ContactReader.h"
 #include "core/vcard/ExportFrame.h"
 
 #include <QString>
@@ -18,7 +18,7 @@ class QIODevice;
 // UTF-8 without mark, one contact per line, lines ending in CR LF.
 class JsonExport {
 public:
-    JsonExport(ContactRowReader &reader, int bookNo, const ContactList &list);
+    JsonExport(ContactReader &reader, int bookNo, const ContactList &list);
 
     void setProgress(ExportFrame::Progress progress) { m_progress = std::move(progress); }
 
@@ -35,7 +35,7 @@ public:
     static void AppendString(QString &out, QStringView text);
 
 private:
-    ContactRowReader &m_reader;
+    ContactReader &m_reader;
     int m_bookNo;
     const ContactList &m_list;
     ExportFrame::Progress m_progress;

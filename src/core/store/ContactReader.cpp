@@ -24,22 +24,35 @@ const QHash<QString, int> &typePositions()
 
 } // namespace
 
+template <typename Take>
+void ContactReader::forEachRow(int bookNo, int contactNo, Take take)
+{
+    const auto &positions = typePositions();
+    Statement q = m_db.prepare(kSelectContact);
+    q.bind(1, bookNo).bind(2, contactNo);
+    while (q.step()) {
+        const int i = positions.value(q.text(0), -1);
+        if (i >= 0)
+            take(i, q.text(1));
+    }
+}
+
 ContactValues ContactReader::Read(int bookNo, int contactNo)
 {
     ContactValues values;
-    const auto &positions = typePositions();
     try {
-        Statement q = m_db.prepare(kSelectContact);
-        q.bind(1, bookNo).bind(2, contactNo);
-        while (q.step()) {
-            const int i = positions.value(q.text(0), -1);
-            if (i >= 0)
-                values[i] = q.text(1);
-        }
+        forEachRow(bookNo, contactNo, [&values](int i, QString value) { values[i] = std::move(value); });
     } catch (const DatabaseError &) {
         // What was read stays; the rest reads as empty, like failed lookups.
     }
     return values;
+}
+
+ContactRows ContactReader::ReadRows(int bookNo, int contactNo)
+{
+    ContactRows rows;
+    forEachRow(bookNo, contactNo, [&rows](int i, QString value) { rows.values[size_t(i)] = std::move(value); });
+    return rows;
 }
 
 ContactReader::Batch::Batch(Database &db)
