@@ -22,7 +22,7 @@ double bestOf(int runs, const std::function<void()> &work)
 
 double peakMemoryMb()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
 }

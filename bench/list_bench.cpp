@@ -1,7 +1,6 @@
 // The list load on 100,000 contacts against the bare pivot query.
 //   list_bench [contacts]
 #include "BenchSupport.h"
-
 #include "core/list/ContactList.h"
 #include "core/store/ContactStore.h"
 #include "core/store/Database.h"
@@ -40,11 +39,11 @@ void fill(Database &db, int contacts)
     t.commit();
 }
 
-constexpr const char *kPivot =
-    "SELECT CONTACTNO, MAX(CASE WHEN INFOTYPE = 'FirstName' THEN INFOVALUE END) AS FirstName, "
-    "MAX(CASE WHEN INFOTYPE = 'MiddleName' THEN INFOVALUE END) AS MiddleName, "
-    "MAX(CASE WHEN INFOTYPE = 'LastName' THEN INFOVALUE END) AS LastName "
-    "FROM CONTACTS where BOOKNO=:B GROUP BY CONTACTNO ORDER BY CONTACTNO";
+constexpr const char *kPivot
+    = "SELECT CONTACTNO, MAX(CASE WHEN INFOTYPE = 'FirstName' THEN INFOVALUE END) AS FirstName, "
+      "MAX(CASE WHEN INFOTYPE = 'MiddleName' THEN INFOVALUE END) AS MiddleName, "
+      "MAX(CASE WHEN INFOTYPE = 'LastName' THEN INFOVALUE END) AS LastName "
+      "FROM CONTACTS where BOOKNO=:B GROUP BY CONTACTNO ORDER BY CONTACTNO";
 
 // Named and kept out of line, so an instruction count can be taken of each
 // (valgrind --tool=callgrind --toggle-collect=runPivot ...).
@@ -59,7 +58,7 @@ __attribute__((noinline)) qint64 runPivot(Database &db)
 }
 
 __attribute__((noinline)) void runListLoad(Database &db, ContactList &list, ContactListModel &model, bool byLastName,
-                                           const QString &letter, const QString &search)
+    const QString &letter, const QString &search)
 {
     list.AppliedLetter.clear();
     list.LoadNow(db, 1, letter, search, byLastName);

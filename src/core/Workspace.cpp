@@ -1,13 +1,13 @@
 #include "core/Workspace.h"
 
 #include "core/app/DataLocations.h"
+#include "core/csv/CsvImport.h"
 #include "core/i18n/LanguageCodes.h"
 #include "core/i18n/Translator.h"
+#include "core/store/ContactReader.h"
 #include "core/store/DatabaseError.h"
 #include "core/store/Schema.h"
-#include "core/store/ContactReader.h"
 #include "core/store/Transaction.h"
-#include "core/csv/CsvImport.h"
 #include "core/vcard/TextFileReader.h"
 #include "core/vcard/VCardWriter.h"
 
@@ -29,7 +29,9 @@ WorkspaceOptions WorkspaceOptions::forApplication()
     return o;
 }
 
-Workspace::Workspace(QObject *parent) : QObject(parent) {}
+Workspace::Workspace(QObject *parent) : QObject(parent)
+{
+}
 
 Workspace::~Workspace()
 {
@@ -41,9 +43,8 @@ QString Workspace::Start(const WorkspaceOptions &options)
     m_identity = AppIdentity::fromExecutable(options.executablePath);
     m_programFolder = options.programFolder;
     m_dataFolder = options.dataFolder.isEmpty()
-                       ? ChooseDataFolder(options.programFolder, options.userDataBase, m_identity.AppCompany,
-                                          m_identity.AppProduct)
-                       : WithTrailingSlash(options.dataFolder);
+        ? ChooseDataFolder(options.programFolder, options.userDataBase, m_identity.AppCompany, m_identity.AppProduct)
+        : WithTrailingSlash(options.dataFolder);
 
     if (options.useSettingsFile)
         m_settings.open(m_dataFolder + QStringLiteral("settings.ini"));
@@ -52,8 +53,8 @@ QString Workspace::Start(const WorkspaceOptions &options)
     SortByLastName = m_settings.SortByLastName();
 
     const int languageId = options.uiLanguageId >= 0 ? options.uiLanguageId : LanguageCodes::UserInterfaceLanguageId();
-    const QString languageError =
-        Translator::global().LoadLanguageFile(m_settings.LanguageFile(), LanguagesFolder(), languageId);
+    const QString languageError
+        = Translator::global().LoadLanguageFile(m_settings.LanguageFile(), LanguagesFolder(), languageId);
 
     ImportLines.clear();
     CsvSeparator = ListSeparatorFor(options.locale);
@@ -87,8 +88,8 @@ void Workspace::copyTemplate()
     QFile::copy(EmptyDatabaseTemplate(), m_databaseFile);
     // The copy keeps the template's permissions; a read-only installed
     // template must still give a writable working file.
-    QFile::setPermissions(m_databaseFile, QFile::permissions(m_databaseFile) | QFileDevice::WriteOwner
-                                              | QFileDevice::ReadOwner);
+    QFile::setPermissions(
+        m_databaseFile, QFile::permissions(m_databaseFile) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
 }
 
 void Workspace::FirstLoad()
@@ -263,8 +264,9 @@ Workspace::CsvOutcome Workspace::CSVYukle(const QString &path, const std::functi
         return outcome;
     }
     DatabaseBaglan();
-    const CsvImport::Result result = CsvImport(m_db, m_store).CSVYukle(lines.toStringList(), CsvSeparator, ActiveBookNo,
-                                                                        ActiveContactNo, progress);
+    const CsvImport::Result result
+        = CsvImport(m_db, m_store)
+              .CSVYukle(lines.toStringList(), CsvSeparator, ActiveBookNo, ActiveContactNo, progress);
     outcome.contacts = result.contacts;
     outcome.error = result.error;
     if (result.error.isEmpty())
@@ -275,11 +277,13 @@ Workspace::CsvOutcome Workspace::CSVYukle(const QString &path, const std::functi
 ExportRows Workspace::ListExportRows() const
 {
     return {[this] { return qsizetype(List.ListRows.size()); },
-            [this](qsizetype i) { return ExportRow{List.ListRows[size_t(i)].FFullName, List.ContactNoAt(size_t(i))}; }};
+        [this](qsizetype i) {
+            return ExportRow {List.ListRows[size_t(i)].FFullName, List.ContactNoAt(size_t(i))};
+        }};
 }
 
-ExportFrame::Result Workspace::DosyaKaydet(const ExportFormat &format, const QString &path,
-                                           const ExportFrame::Progress &progress)
+ExportFrame::Result Workspace::DosyaKaydet(
+    const ExportFormat &format, const QString &path, const ExportFrame::Progress &progress)
 {
     ContactReader reader(m_db);
     ExportFrame frame(format, reader, ActiveBookNo);

@@ -5,11 +5,11 @@
 #include "core/list/ContactList.h"
 #include "core/store/ContactStore.h"
 #include "core/store/ContactValues.h"
+#include "core/store/Database.h"
 #include "core/vcard/ExportFrame.h"
 #include "core/vcard/LineList.h"
 #include "core/vcard/VCardImporter.h"
 #include "core/vcard/VCardQueue.h"
-#include "core/store/Database.h"
 
 #include <QChar>
 #include <QLocale>
@@ -100,7 +100,7 @@ public:
 
     struct CsvOutcome {
         bool found = false; // false: no such file, nothing done
-        QString readError;  // the file could not be read or decoded
+        QString readError; // the file could not be read or decoded
         int contacts = 0;
         QString error; // a line could not be stored; the import stopped there
     };
@@ -112,8 +112,8 @@ public:
     ExportRows ListExportRows() const;
     // Writes the listed contacts to a file in the given format. A written
     // vCard file clears UnsavedChanges.
-    ExportFrame::Result DosyaKaydet(const ExportFormat &format, const QString &path,
-                                    const ExportFrame::Progress &progress = {});
+    ExportFrame::Result DosyaKaydet(
+        const ExportFormat &format, const QString &path, const ExportFrame::Progress &progress = {});
     // The same to an open device (standard output); `name` names it in errors.
     ExportFrame::Result ExportTo(QIODevice &device, const QString &name, const ExportFormat &format);
 
@@ -161,5 +161,5 @@ private:
     QString m_databaseFile;
     Settings m_settings;
     Database m_db;
-    ContactStore m_store{m_db};
+    ContactStore m_store {m_db};
 };

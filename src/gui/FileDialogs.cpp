@@ -17,7 +17,7 @@ QString qtFilter(const Filter &filter)
     // Names such as "VCF File (*.vcf)" already show their patterns.
     if (filter.name.endsWith(QLatin1Char(')')))
         return filter.name.left(filter.name.lastIndexOf(QLatin1Char('('))) + QLatin1Char('(')
-               + filter.patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+            + filter.patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     return filter.name + QStringLiteral(" (") + filter.patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 

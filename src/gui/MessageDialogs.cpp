@@ -39,10 +39,17 @@ struct ButtonResult {
 
 // The fixed order of the buttons on the dialog and their modal results.
 constexpr ButtonResult kButtonOrder[] = {
-    {QMessageBox::Yes, 6},      {QMessageBox::No, 7},       {QMessageBox::Ok, 1},
-    {QMessageBox::Cancel, 2},   {QMessageBox::Abort, 3},    {QMessageBox::Retry, 4},
-    {QMessageBox::Ignore, 5},   {QMessageBox::YesToAll, 10}, {QMessageBox::NoToAll, 9},
-    {QMessageBox::Help, 12},    {QMessageBox::Close, 11},
+    {QMessageBox::Yes, 6},
+    {QMessageBox::No, 7},
+    {QMessageBox::Ok, 1},
+    {QMessageBox::Cancel, 2},
+    {QMessageBox::Abort, 3},
+    {QMessageBox::Retry, 4},
+    {QMessageBox::Ignore, 5},
+    {QMessageBox::YesToAll, 10},
+    {QMessageBox::NoToAll, 9},
+    {QMessageBox::Help, 12},
+    {QMessageBox::Close, 11},
 };
 
 } // namespace
@@ -58,7 +65,7 @@ bool HasTestHandler()
 }
 
 int CustomMessageDlg(QWidget *parent, const QString &message, Kind kind, QMessageBox::StandardButtons buttons,
-                     const QString &caption, const QStringList &buttonCaptions)
+    const QString &caption, const QStringList &buttonCaptions)
 {
     QStringList shownCaptions;
     int k = 0;
@@ -108,9 +115,9 @@ void ShowMessage(QWidget *parent, const QString &message, const QString &caption
 bool ConfirmYesNo(QWidget *parent, const QString &message)
 {
     return CustomMessageDlg(parent, message, Kind::Confirmation, QMessageBox::Yes | QMessageBox::No,
-                            Translate(QStringLiteral("Confirmation")),
-                            {Translate(QStringLiteral("Yes")), Translate(QStringLiteral("No"))})
-           == mrYes;
+               Translate(QStringLiteral("Confirmation")),
+               {Translate(QStringLiteral("Yes")), Translate(QStringLiteral("No"))})
+        == mrYes;
 }
 
 } // namespace MessageDialogs

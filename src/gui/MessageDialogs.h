@@ -19,7 +19,7 @@ enum class Kind { Warning, Error, Information, Confirmation, Custom };
 // Cancel, ...; the k-th button gets the k-th caption. Closing the dialog
 // with its close box answers Cancel.
 int CustomMessageDlg(QWidget *parent, const QString &message, Kind kind, QMessageBox::StandardButtons buttons,
-                     const QString &caption, const QStringList &buttonCaptions);
+    const QString &caption, const QStringList &buttonCaptions);
 
 // A plain notice with an OK button.
 void ShowMessage(QWidget *parent, const QString &message, const QString &caption, Kind kind);

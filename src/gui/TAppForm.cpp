@@ -3,8 +3,8 @@
 #include "core/i18n/Translator.h"
 #include "gui/BusyCursor.h"
 #include "gui/ContactListModel.h"
-#include "gui/TVCFConvertor.h"
 #include "gui/MessageDialogs.h"
+#include "gui/TVCFConvertor.h"
 #include "ui_TAppForm.h"
 
 #include <QCloseEvent>
@@ -144,10 +144,9 @@ bool TAppForm::FormCloseQuery()
 {
     if (m_skipCloseQuery || !m_workspace.UnsavedChanges)
         return true;
-    const int answer = MessageDialogs::CustomMessageDlg(
-        this, Translate(QStringLiteral("Do you want to save the file before exiting?")),
-        MessageDialogs::Kind::Confirmation, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-        Translate(QStringLiteral("Confirmation")),
+    const int answer = MessageDialogs::CustomMessageDlg(this,
+        Translate(QStringLiteral("Do you want to save the file before exiting?")), MessageDialogs::Kind::Confirmation,
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Translate(QStringLiteral("Confirmation")),
         {Translate(QStringLiteral("Yes")), Translate(QStringLiteral("No")), Translate(QStringLiteral("Cancel"))});
     switch (answer) {
     case MessageDialogs::mrYes:

@@ -187,9 +187,9 @@ private:
     QStringList m_pendingDrops; // files dropped while an import ran
     CsvFormat m_csvFormat = CsvFormat::Default;
     QList<QPushButton *> m_letterButtons;
-    QString m_storedAddress;     // the kept ";"-joined home address
+    QString m_storedAddress; // the kept ";"-joined home address
     QString m_storedAddressWork; // the kept ";"-joined work address
-    ContactPhoto m_photo;        // the photo of the contact being edited
+    ContactPhoto m_photo; // the photo of the contact being edited
     QImage m_placeholder;
     bool m_selectItemAttached = true;
     bool m_skipCloseQuery = false;

@@ -37,7 +37,7 @@ void TAppForm::DeleteDuplicates1Click()
     const QList<int> marked = m_workspace.List.FindDuplicates(QLocale());
     if (marked.isEmpty()) {
         MessageDialogs::ShowMessage(this, Translate(QStringLiteral("No duplicate items found!")),
-                                    Translate(QStringLiteral("INFORMATION")), MessageDialogs::Kind::Information);
+            Translate(QStringLiteral("INFORMATION")), MessageDialogs::Kind::Information);
         return;
     }
     if (!MessageDialogs::ConfirmYesNo(

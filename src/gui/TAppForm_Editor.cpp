@@ -19,8 +19,27 @@ namespace {
 // The line edit of each information type, by position in InfoTypes::all();
 // empty for the types shown otherwise (notes, photo).
 constexpr const char *kEditNames[InfoTypes::kCount] = {
-    "Edit1", "Edit2", "Edit3", "Edit19", "Edit20", "Edit4",  "Edit17", "Edit5", "Edit6", "Edit7", "Edit8",
-    "Edit9", "Edit10", "Edit11", "Edit14", "Edit15", "Edit12", "Edit13", "Edit18", "",     "",
+    "Edit1",
+    "Edit2",
+    "Edit3",
+    "Edit19",
+    "Edit20",
+    "Edit4",
+    "Edit17",
+    "Edit5",
+    "Edit6",
+    "Edit7",
+    "Edit8",
+    "Edit9",
+    "Edit10",
+    "Edit11",
+    "Edit14",
+    "Edit15",
+    "Edit12",
+    "Edit13",
+    "Edit18",
+    "",
+    "",
 };
 
 constexpr int kAddress = 5;
@@ -36,7 +55,7 @@ bool opensAddressEditor(const QKeyEvent *key)
         return false;
     const int k = key->key();
     return (k >= Qt::Key_0 && k <= Qt::Key_9) || (k >= Qt::Key_A && k <= Qt::Key_Z) || k == Qt::Key_Space
-           || k == Qt::Key_Backspace || k == Qt::Key_Delete || k == Qt::Key_Home || k == Qt::Key_End;
+        || k == Qt::Key_Backspace || k == Qt::Key_Delete || k == Qt::Key_Home || k == Qt::Key_End;
 }
 
 // The text with blanks and control characters removed from both ends.
@@ -56,12 +75,12 @@ void TAppForm::SetupEditor()
             connect(edit, &QLineEdit::textChanged, this, &TAppForm::DoModifiedContact);
     }
     connect(ui->MemoNotes, &QPlainTextEdit::textChanged, this, &TAppForm::DoModifiedContact);
-    const std::pair<QLineEdit *, QWidget *> mailBoxes[] = {
-        {ui->Edit9, ui->Button28}, {ui->Edit10, ui->Button29}, {ui->Edit11, ui->Button30}};
+    const std::pair<QLineEdit *, QWidget *> mailBoxes[]
+        = {{ui->Edit9, ui->Button28}, {ui->Edit10, ui->Button29}, {ui->Edit11, ui->Button30}};
     for (const auto &[edit, button] : mailBoxes) {
         connect(edit, &QLineEdit::textChanged, this, [this, edit, button] { ShowSendButton(edit, button); });
         connect(static_cast<QToolButton *>(button), &QToolButton::clicked, this,
-                [this, edit] { OpenContactLink(QStringLiteral("mailto:") + trimmedLink(edit->text())); });
+            [this, edit] { OpenContactLink(QStringLiteral("mailto:") + trimmedLink(edit->text())); });
     }
     connect(ui->Edit14, &QLineEdit::textChanged, this, &TAppForm::Edit14Change);
     connect(ui->Edit15, &QLineEdit::textChanged, this, &TAppForm::Edit15Change);
@@ -106,7 +125,6 @@ void TAppForm::SetStoredAddress(bool work, const QString &stored)
     QLineEdit *box = work ? ui->Edit17 : ui->Edit4;
     box->setText(AddressValue::Flatten(stored));
     box->setCursorPosition(0); // show where the address starts
-
 }
 
 void TAppForm::DoModifiedContact()
@@ -155,8 +173,8 @@ void TAppForm::ButtonSaveClick()
     try {
         m_workspace.SaveActiveContact(PanelValues());
     } catch (const DatabaseError &e) {
-        MessageDialogs::ShowMessage(this, QString::fromUtf8(e.what()), QStringLiteral("ERROR"),
-                                    MessageDialogs::Kind::Error);
+        MessageDialogs::ShowMessage(
+            this, QString::fromUtf8(e.what()), QStringLiteral("ERROR"), MessageDialogs::Kind::Error);
         return;
     }
     LoadContacts(m_workspace.ActiveBookNo, m_workspace.ActiveContactNo);
@@ -196,10 +214,12 @@ void TAppForm::ButtonDeleteClick()
     }
     const int book = m_workspace.ActiveBookNo;
     const int contact = m_workspace.ActiveContactNo;
-    const QString name = ListText::BuildFullName(m_workspace.GetContactValue(book, contact, QStringLiteral("FirstName")),
-                                                 m_workspace.GetContactValue(book, contact, QStringLiteral("MiddleName")),
-                                                 m_workspace.GetContactValue(book, contact, QStringLiteral("LastName")));
-    if (!MessageDialogs::ConfirmYesNo(this, Translate(QStringLiteral("Delete Contact?")) + QStringLiteral("\n\n") + name))
+    const QString name
+        = ListText::BuildFullName(m_workspace.GetContactValue(book, contact, QStringLiteral("FirstName")),
+            m_workspace.GetContactValue(book, contact, QStringLiteral("MiddleName")),
+            m_workspace.GetContactValue(book, contact, QStringLiteral("LastName")));
+    if (!MessageDialogs::ConfirmYesNo(
+            this, Translate(QStringLiteral("Delete Contact?")) + QStringLiteral("\n\n") + name))
         return;
     m_workspace.DeleteActiveContact();
     m_workspace.UnsavedChanges = true;

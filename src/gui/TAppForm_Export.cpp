@@ -36,11 +36,11 @@ bool TAppForm::DosyaKaydet(const QString &hangiFormat)
 {
     const bool vcard = hangiFormat.startsWith(QLatin1String("VCF"));
     const bool quotedPrintable = ui->QuotedPrintable1->isChecked();
-    const FileDialogs::Filter filter =
-        vcard ? FileDialogs::Filter{Translate(QStringLiteral("VCF File (*.vcf)")), {QStringLiteral("*.vcf")}}
-              : FileDialogs::Filter{Translate(QStringLiteral("CSV File (*.csv)")), {QStringLiteral("*.csv")}};
-    const QString path =
-        FileDialogs::SaveFile(this, filter, vcard ? QStringLiteral("vcf") : QStringLiteral("csv"), true);
+    const FileDialogs::Filter filter = vcard
+        ? FileDialogs::Filter {Translate(QStringLiteral("VCF File (*.vcf)")), {QStringLiteral("*.vcf")}}
+        : FileDialogs::Filter {Translate(QStringLiteral("CSV File (*.csv)")), {QStringLiteral("*.csv")}};
+    const QString path
+        = FileDialogs::SaveFile(this, filter, vcard ? QStringLiteral("vcf") : QStringLiteral("csv"), true);
     if (path.isEmpty())
         return false;
 
@@ -59,9 +59,9 @@ bool TAppForm::DosyaKaydet(const QString &hangiFormat)
         return false;
     }
     MessageDialogs::ShowMessage(this,
-                                Translate(QStringLiteral("Process completed!")) + QStringLiteral("\n\n")
-                                    + Translate(QStringLiteral("Filename: %s")).replace(QStringLiteral("%s"), path),
-                                Translate(QStringLiteral("SUCCESS")), MessageDialogs::Kind::Information);
+        Translate(QStringLiteral("Process completed!")) + QStringLiteral("\n\n")
+            + Translate(QStringLiteral("Filename: %s")).replace(QStringLiteral("%s"), path),
+        Translate(QStringLiteral("SUCCESS")), MessageDialogs::Kind::Information);
     return true;
 }
 

@@ -63,8 +63,8 @@ void TAppForm::LoadvCards1Click()
 {
     if (ImportRunning())
         return;
-    const QStringList paths = FileDialogs::OpenFiles(
-        this, {Translate(QStringLiteral("VCF File (*.vcf)")), {QStringLiteral("*.vcf")}});
+    const QStringList paths
+        = FileDialogs::OpenFiles(this, {Translate(QStringLiteral("VCF File (*.vcf)")), {QStringLiteral("*.vcf")}});
     if (!paths.isEmpty())
         ImportVCardFiles(paths);
 }
@@ -206,8 +206,8 @@ void TAppForm::SetImportRunning(bool running)
     // for the import; sorting, settings and the help windows stay usable.
     ui->Splitter1->setEnabled(!running);
     for (QAction *action : {ui->Clear1, ui->New1, ui->LoadvCards1, ui->Export1, ui->DefaultCSVFormat1,
-                            ui->ExcelCSVFormat1, ui->GoogleCSVFormat1, ui->OutlookCSVFormat1, ui->YahooCSVFormat1,
-                            ui->Delete2, ui->DeleteDuplicates2, ui->SelectAll2, ui->ResettoDefaults1})
+             ui->ExcelCSVFormat1, ui->GoogleCSVFormat1, ui->OutlookCSVFormat1, ui->YahooCSVFormat1, ui->Delete2,
+             ui->DeleteDuplicates2, ui->SelectAll2, ui->ResettoDefaults1})
         action->setEnabled(!running);
 }
 

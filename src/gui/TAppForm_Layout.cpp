@@ -89,7 +89,7 @@ void TAppForm::ConnectHandlers()
         LoadContacts(m_workspace.ActiveBookNo, 0);
     });
     connect(ui->ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { ListView1SelectItem(); });
+        [this] { ListView1SelectItem(); });
     connect(ui->ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         QMenu menu(this);
         menu.addAction(ui->Delete1);
@@ -115,8 +115,7 @@ void TAppForm::TranslateCaptions()
 {
     const QList<QAction *> untranslated = {ui->vCard21, ui->vCard30, ui->vCard40};
     for (QAction *action : findChildren<QAction *>()) {
-        if (action->isSeparator() || action->menu() || untranslated.contains(action)
-            || action->objectName().isEmpty())
+        if (action->isSeparator() || action->menu() || untranslated.contains(action) || action->objectName().isEmpty())
             continue;
         action->setText(Translate(captionKey(action, action->text())));
     }

@@ -90,8 +90,9 @@ void TAppForm::RefreshDatabase()
 
 void TAppForm::KisiSayisiGoster()
 {
-    SetStatusText(Translate(QStringLiteral("Number of Contacts: %s"))
-                      .replace(QStringLiteral("%s"), ListText::FormatThousands(qint64(m_workspace.List.ListRows.size()))));
+    SetStatusText(
+        Translate(QStringLiteral("Number of Contacts: %s"))
+            .replace(QStringLiteral("%s"), ListText::FormatThousands(qint64(m_workspace.List.ListRows.size()))));
 }
 
 void TAppForm::FullName1Click()

@@ -45,8 +45,8 @@ void TAppForm::ClearImage1Click()
 
 void TAppForm::LoadImage1Click()
 {
-    const QString path = FileDialogs::OpenFile(
-        this, {Translate(QStringLiteral("JPEG Files")), {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")}},
+    const QString path = FileDialogs::OpenFile(this,
+        {Translate(QStringLiteral("JPEG Files")), {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")}},
         QStringLiteral("jpg"));
     if (path.isEmpty())
         return;
@@ -62,8 +62,7 @@ void TAppForm::LoadImage1Click()
 void TAppForm::SaveImage1Click()
 {
     const QString path = FileDialogs::SaveFile(
-        this, {Translate(QStringLiteral("JPG File (*.jpg)")), {QStringLiteral("*.jpg")}}, QStringLiteral("jpg"),
-        false);
+        this, {Translate(QStringLiteral("JPG File (*.jpg)")), {QStringLiteral("*.jpg")}}, QStringLiteral("jpg"), false);
     if (path.isEmpty())
         return;
     try {

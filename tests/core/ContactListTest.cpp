@@ -1,4 +1,5 @@
 #include "core/list/ContactList.h"
+
 #include "core/list/ListText.h"
 #include "support/TestSupport.h"
 
@@ -73,8 +74,14 @@ TEST(ListText, CompareTextFoldsAsciiOnly)
         const char *a, *b;
         int sign;
     } cases[] = {
-        {"adam smith", "Adam Smith", 0}, {"Adam", "Adams", -1}, {"_x", "Zed", 1},  {"9", "A", -1},
-        {"b", "A", 1},                   {"", "a", -1},         {"é", "z", 1},     {"Zoe", "zoe", 0},
+        {"adam smith", "Adam Smith", 0},
+        {"Adam", "Adams", -1},
+        {"_x", "Zed", 1},
+        {"9", "A", -1},
+        {"b", "A", 1},
+        {"", "a", -1},
+        {"é", "z", 1},
+        {"Zoe", "zoe", 0},
     };
     for (const auto &c : cases) {
         const int r = ListText::CompareText(QString::fromUtf8(c.a), QString::fromUtf8(c.b));
@@ -95,15 +102,15 @@ TEST(ListText, ThousandsFollowTheLocale)
 TEST_F(ListFixture, LetterFilterAndItsToggle)
 {
     add({{"Bob", "", "Stone"}, {"bill", "", ""}, {"Carl", "", ""}, {"2Pac", "", ""}, {"+49 Hotline", "", ""},
-         {"Émile", "", ""}, {"éva", "", ""}, {"", "", "", "555-1234"}, {"anna", "", ""}});
-    EXPECT_EQ(load("B", ""), (QStringList{"bill", "Bob Stone"}));
+        {"Émile", "", ""}, {"éva", "", ""}, {"", "", "", "555-1234"}, {"anna", "", ""}});
+    EXPECT_EQ(load("B", ""), (QStringList {"bill", "Bob Stone"}));
     const QStringList all = {"(Unnamed)", "+49 Hotline", "2Pac", "anna", "bill", "Bob Stone", "Carl", "Émile", "éva"};
     EXPECT_EQ(load("B", ""), all);
     EXPECT_TRUE(ws.List.LetterFilter.isEmpty()); // the second click on B removed the filter
-    EXPECT_EQ(load("C", ""), QStringList{"Carl"});
-    EXPECT_EQ(load("#", ""), QStringList{"2Pac"});
-    EXPECT_EQ(load("A", ""), QStringList{"anna"});
-    EXPECT_EQ(load("?", ""), QStringList{}); // not a letter: matches nothing
+    EXPECT_EQ(load("C", ""), QStringList {"Carl"});
+    EXPECT_EQ(load("#", ""), QStringList {"2Pac"});
+    EXPECT_EQ(load("A", ""), QStringList {"anna"});
+    EXPECT_EQ(load("?", ""), QStringList {}); // not a letter: matches nothing
 }
 
 TEST_F(ListFixture, RefreshKeepsTheLetterFilter)
@@ -119,33 +126,33 @@ TEST_F(ListFixture, SearchLooksAtNamesOnly)
 {
     add({{"John", "", "Smith", "john@example.com"}, {"Mary", "", "Jones"}});
     ws.SaveContactValue(1, 1, "Email1", "john@example.com");
-    EXPECT_EQ(load("", "n sm"), QStringList{"John Smith"});
-    EXPECT_EQ(load("", "SMITH"), QStringList{"John Smith"});
+    EXPECT_EQ(load("", "n sm"), QStringList {"John Smith"});
+    EXPECT_EQ(load("", "SMITH"), QStringList {"John Smith"});
     EXPECT_TRUE(load("", "john@example.com").isEmpty());
-    EXPECT_EQ(load("J", "o"), QStringList{"John Smith"}); // both filters
+    EXPECT_EQ(load("J", "o"), QStringList {"John Smith"}); // both filters
     EXPECT_TRUE(load("", QString(10000, QChar(0x01))).isEmpty());
 }
 
 TEST_F(ListFixture, SortOrders)
 {
     add({{"John", "", "Baker"}, {"_under", "", ""}, {"9lives", "", ""}, {"", "", "", "555"}, {"Zed", "", ""},
-         {"John", "", "Adams"}, {"amy", "", ""}});
-    EXPECT_EQ(load("", ""), (QStringList{"(Unnamed)", "9lives", "amy", "John Adams", "John Baker", "Zed", "_under"}));
+        {"John", "", "Adams"}, {"amy", "", ""}});
+    EXPECT_EQ(load("", ""), (QStringList {"(Unnamed)", "9lives", "amy", "John Adams", "John Baker", "Zed", "_under"}));
     EXPECT_EQ(load("", "", true),
-              (QStringList{"Adams, John", "Baker, John", "(Unnamed)", "9lives", "amy", "Zed", "_under"}));
+        (QStringList {"Adams, John", "Baker, John", "(Unnamed)", "9lives", "amy", "Zed", "_under"}));
 }
 
 TEST_F(ListFixture, DuplicatesIgnoreCaseNotSpacing)
 {
     add({{"John", "", "Smith", "1"}, {"john", "", "smith", "2"}, {"JOHN", "", "SMITH"}, {"John ", " Smith"},
-         {"", "", "", "1"}, {"", "", "", "555"}, {"", "", "", "2"}, {"Ann", "", ""}});
+        {"", "", "", "1"}, {"", "", "", "555"}, {"", "", "", "2"}, {"Ann", "", ""}});
     load("", "");
     const QList<int> marked = ws.List.FindDuplicates(QLocale(QLocale::English));
     QStringList names;
     for (int row : marked)
         names << ws.List.ListRows[size_t(row)].FFullName;
     // The first listed of each name stays; "John  Smith" has two blanks.
-    EXPECT_EQ(names, (QStringList{"", "", "john smith", "JOHN SMITH"}));
+    EXPECT_EQ(names, (QStringList {"", "", "john smith", "JOHN SMITH"}));
 }
 
 TEST_F(ListFixture, DeletingListRowsRemovesOnlyThoseContacts)
@@ -155,7 +162,7 @@ TEST_F(ListFixture, DeletingListRowsRemovesOnlyThoseContacts)
     ws.DeleteListRows({0, 1});
     EXPECT_TRUE(ws.UnsavedChanges);
     EXPECT_TRUE(ws.List.NewContactAfterLoad);
-    EXPECT_EQ(load("", ""), QStringList{"Bob"});
+    EXPECT_EQ(load("", ""), QStringList {"Bob"});
 }
 
 TEST(ContactListWithoutTables, LoadFailsQuietly)

@@ -1,4 +1,5 @@
 #include "core/store/ContactStore.h"
+
 #include "core/store/Database.h"
 #include "core/store/DatabaseError.h"
 #include "core/store/Schema.h"
@@ -28,12 +29,12 @@ struct StoreFixture : ::testing::Test {
 
 TEST_F(StoreFixture, FreshDatabaseGetsOneDefaultBookWithIdOne)
 {
-    EXPECT_EQ(ws.Books, QStringList{"My Address Book"});
+    EXPECT_EQ(ws.Books, QStringList {"My Address Book"});
     EXPECT_EQ(ws.BookIndex, 0);
     EXPECT_EQ(ws.ActiveBookNo, 1);
 
     ws.FirstLoad(); // a second load finds the book and adds none
-    EXPECT_EQ(ws.Books, QStringList{"My Address Book"});
+    EXPECT_EQ(ws.Books, QStringList {"My Address Book"});
 
     ws.ActiveContactNoBul();
     EXPECT_EQ(ws.ActiveContactNo, 1);
@@ -86,7 +87,7 @@ TEST_F(StoreFixture, BookNamesWithApostrophesAndDuplicateNames)
     ws.database().exec("insert into BOOKS (BOOKNAME) values ('My Address Book');");
     ws.Books.clear();
     ws.LoadBooks();
-    EXPECT_EQ(ws.Books, (QStringList{"My Address Book", "O'Brien's book", "My Address Book"}));
+    EXPECT_EQ(ws.Books, (QStringList {"My Address Book", "O'Brien's book", "My Address Book"}));
 
     ws.ActiveBookNoBul("O'Brien's book");
     EXPECT_EQ(ws.ActiveBookNo, 2);

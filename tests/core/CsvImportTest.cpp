@@ -1,10 +1,10 @@
 #include "core/csv/CsvImport.h"
-#include "core/vcard/TextFileReader.h"
 
 #include "core/csv/CsvWriter.h"
 #include "core/store/ContactReader.h"
 #include "core/store/Statement.h"
 #include "core/vcard/ExportFrame.h"
+#include "core/vcard/TextFileReader.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

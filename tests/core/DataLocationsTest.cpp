@@ -1,4 +1,5 @@
 #include "core/app/DataLocations.h"
+
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -13,7 +14,7 @@ TEST(DataLocations, WritableProgramFolderIsTheDataFolder)
     EXPECT_TRUE(FolderIsWritable(program.path()));
     EXPECT_FALSE(QFileInfo::exists(program.filePath(QStringLiteral("chk.tmp"))));
     EXPECT_EQ(ChooseDataFolder(program.path(), QStringLiteral("/nonexistent"), "QUORBIT", "Cardwright"),
-              program.path() + "/");
+        program.path() + "/");
 }
 
 TEST(DataLocations, LeftoverCheckFileMakesTheFolderCountAsReadOnly)

@@ -80,14 +80,20 @@ QString unescapeCpp(const QString &literal)
 }
 
 // The string literals passed straight to Translate: Translate("..."),
-// Translate(u"..."), Translate(QStringLiteral("...")).
+// Translate(u"..."), Translate(QStringLiteral("...")); adjacent literals
+// ("..." "...", as a long key is wrapped) are joined as the compiler does.
 QSet<QString> keysInCode(const QString &code)
 {
-    static const QRegularExpression call(
-        QStringLiteral(R"re(\bTranslate\s*\(\s*(?:QStringLiteral\s*\(\s*|u8?(?="))?"((?:[^"\\\n]|\\.)*)")re"));
+    static const QRegularExpression call(QStringLiteral(
+        R"re(\bTranslate\s*\(\s*(?:QStringLiteral\s*\(\s*|u8?(?="))?((?:"(?:[^"\\\n]|\\.)*"\s*)+))re"));
+    static const QRegularExpression piece(QStringLiteral(R"re("((?:[^"\\\n]|\\.)*)")re"));
     QSet<QString> keys;
-    for (auto it = call.globalMatch(code); it.hasNext();)
-        keys.insert(unescapeCpp(it.next().captured(1)));
+    for (auto it = call.globalMatch(code); it.hasNext();) {
+        QString key;
+        for (auto p = piece.globalMatch(it.next().captured(1)); p.hasNext();)
+            key += p.next().captured(1);
+        keys.insert(unescapeCpp(key));
+    }
     return keys;
 }
 

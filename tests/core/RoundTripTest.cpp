@@ -60,8 +60,7 @@ TEST(RoundTrip, OwnVCardOutputImportsToTheSameValues)
         bool qp;
         const char *name;
     } cases[] = {{VCardVersion::V21, false, "2.1"}, {VCardVersion::V21, true, "2.1 QP"},
-                 {VCardVersion::V30, false, "3.0"}, {VCardVersion::V30, true, "3.0 QP"},
-                 {VCardVersion::V40, false, "4.0"}};
+        {VCardVersion::V30, false, "3.0"}, {VCardVersion::V30, true, "3.0 QP"}, {VCardVersion::V40, false, "4.0"}};
     for (const auto &c : cases) {
         testsupport::StartedWorkspace source;
         store(source.ws, 1, values);

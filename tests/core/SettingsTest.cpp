@@ -1,5 +1,6 @@
-#include "core/app/IniFile.h"
 #include "core/app/Settings.h"
+
+#include "core/app/IniFile.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -59,7 +60,12 @@ TEST_F(SettingsFixture, NoteBoxPercentIsClampedOnReadOnly)
         int raw;
         int used;
     } cases[] = {
-        {"10", 10, 20}, {"95", 95, 80}, {"55", 55, 55}, {"abc", 30, 30}, {"", 30, 30}, {"-5", -5, 20},
+        {"10", 10, 20},
+        {"95", 95, 80},
+        {"55", 55, 55},
+        {"abc", 30, 30},
+        {"", 30, 30},
+        {"-5", -5, 20},
     };
     for (const auto &c : cases) {
         Settings s = openWith("\xEF\xBB\xBF[Settings]\r\nNoteBoxPercent=" + c.stored + "\r\n");
@@ -79,7 +85,8 @@ TEST_F(SettingsFixture, EveryChangeWritesTheWholeFileWithBomAndCrLf)
     ASSERT_TRUE(s.SetSort(QStringLiteral("LastName")));
     ASSERT_TRUE(s.SetBookNo(2));
     const QByteArray bytes = readFile(path);
-    EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBF[Other]\r\nKeep=me\r\n\r\n[Settings]\r\nsort=LastName\r\nBookNo=2\r\n\r\n"));
+    EXPECT_EQ(
+        bytes, QByteArray("\xEF\xBB\xBF[Other]\r\nKeep=me\r\n\r\n[Settings]\r\nsort=LastName\r\nBookNo=2\r\n\r\n"));
     EXPECT_FALSE(bytes.contains("ServerHost")); // defaults are never written
 }
 

@@ -1,5 +1,6 @@
-#include "core/i18n/LanguageCodes.h"
 #include "core/i18n/Translator.h"
+
+#include "core/i18n/LanguageCodes.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -24,16 +25,17 @@ struct TranslatorFixture : ::testing::Test {
 
 TEST_F(TranslatorFixture, LookupRules)
 {
-    file("German.lang.txt", "\xEF\xBB\xBF{Save}Speichern\r\n"
-                            "{Save}Zweite\r\n"
-                            "{Clear}\r\n"
-                            "{Clear}Leeren\r\n"
-                            " {Delete}Entfernen\r\n"
-                            "{exit}Beenden\r\n"
-                            "{Search} Suchen\n"
-                            "{Number of Contacts: %s}Anzahl der Kontakte: %s\r"
-                            "{Sort}Sortieren}x\r\n"
-                            "remark line\r\n");
+    file("German.lang.txt",
+        "\xEF\xBB\xBF{Save}Speichern\r\n"
+        "{Save}Zweite\r\n"
+        "{Clear}\r\n"
+        "{Clear}Leeren\r\n"
+        " {Delete}Entfernen\r\n"
+        "{exit}Beenden\r\n"
+        "{Search} Suchen\n"
+        "{Number of Contacts: %s}Anzahl der Kontakte: %s\r"
+        "{Sort}Sortieren}x\r\n"
+        "remark line\r\n");
     EXPECT_EQ(t.LoadLanguageFile("German.lang.txt", folder, 1033), "");
     EXPECT_EQ(t.CurrentLanguageName(), "German");
     EXPECT_EQ(t.LoadedLanguageFile(), QDir(folder).filePath("German.lang.txt"));
@@ -42,13 +44,13 @@ TEST_F(TranslatorFixture, LookupRules)
         const char *key;
         const char *expected;
     } cases[] = {
-        {"Save", "Speichern"},               // after a byte-order mark; the first line wins
-        {"Clear", "Clear"},                  // an empty first entry falls back to the key
-        {"Delete", "Delete"},                // a blank before the brace: no entry
-        {"Exit", "Exit"},                    // case counts
-        {"Search", " Suchen"},               // nothing is trimmed
+        {"Save", "Speichern"}, // after a byte-order mark; the first line wins
+        {"Clear", "Clear"}, // an empty first entry falls back to the key
+        {"Delete", "Delete"}, // a blank before the brace: no entry
+        {"Exit", "Exit"}, // case counts
+        {"Search", " Suchen"}, // nothing is trimmed
         {"Number of Contacts: %s", "Anzahl der Kontakte: %s"}, // a lone CR ends a line
-        {"Sort", "Sortieren}x"},             // text starts after the first closing brace
+        {"Sort", "Sortieren}x"}, // text starts after the first closing brace
         {"Never asked", "Never asked"},
     };
     for (const auto &c : cases)
@@ -71,7 +73,7 @@ TEST_F(TranslatorFixture, TableChoosesTheFileIgnoringCase)
     file("LanguageCodes.csv", "Id,File\r\njunk\r\n,\r\n1031 , German.lang.txt\r\n1031,French.lang.txt\r\n");
 
     t.LoadLanguageFile("  ", folder, 1031);
-    EXPECT_EQ(t.AvailableLanguageFiles(), (QStringList{"French.lang.txt", "german.lang.txt"}));
+    EXPECT_EQ(t.AvailableLanguageFiles(), (QStringList {"French.lang.txt", "german.lang.txt"}));
     EXPECT_EQ(t.CurrentLanguageName(), "german"); // spelled as on disk
     EXPECT_EQ(t.Translate("Save"), "Speichern");
 
@@ -110,8 +112,16 @@ TEST(LanguageCodes, LocaleNamesToWindowsIds)
         const char *name;
         int id;
     } cases[] = {
-        {"de-DE", 1031}, {"de", 1031},     {"de_AT.UTF-8", 3079}, {"pt-BR", 1046}, {"pt", 2070},
-        {"tr_TR", 1055}, {"en-GB", 2057},  {"zh-Hans-CN", 2052},  {"xx-YY", 1033}, {"", 1033},
+        {"de-DE", 1031},
+        {"de", 1031},
+        {"de_AT.UTF-8", 3079},
+        {"pt-BR", 1046},
+        {"pt", 2070},
+        {"tr_TR", 1055},
+        {"en-GB", 2057},
+        {"zh-Hans-CN", 2052},
+        {"xx-YY", 1033},
+        {"", 1033},
     };
     for (const auto &c : cases)
         EXPECT_EQ(LanguageCodes::LanguageIdForLocaleName(c.name), c.id) << c.name;

@@ -1,4 +1,5 @@
 #include "core/Workspace.h"
+
 #include "core/i18n/Translator.h"
 #include "support/TestSupport.h"
 

@@ -3,10 +3,10 @@
 // Checks that values encoded by the writer read back through the import's
 // decoding. Used by tests and fuzz targets only.
 
+#include "core/vcard/VCardValues.h"
+
 #include <QByteArray>
 #include <QString>
-
-#include "core/vcard/VCardValues.h"
 
 namespace qptest {
 

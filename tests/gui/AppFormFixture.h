@@ -13,7 +13,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 // Drives the real main window offscreen: questions are answered from a
@@ -67,8 +66,7 @@ struct AppFormFixture : ::testing::Test {
 
     Workspace &ws() { return form->workspace(); }
 
-    template <typename T = QWidget>
-    T *w(const char *name) const
+    template <typename T = QWidget> T *w(const char *name) const
     {
         T *found = form->findChild<T *>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;

@@ -1,5 +1,4 @@
 #include "AppFormFixture.h"
-
 #include "core/i18n/Translator.h"
 
 #include <QFileInfo>
@@ -35,7 +34,7 @@ TEST_F(AppFormFixture, CloseQueryAnswers)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].message, "Do you want to save the file before exiting?");
     EXPECT_EQ(shown[0].caption, "Confirmation");
-    EXPECT_EQ(shown[0].buttonCaptions, (QStringList{"Yes", "No", "Cancel"}));
+    EXPECT_EQ(shown[0].buttonCaptions, (QStringList {"Yes", "No", "Cancel"}));
     EXPECT_TRUE(QFileInfo::exists(db));
 
     answers << mrNo;
@@ -107,9 +106,9 @@ TEST_F(AppFormFixture, CaptionsAreTranslatedExceptLettersAndVersions)
 {
     const QString languages = folder.makeLanguagesFolder();
     testsupport::writeFile(languages + "/German.lang.txt",
-                           "{File}Datei\r\n{Clear}Leeren\r\n{Export to CSV...}Als CSV exportieren\r\n"
-                           "{Notes}Notizen\r\n{Contact Details}Kontaktdetails\r\n{First Name}Vorname\r\n"
-                           "{Search}Suchen\r\n{Send Email}E-Mail senden\r\n{A}X\r\n{vCard 2.1}Y\r\n");
+        "{File}Datei\r\n{Clear}Leeren\r\n{Export to CSV...}Als CSV exportieren\r\n"
+        "{Notes}Notizen\r\n{Contact Details}Kontaktdetails\r\n{First Name}Vorname\r\n"
+        "{Search}Suchen\r\n{Send Email}E-Mail senden\r\n{A}X\r\n{vCard 2.1}Y\r\n");
     start("[Settings]\r\nLanguageFile=German.lang.txt\r\n");
     EXPECT_EQ(action("Clear1")->text(), "Leeren");
     EXPECT_EQ(w<QMenu>("File1")->title(), "Datei");

@@ -40,7 +40,7 @@ TEST_F(AppFormFixture, LetterButtonsToggleAndHighlight)
 
     auto *b = w<QPushButton>("Button2");
     clickLetter(*this, "B");
-    EXPECT_EQ(captions(), (QStringList{"bill", "Bob"}));
+    EXPECT_EQ(captions(), (QStringList {"bill", "Bob"}));
     EXPECT_TRUE(b->font().bold());
     EXPECT_EQ(status(), "Number of Contacts: 2");
 
@@ -50,7 +50,7 @@ TEST_F(AppFormFixture, LetterButtonsToggleAndHighlight)
 
     clickLetter(*this, "B");
     clickLetter(*this, "C");
-    EXPECT_EQ(captions(), QStringList{"Carl"});
+    EXPECT_EQ(captions(), QStringList {"Carl"});
     EXPECT_FALSE(b->font().bold());
     EXPECT_TRUE(w<QPushButton>("Button3")->font().bold());
 
@@ -69,7 +69,7 @@ TEST_F(AppFormFixture, SearchRunsOnEnterAndEmptyingReloads)
     EXPECT_EQ(captions().size(), 2); // typing alone does not search
     QTest::keyClick(box, Qt::Key_Return);
     settle();
-    EXPECT_EQ(captions(), QStringList{"John Smith"});
+    EXPECT_EQ(captions(), QStringList {"John Smith"});
 
     clickLetter(*this, "M"); // the search stays in force with a letter
     EXPECT_TRUE(captions().isEmpty());
@@ -84,15 +84,15 @@ TEST_F(AppFormFixture, SortMenuReordersInPlaceAndIsRemembered)
 {
     start();
     seed({{"John", "", "Baker"}, {"_under", "", ""}, {"9lives", "", ""}, {"", "", "", "555"}, {"John", "", "Adams"}});
-    EXPECT_EQ(captions(), (QStringList{"(Unnamed)", "9lives", "John Adams", "John Baker", "_under"}));
+    EXPECT_EQ(captions(), (QStringList {"(Unnamed)", "9lives", "John Adams", "John Baker", "_under"}));
     selectRows(*this, {0});
     const int shownContact = ws().ActiveContactNo;
 
     action("LastName1")->trigger();
-    EXPECT_EQ(captions(), (QStringList{"Adams, John", "Baker, John", "(Unnamed)", "9lives", "_under"}));
+    EXPECT_EQ(captions(), (QStringList {"Adams, John", "Baker, John", "(Unnamed)", "9lives", "_under"}));
     EXPECT_EQ(ws().settings().Sort(), "LastName");
     EXPECT_TRUE(list()->selectionModel()->isRowSelected(0, {})); // the position stays selected
-    EXPECT_EQ(ws().ActiveContactNo, shownContact);                // the panel keeps its contact
+    EXPECT_EQ(ws().ActiveContactNo, shownContact); // the panel keeps its contact
 
     action("FullName1")->trigger();
     EXPECT_EQ(captions().first(), "(Unnamed)");
@@ -142,8 +142,8 @@ TEST_F(AppFormFixture, DeleteWithALetterFilterRemovesOnlyListedRows)
     EXPECT_TRUE(captions().isEmpty()); // the letter filter is kept after a deletion
     EXPECT_TRUE(ws().UnsavedChanges);
     EXPECT_EQ(ws().ActiveContactNo, 0); // a new blank contact follows
-    clickLetter(*this, "A");             // toggles the filter off
-    EXPECT_EQ(captions(), QStringList{"Bob"});
+    clickLetter(*this, "A"); // toggles the filter off
+    EXPECT_EQ(captions(), QStringList {"Bob"});
 
     selectRows(*this, {0});
     answers << mrYes;
@@ -172,6 +172,6 @@ TEST_F(AppFormFixture, DeleteDuplicatesKeepsTheFirstOfEachName)
     answers << mrYes;
     action("DeleteDuplicates1")->trigger();
     settle();
-    EXPECT_EQ(captions(), (QStringList{"(Unnamed)", "Ann", "Bob", "john smith"}));
+    EXPECT_EQ(captions(), (QStringList {"(Unnamed)", "Ann", "Bob", "john smith"}));
     EXPECT_TRUE(ws().UnsavedChanges);
 }

@@ -1,5 +1,4 @@
 #include "AppFormFixture.h"
-
 #include "core/editor/PhotoText.h"
 #include "gui/DesktopLinks.h"
 #include "gui/FileDialogs.h"
@@ -69,7 +68,7 @@ TEST_F(AppFormFixture, SavingANewContactStoresAll21ValuesAndSelectsIt)
     EXPECT_EQ(storedRows(ws(), 1), 21);
     EXPECT_EQ(ws().GetContactValue(1, 1, "FirstName"), "Anne Marie");
     EXPECT_EQ(w<QLineEdit>("Edit1")->text(), "Anne Marie");
-    EXPECT_EQ(captions(), QStringList{"Anne Marie Smith"});
+    EXPECT_EQ(captions(), QStringList {"Anne Marie Smith"});
     EXPECT_TRUE(list()->selectionModel()->isRowSelected(0, {}));
     EXPECT_TRUE(ws().UnsavedChanges);
     EXPECT_FALSE(save->isEnabled());
@@ -143,7 +142,7 @@ TEST_F(AppFormFixture, SelectingAnotherRowDiscardsEditsDeleteAsksFirst)
     w<QPushButton>("ButtonDelete")->click();
     settle();
     EXPECT_EQ(storedRows(ws(), 1), 0);
-    EXPECT_EQ(captions(), QStringList{"Bob"});
+    EXPECT_EQ(captions(), QStringList {"Bob"});
     EXPECT_EQ(ws().ActiveContactNo, 0); // a blank contact follows
     EXPECT_EQ(w<QLineEdit>("Edit1")->text(), "");
     EXPECT_FALSE(w<QPushButton>("ButtonDelete")->isEnabled());
@@ -204,7 +203,7 @@ TEST_F(AppFormFixture, PhotoLoadSaveClearAndUnshowableText)
     testsupport::writeFile(folder.file("face.jpg"), jpeg);
     QStringList nextPaths;
     FileDialogs::SetTestHandler([&nextPaths](const FileDialogs::Request &) {
-        return nextPaths.isEmpty() ? QStringList() : QStringList{nextPaths.takeFirst()};
+        return nextPaths.isEmpty() ? QStringList() : QStringList {nextPaths.takeFirst()};
     });
     start();
     seed({{"Ann", "", ""}});

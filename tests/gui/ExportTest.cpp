@@ -1,5 +1,4 @@
 #include "AppFormFixture.h"
-
 #include "gui/FileDialogs.h"
 
 #include <QDir>
@@ -16,7 +15,7 @@ struct SaveAnswers {
     {
         FileDialogs::SetTestHandler([this](const FileDialogs::Request &r) {
             requests << r;
-            return paths.isEmpty() ? QStringList() : QStringList{paths.takeFirst()};
+            return paths.isEmpty() ? QStringList() : QStringList {paths.takeFirst()};
         });
     }
     ~SaveAnswers() { FileDialogs::SetTestHandler(nullptr); }

@@ -1,11 +1,10 @@
 #include "AppFormFixture.h"
-
 #include "gui/FileDialogs.h"
 
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QProgressBar>
 #include <QSplitter>
 #include <QUrl>
 
@@ -13,8 +12,8 @@ namespace {
 
 QByteArray card(const char *version, const char *first, const char *last)
 {
-    return QByteArray("BEGIN:VCARD\r\nVERSION:") + version + "\r\nN:" + last + ";" + first + ";;;\r\nFN:" + first
-           + " " + last + "\r\nEND:VCARD\r\n";
+    return QByteArray("BEGIN:VCARD\r\nVERSION:") + version + "\r\nN:" + last + ";" + first + ";;;\r\nFN:" + first + " "
+        + last + "\r\nEND:VCARD\r\n";
 }
 
 void waitForImport(AppFormFixture &f)
@@ -56,11 +55,12 @@ TEST_F(AppFormFixture, LoadVCardsFollowsTheVersionOfTheFilesNotTheSetting)
     start();
     w<QPushButton>("ButtonLoad")->click();
     waitForImport(*this);
-    EXPECT_EQ(captions(), (QStringList{"Ann Lee", "Bob Ray", "Cid Moe"}));
+    EXPECT_EQ(captions(), (QStringList {"Ann Lee", "Bob Ray", "Cid Moe"}));
     EXPECT_TRUE(action("vCard21")->isChecked());
     EXPECT_TRUE(action("QuotedPrintable1")->isEnabled());
     EXPECT_EQ(ws().settings().VCardVersion(), ""); // the stored choice is untouched
-    EXPECT_TRUE(QRegularExpression(R"(^Elapsed Time: \d+[.,]\d{3} sec$)").match(status()).hasMatch()) << status().toStdString();
+    EXPECT_TRUE(QRegularExpression(R"(^Elapsed Time: \d+[.,]\d{3} sec$)").match(status()).hasMatch())
+        << status().toStdString();
     EXPECT_FALSE(w<QProgressBar>("ProgressBar1")->isVisibleTo(form.get()));
     EXPECT_EQ(ws().ActiveContactNo, 0); // still the blank contact the panel shows
     EXPECT_FALSE(ws().UnsavedChanges);
@@ -81,7 +81,7 @@ TEST_F(AppFormFixture, DroppedFilesAreOneImportWhateverTheirExtension)
     start();
     drop(*this, {folder.file("one.vcf"), folder.file("two.txt"), folder.file("three.csv")});
     waitForImport(*this);
-    EXPECT_EQ(captions(), (QStringList{"Ann Lee", "Bob Ray"}));
+    EXPECT_EQ(captions(), (QStringList {"Ann Lee", "Bob Ray"}));
     EXPECT_TRUE(action("vCard40")->isChecked());
     EXPECT_FALSE(action("QuotedPrintable1")->isEnabled());
     EXPECT_TRUE(w<QSplitter>("Splitter1")->isEnabled());
@@ -95,11 +95,11 @@ TEST_F(AppFormFixture, CommandLineImportsCsvFirstThenAllVCardsTogether)
     testsupport::writeFile(folder.file("d.txt"), card("3.0", "Not", "Me"));
     form = std::make_unique<TAppForm>(folder.options());
     form->SetCommandLineFiles({folder.file("a.vcf"), folder.file("b.csv"), folder.file("missing.vcf"),
-                               folder.file("c.VCF"), folder.file("d.txt")});
+        folder.file("c.VCF"), folder.file("d.txt")});
     form->show();
     QTest::qWait(200);
     waitForImport(*this);
-    EXPECT_EQ(captions(), (QStringList{"Carl Sv", "Val Two", "Vera Card"}));
+    EXPECT_EQ(captions(), (QStringList {"Carl Sv", "Val Two", "Vera Card"}));
     // The CSV contact was stored first, so it has the lowest number.
     EXPECT_EQ(ws().GetContactValue(1, 1, "FirstName"), "Carl");
     EXPECT_TRUE(shown.isEmpty());
@@ -117,5 +117,5 @@ TEST_F(AppFormFixture, EmptyAndUndecodableFilesWarnAndTheOthersStillImport)
     EXPECT_EQ(shown[0].caption, "Warning");
     EXPECT_TRUE(shown[0].message.startsWith("The file is empty!"));
     EXPECT_EQ(shown[1].caption, "WARNING");
-    EXPECT_EQ(captions(), QStringList{"Ann Lee"});
+    EXPECT_EQ(captions(), QStringList {"Ann Lee"});
 }

@@ -32,8 +32,8 @@ QString UniqueFileName(const QString &path)
     }
 }
 
-QString ChooseDataFolder(const QString &programFolder, const QString &userDataBase,
-                         const QString &company, const QString &product)
+QString ChooseDataFolder(
+    const QString &programFolder, const QString &userDataBase, const QString &company, const QString &product)
 {
     if (FolderIsWritable(programFolder))
         return WithTrailingSlash(programFolder);

@@ -14,8 +14,8 @@ QString UniqueFileName(const QString &path);
 // The folder for settings.ini and the working database, with a trailing
 // "/": the program folder when it is writable, else
 // userDataBase/company/product/, created on demand (failures ignored).
-QString ChooseDataFolder(const QString &programFolder, const QString &userDataBase,
-                         const QString &company, const QString &product);
+QString ChooseDataFolder(
+    const QString &programFolder, const QString &userDataBase, const QString &company, const QString &product);
 
 // Appends "/" unless the path already ends with one.
 QString WithTrailingSlash(const QString &folder);

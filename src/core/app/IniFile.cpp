@@ -75,8 +75,8 @@ void IniFile::parse(const QString &text)
             continue;
         const QString key = line.left(eq).trimmed();
         // The first of several lines for one key wins, as a lookup would.
-        const bool known = std::any_of(current->entries.begin(), current->entries.end(),
-                                       [&](const Entry &e) { return sameName(e.key, key); });
+        const bool known = std::any_of(
+            current->entries.begin(), current->entries.end(), [&](const Entry &e) { return sameName(e.key, key); });
         if (!known)
             current->entries.push_back({key, line.mid(eq + 1)});
     }
@@ -119,8 +119,7 @@ QString IniFile::readString(const QString &section, const QString &key, const QS
 bool IniFile::hasKey(const QString &section, const QString &key) const
 {
     const Section *s = findSection(section);
-    return s && std::any_of(s->entries.begin(), s->entries.end(),
-                            [&](const Entry &e) { return sameName(e.key, key); });
+    return s && std::any_of(s->entries.begin(), s->entries.end(), [&](const Entry &e) { return sameName(e.key, key); });
 }
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)

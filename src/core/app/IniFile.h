@@ -11,7 +11,7 @@
 class IniFile {
 public:
     IniFile() = default;
-    explicit IniFile(QString path) : m_path(std::move(path)) {}
+    explicit IniFile(QString path) : m_path(std::move(path)) { }
 
     // Reads the file. A missing file is an empty INI. Returns false with
     // error() set when the file exists but cannot be read or is not valid

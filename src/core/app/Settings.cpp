@@ -60,13 +60,34 @@ QString Settings::HomePage() const
     return read(QStringLiteral("HomePage"), kDefaultHomePage);
 }
 
-bool Settings::SetSort(const QString &value) { return write(QStringLiteral("Sort"), value); }
-bool Settings::SetVCardVersion(const QString &value) { return write(QStringLiteral("vCardVersion"), value); }
-bool Settings::SetLanguageFile(const QString &value) { return write(QStringLiteral("LanguageFile"), value); }
-bool Settings::SetNoteBoxPercent(int value) { return write(QStringLiteral("NoteBoxPercent"), QString::number(value)); }
-bool Settings::SetBookNo(int value) { return write(QStringLiteral("BookNo"), QString::number(value)); }
-bool Settings::SetServerHost(const QString &value) { return write(QStringLiteral("ServerHost"), value); }
-bool Settings::SetHomePage(const QString &value) { return write(QStringLiteral("HomePage"), value); }
+bool Settings::SetSort(const QString &value)
+{
+    return write(QStringLiteral("Sort"), value);
+}
+bool Settings::SetVCardVersion(const QString &value)
+{
+    return write(QStringLiteral("vCardVersion"), value);
+}
+bool Settings::SetLanguageFile(const QString &value)
+{
+    return write(QStringLiteral("LanguageFile"), value);
+}
+bool Settings::SetNoteBoxPercent(int value)
+{
+    return write(QStringLiteral("NoteBoxPercent"), QString::number(value));
+}
+bool Settings::SetBookNo(int value)
+{
+    return write(QStringLiteral("BookNo"), QString::number(value));
+}
+bool Settings::SetServerHost(const QString &value)
+{
+    return write(QStringLiteral("ServerHost"), value);
+}
+bool Settings::SetHomePage(const QString &value)
+{
+    return write(QStringLiteral("HomePage"), value);
+}
 
 QString Settings::read(const QString &key, const QString &defaultValue) const
 {

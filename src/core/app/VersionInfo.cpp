@@ -16,8 +16,7 @@ constexpr qsizetype kHeaderSize = 4 + 4 * 2;
     throw VersionInfoError(QStringLiteral("%1: %2").arg(path, QString::fromUtf8(why)).toStdString());
 }
 
-template <typename T>
-bool readAt(const QByteArray &file, quint64 offset, T &out)
+template <typename T> bool readAt(const QByteArray &file, quint64 offset, T &out)
 {
     if (offset > quint64(file.size()) || quint64(file.size()) - offset < sizeof(T))
         return false;
@@ -29,8 +28,7 @@ bool readAt(const QByteArray &file, quint64 offset, T &out)
 QByteArray elfSection(const QByteArray &file, const QString &path)
 {
     Elf64_Ehdr eh;
-    if (!readAt(file, 0, eh) || std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0
-        || eh.e_ident[EI_CLASS] != ELFCLASS64)
+    if (!readAt(file, 0, eh) || std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64)
         fail(path, "not a 64-bit ELF executable");
     if (eh.e_shentsize != sizeof(Elf64_Shdr) || eh.e_shstrndx >= eh.e_shnum)
         fail(path, "malformed section table");
@@ -59,24 +57,39 @@ QByteArray elfSection(const QByteArray &file, const QString &path)
 }
 
 struct VersionRecord {
-    TFileVersion fileVersion{};
+    TFileVersion fileVersion {};
     TEXEVersionData strings;
 };
 
 void assignField(TEXEVersionData &d, const QByteArray &name, const QString &value)
 {
     QString TEXEVersionData::*const fields[] = {
-        &TEXEVersionData::CompanyName,     &TEXEVersionData::FileDescription,
-        &TEXEVersionData::FileVersion,     &TEXEVersionData::InternalName,
-        &TEXEVersionData::LegalCopyright,  &TEXEVersionData::LegalTrademarks,
-        &TEXEVersionData::OriginalFileName, &TEXEVersionData::ProductName,
-        &TEXEVersionData::ProductVersion,  &TEXEVersionData::Comments,
-        &TEXEVersionData::PrivateBuild,    &TEXEVersionData::SpecialBuild,
+        &TEXEVersionData::CompanyName,
+        &TEXEVersionData::FileDescription,
+        &TEXEVersionData::FileVersion,
+        &TEXEVersionData::InternalName,
+        &TEXEVersionData::LegalCopyright,
+        &TEXEVersionData::LegalTrademarks,
+        &TEXEVersionData::OriginalFileName,
+        &TEXEVersionData::ProductName,
+        &TEXEVersionData::ProductVersion,
+        &TEXEVersionData::Comments,
+        &TEXEVersionData::PrivateBuild,
+        &TEXEVersionData::SpecialBuild,
     };
     static const char *const names[] = {
-        "CompanyName",      "FileDescription", "FileVersion",    "InternalName",
-        "LegalCopyright",   "LegalTrademarks", "OriginalFileName", "ProductName",
-        "ProductVersion",   "Comments",        "PrivateBuild",   "SpecialBuild",
+        "CompanyName",
+        "FileDescription",
+        "FileVersion",
+        "InternalName",
+        "LegalCopyright",
+        "LegalTrademarks",
+        "OriginalFileName",
+        "ProductName",
+        "ProductVersion",
+        "Comments",
+        "PrivateBuild",
+        "SpecialBuild",
     };
     for (size_t i = 0; i < std::size(names); ++i) {
         if (name == names[i]) {
@@ -114,7 +127,7 @@ VersionRecord readVersionRecord(const QString &path)
         if (valueEnd < 0)
             break;
         assignField(record.strings, section.mid(pos, nameEnd - pos),
-                    QString::fromUtf8(section.mid(nameEnd + 1, valueEnd - nameEnd - 1)));
+            QString::fromUtf8(section.mid(nameEnd + 1, valueEnd - nameEnd - 1)));
         pos = valueEnd + 1;
     }
     return record;

@@ -150,7 +150,8 @@ ExportFrame::Result JsonExport::Write(QIODevice &device, const QString &name) co
                     if (i > 0)
                         buffer += QLatin1Char(',');
                     buffer += kLineEnd;
-                    AppendContact(buffer, contactNo, row.FFullName, row.FFullName2(), m_reader.ReadRows(m_bookNo, contactNo));
+                    AppendContact(
+                        buffer, contactNo, row.FFullName, row.FFullName2(), m_reader.ReadRows(m_bookNo, contactNo));
                     ++r.contacts;
                 }
             }

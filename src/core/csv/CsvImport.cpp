@@ -5,7 +5,6 @@
 #include "core/store/DatabaseError.h"
 #include "core/store/Transaction.h"
 
-
 namespace {
 
 // Position (from 1) and type of each column, in the order the values are
@@ -41,7 +40,6 @@ bool isBlank(QStringView line)
     }
     return true;
 }
-
 
 } // namespace
 
@@ -96,4 +94,3 @@ CsvImport::Result CsvImport::CSVYukle(
     }
     return result;
 }
-

@@ -42,7 +42,6 @@ public:
     // first maxFields are made (the rest of a long line is never copied).
     static QStringList SplitLine(QStringView line, QChar separator, qsizetype maxFields = kColumns);
 
-
 private:
     Database &m_db;
     ContactStore &m_store;

@@ -98,8 +98,8 @@ QString Translator::Translate(const QString &key) const
 
 QStringList Translator::FindLanguageFiles(const QString &folder)
 {
-    return QDir(folder).entryList({QStringLiteral("*lang.txt")}, QDir::Files | QDir::Hidden | QDir::System,
-                                  QDir::Name | QDir::IgnoreCase);
+    return QDir(folder).entryList(
+        {QStringLiteral("*lang.txt")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
 }
 
 QString Translate(const QString &key)

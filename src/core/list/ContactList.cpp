@@ -11,16 +11,15 @@
 
 namespace {
 
-constexpr const char *kPivotQuery =
-    "SELECT CONTACTNO, MAX(CASE WHEN INFOTYPE = 'FirstName' THEN INFOVALUE END) AS FirstName, "
-    "MAX(CASE WHEN INFOTYPE = 'MiddleName' THEN INFOVALUE END) AS MiddleName, "
-    "MAX(CASE WHEN INFOTYPE = 'LastName' THEN INFOVALUE END) AS LastName "
-    "FROM CONTACTS where BOOKNO=:B GROUP BY CONTACTNO ORDER BY CONTACTNO";
+constexpr const char *kPivotQuery
+    = "SELECT CONTACTNO, MAX(CASE WHEN INFOTYPE = 'FirstName' THEN INFOVALUE END) AS FirstName, "
+      "MAX(CASE WHEN INFOTYPE = 'MiddleName' THEN INFOVALUE END) AS MiddleName, "
+      "MAX(CASE WHEN INFOTYPE = 'LastName' THEN INFOVALUE END) AS LastName "
+      "FROM CONTACTS where BOOKNO=:B GROUP BY CONTACTNO ORDER BY CONTACTNO";
 
 } // namespace
 
-bool ContactList::LoadNow(Database &db, int bookNo, QString startsWith, const QString &contains,
-                          bool sortByLastName)
+bool ContactList::LoadNow(Database &db, int bookNo, QString startsWith, const QString &contains, bool sortByLastName)
 {
     if (AppliedLetter == startsWith) {
         startsWith.clear();
@@ -116,9 +115,8 @@ void ContactList::Column1Sort()
         keys[i].row = i;
         packPrefix(keys[i], ListRows[i].FFullName);
     }
-    sortByKeys(ListRows, keys, [this](size_t a, size_t b) {
-        return ListText::CompareText(ListRows[a].FFullName, ListRows[b].FFullName) < 0;
-    });
+    sortByKeys(ListRows, keys,
+        [this](size_t a, size_t b) { return ListText::CompareText(ListRows[a].FFullName, ListRows[b].FFullName) < 0; });
 }
 
 void ContactList::Column2Sort()

@@ -15,8 +15,8 @@ class Database;
 class ContactList {
 public:
     std::vector<TMyRecord> ListRows;
-    QString LetterFilter;  // "A".."Z", "#" or empty
-    QString SearchText;    // empty for none
+    QString LetterFilter; // "A".."Z", "#" or empty
+    QString SearchText; // empty for none
     QString AppliedLetter; // the letter filter the previous load applied
     bool NewContactAfterLoad = false;
 

@@ -16,8 +16,7 @@ char16_t asciiLower(char16_t c)
     return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
 }
 
-template <char16_t (*Fold)(char16_t)>
-QString mapAscii(const QString &text)
+template <char16_t (*Fold)(char16_t)> QString mapAscii(const QString &text)
 {
     QString out = text;
     for (QChar &c : out)

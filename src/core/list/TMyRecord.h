@@ -7,7 +7,7 @@
 struct TMyRecord {
     QString FFullName; // first, middle and last name joined by single spaces
     QString FLastName; // the last name as stored
-    int FNo = 0;       // the contact number
+    int FNo = 0; // the contact number
     QString FFirstName;
     QString FMiddleName;
 

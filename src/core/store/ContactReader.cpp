@@ -24,8 +24,7 @@ const QHash<QString, int> &typePositions()
 
 } // namespace
 
-template <typename Take>
-void ContactReader::forEachRow(int bookNo, int contactNo, Take take)
+template <typename Take> void ContactReader::forEachRow(int bookNo, int contactNo, Take take)
 {
     const auto &positions = typePositions();
     Statement q = m_db.prepare(kSelectContact);

@@ -49,8 +49,7 @@ public:
 private:
     // Calls `take(position, value)` for each row of the contact whose type
     // is an information type. Throws DatabaseError.
-    template <typename Take>
-    void forEachRow(int bookNo, int contactNo, Take take);
+    template <typename Take> void forEachRow(int bookNo, int contactNo, Take take);
 
     Database &m_db;
 };

@@ -8,11 +8,11 @@ namespace {
 constexpr const char *kSelectBooks = "select ID, BOOKNAME from BOOKS;";
 constexpr const char *kInsertBook = "insert into BOOKS (BOOKNAME) values (:N);";
 constexpr const char *kMaxContactNo = "select MAX(CONTACTNO) AS MAXNO from CONTACTS;";
-constexpr const char *kUpsertValue =
-    "INSERT INTO CONTACTS (BOOKNO, CONTACTNO, INFOTYPE, INFOVALUE) VALUES (:B, :C, :T, :V) "
-    "ON CONFLICT(BOOKNO, CONTACTNO, INFOTYPE) DO UPDATE SET INFOVALUE = excluded.INFOVALUE;";
-constexpr const char *kSelectValue =
-    "select INFOVALUE from CONTACTS where BOOKNO=:B AND CONTACTNO=:C AND INFOTYPE=:T LIMIT 1;";
+constexpr const char *kUpsertValue
+    = "INSERT INTO CONTACTS (BOOKNO, CONTACTNO, INFOTYPE, INFOVALUE) VALUES (:B, :C, :T, :V) "
+      "ON CONFLICT(BOOKNO, CONTACTNO, INFOTYPE) DO UPDATE SET INFOVALUE = excluded.INFOVALUE;";
+constexpr const char *kSelectValue
+    = "select INFOVALUE from CONTACTS where BOOKNO=:B AND CONTACTNO=:C AND INFOTYPE=:T LIMIT 1;";
 constexpr const char *kDeleteContact = "delete from CONTACTS where BOOKNO=:B AND CONTACTNO=:C;";
 
 } // namespace

@@ -12,7 +12,7 @@ class ContactStore {
 public:
     static inline const QString kDefaultBookName = QStringLiteral("My Address Book");
 
-    explicit ContactStore(Database &db) : m_db(db) {}
+    explicit ContactStore(Database &db) : m_db(db) { }
 
     // The book names in table order; a table without rows gets the default
     // book, which is then listed. An error leaves the list as far as it got.

@@ -26,8 +26,8 @@ void Database::open()
     close();
     sqlite3 *raw = nullptr;
     const QByteArray path = QFile::encodeName(m_file);
-    const int rc = sqlite3_open_v2(path.constData(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(
+        path.constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     std::unique_ptr<sqlite3, Closer> db(raw);
     if (rc != SQLITE_OK) {
         throw DatabaseError(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));

@@ -13,13 +13,27 @@ inline constexpr int kCount = 21;
 inline const std::array<QString, kCount> &all()
 {
     static const std::array<QString, kCount> names = {
-        QStringLiteral("FirstName"),   QStringLiteral("MiddleName"), QStringLiteral("LastName"),
-        QStringLiteral("Prefix"),      QStringLiteral("Suffix"),     QStringLiteral("Address"),
-        QStringLiteral("AddressWork"), QStringLiteral("Organization"), QStringLiteral("Phone1"),
-        QStringLiteral("Phone2"),      QStringLiteral("Phone3"),     QStringLiteral("Email1"),
-        QStringLiteral("Email2"),      QStringLiteral("Email3"),     QStringLiteral("Website"),
-        QStringLiteral("Birthday"),    QStringLiteral("Title"),      QStringLiteral("Role"),
-        QStringLiteral("Geolocation"), QStringLiteral("Notes"),      QStringLiteral("Photo"),
+        QStringLiteral("FirstName"),
+        QStringLiteral("MiddleName"),
+        QStringLiteral("LastName"),
+        QStringLiteral("Prefix"),
+        QStringLiteral("Suffix"),
+        QStringLiteral("Address"),
+        QStringLiteral("AddressWork"),
+        QStringLiteral("Organization"),
+        QStringLiteral("Phone1"),
+        QStringLiteral("Phone2"),
+        QStringLiteral("Phone3"),
+        QStringLiteral("Email1"),
+        QStringLiteral("Email2"),
+        QStringLiteral("Email3"),
+        QStringLiteral("Website"),
+        QStringLiteral("Birthday"),
+        QStringLiteral("Title"),
+        QStringLiteral("Role"),
+        QStringLiteral("Geolocation"),
+        QStringLiteral("Notes"),
+        QStringLiteral("Photo"),
     };
     return names;
 }

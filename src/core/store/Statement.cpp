@@ -28,8 +28,7 @@ Statement &Statement::bind(int index, const QString &text)
 {
     // SQLITE_TRANSIENT: SQLite copies the text, so the temporary UTF-16 view
     // of the QString need not outlive the call.
-    if (sqlite3_bind_text16(m_stmt, index, text.utf16(), int(text.size() * sizeof(char16_t)),
-                            SQLITE_TRANSIENT)
+    if (sqlite3_bind_text16(m_stmt, index, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT)
         != SQLITE_OK)
         raise();
     return *this;
@@ -49,8 +48,7 @@ bool Statement::step()
 
 void Statement::run()
 {
-    while (step()) {
-    }
+    while (step()) { }
 }
 
 QString Statement::text(int column) const

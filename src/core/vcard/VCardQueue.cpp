@@ -46,8 +46,8 @@ FileWarning EmptyFileWarning(const QString &path)
     return {Translate(QStringLiteral("Warning")),
         Translate(QStringLiteral("The file is empty!")) + cr2
             + Translate(QStringLiteral("Filename: %s")).replace(QLatin1String("%s"), path) + cr2
-            + Translate(QStringLiteral(
-                "Verify that the file has not been corrupted and that the file extension matches the format of the file."))};
+            + Translate(QStringLiteral("Verify that the file has not been corrupted and that the file extension "
+                                       "matches the format of the file."))};
 }
 
 FileWarning ReadErrorWarning(const QString &message)

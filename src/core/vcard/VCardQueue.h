@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/vcard/VCardVersion.h"
-
 #include "core/vcard/LineList.h"
+#include "core/vcard/VCardVersion.h"
 
 #include <QString>
 

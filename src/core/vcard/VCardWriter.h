@@ -1,14 +1,12 @@
 #pragma once
 
-#include "core/vcard/VCardVersion.h"
-
 #include "core/vcard/ExportFormat.h"
+#include "core/vcard/VCardVersion.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <array>
-
 
 // The vCard entries of one contact: BEGIN, VERSION, N (always), the other
 // property lines whose value is not empty, the notes, the photo, END.
