@@ -84,8 +84,8 @@ QString unescapeCpp(const QString &literal)
 // ("..." "...", as a long key is wrapped) are joined as the compiler does.
 QSet<QString> keysInCode(const QString &code)
 {
-    static const QRegularExpression call(QStringLiteral(
-        R"re(\bTranslate\s*\(\s*(?:QStringLiteral\s*\(\s*|u8?(?="))?((?:"(?:[^"\\\n]|\\.)*"\s*)+))re"));
+    static const QRegularExpression call(
+        QStringLiteral(R"re(\bTranslate\s*\(\s*(?:QStringLiteral\s*\(\s*|u8?(?="))?((?:"(?:[^"\\\n]|\\.)*"\s*)+))re"));
     static const QRegularExpression piece(QStringLiteral(R"re("((?:[^"\\\n]|\\.)*)")re"));
     QSet<QString> keys;
     for (auto it = call.globalMatch(code); it.hasNext();) {
