@@ -5,9 +5,7 @@
 #include "core/store/ContactReader.h"
 #include "core/store/DatabaseError.h"
 
-#include <QDir>
 #include <QFileDevice>
-#include <QSaveFile>
 
 namespace {
 
@@ -16,10 +14,7 @@ const QString kLineEnd = QStringLiteral("\r\n");
 
 QString writeError(const QString &name, const QString &reason)
 {
-    QString text = Translate(QStringLiteral("Cannot write the file %s.")).replace(QLatin1String("%s"), name);
-    if (!reason.isEmpty())
-        text += QLatin1Char(' ') + reason;
-    return text;
+    return ExportFrame::WriteError(name, reason);
 }
 
 void appendHex4(QString &out, char16_t unit)
@@ -103,25 +98,8 @@ void JsonExport::AppendContact(
 
 ExportFrame::Result JsonExport::Save(const QString &path) const
 {
-    const QString name = QDir::toNativeSeparators(path);
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-        ExportFrame::Result r;
-        r.error = writeError(name, file.errorString());
-        return r;
-    }
-    ExportFrame::Result r = Write(file, name);
-    if (!r.error.isEmpty() || r.cancelled) {
-        file.cancelWriting();
-        r.written = false;
-        return r;
-    }
-    if (!file.commit()) {
-        r.written = false;
-        r.error = writeError(name, file.errorString());
-    }
-    return r;
+    return ExportFrame::SaveThrough(
+        path, [this](QIODevice &device, const QString &name) { return Write(device, name); });
 }
 
 ExportFrame::Result JsonExport::Write(QIODevice &device, const QString &name) const

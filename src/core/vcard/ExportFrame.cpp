@@ -74,6 +74,11 @@ QByteArray ExportFrame::Encode(const QString &text, ExportFormat::Encoding encod
 
 ExportFrame::Result ExportFrame::Save(const QString &path, const ExportRows &rows) const
 {
+    return SaveThrough(path, [&](QIODevice &device, const QString &name) { return Write(device, name, rows); });
+}
+
+ExportFrame::Result ExportFrame::SaveThrough(const QString &path, const Writer &write)
+{
     const QString name = QDir::toNativeSeparators(path);
     QSaveFile file(path);
     // Never fall back to writing the target in place: a failure would leave
@@ -81,10 +86,10 @@ ExportFrame::Result ExportFrame::Save(const QString &path, const ExportRows &row
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)) {
         Result r;
-        r.error = writeError(name, file.errorString());
+        r.error = WriteError(name, file.errorString());
         return r;
     }
-    Result r = Write(file, name, rows);
+    Result r = write(file, name);
     if (!r.error.isEmpty() || r.cancelled) {
         file.cancelWriting();
         r.written = false;
@@ -92,9 +97,14 @@ ExportFrame::Result ExportFrame::Save(const QString &path, const ExportRows &row
     }
     if (!file.commit()) {
         r.written = false;
-        r.error = writeError(name, file.errorString());
+        r.error = WriteError(name, file.errorString());
     }
     return r;
+}
+
+QString ExportFrame::WriteError(const QString &name, const QString &reason)
+{
+    return writeError(name, reason);
 }
 
 ExportFrame::Result ExportFrame::Write(QIODevice &device, const QString &name, const ExportRows &rows) const

@@ -62,6 +62,14 @@ public:
     Result Write(QIODevice &device, const QString &name, const ExportRows &rows) const;
 
     // The encoded bytes of a text in the format's encoding, without mark.
+    // Runs `write` on a QSaveFile at `path` and commits it only when the
+    // writer succeeded, so an earlier file survives every failure. `write`
+    // gets the device and the file's name for messages.
+    using Writer = std::function<Result(QIODevice &device, const QString &name)>;
+    static Result SaveThrough(const QString &path, const Writer &write);
+    // The translated "cannot write" message naming a file, with the reason.
+    static QString WriteError(const QString &name, const QString &reason);
+
     static QByteArray Encode(const QString &text, ExportFormat::Encoding encoding);
     static QByteArray ByteOrderMark(ExportFormat::Encoding encoding);
 
