@@ -1,5 +1,7 @@
 #include "core/list/ListText.h"
 
+#include "core/text/TextTrim.h"
+
 #include <QLocale>
 
 namespace ListText {
@@ -43,17 +45,6 @@ QString BuildFullName(const QString &first, const QString &middle, const QString
 
 namespace {
 
-QStringView trimmedView(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 // Joins the pieces, then trims the result, in one allocation.
 QString joinTrimmed(std::initializer_list<QStringView> pieces)
 {
@@ -64,7 +55,7 @@ QString joinTrimmed(std::initializer_list<QStringView> pieces)
     out.reserve(size);
     for (QStringView piece : pieces)
         out += piece;
-    const QStringView trimmed = trimmedView(out);
+    const QStringView trimmed = ::TrimControl(QStringView(out));
     if (trimmed.size() != out.size())
         out = trimmed.toString();
     return out;
@@ -76,9 +67,10 @@ QString BuildFullName2(const QString &first, const QString &middle, const QStrin
 {
     const QStringView blank = u" ";
     if (last.isEmpty())
-        return joinTrimmed({trimmedView(first), blank, middle});
+        return joinTrimmed({::TrimControl(QStringView(first)), blank, middle});
     if (!first.isEmpty() || !middle.isEmpty())
-        return joinTrimmed({trimmedView(last), u", ", trimmedView(first), blank, trimmedView(middle)});
+        return joinTrimmed({::TrimControl(QStringView(last)), u", ", ::TrimControl(QStringView(first)), blank,
+            ::TrimControl(QStringView(middle))});
     return TrimControl(last);
 }
 
@@ -94,7 +86,7 @@ bool StartsWithDigit(const QString &text)
 
 QString TrimControl(const QString &text)
 {
-    const QStringView trimmed = trimmedView(text);
+    const QStringView trimmed = ::TrimControl(QStringView(text));
     return trimmed.size() == text.size() ? text : trimmed.toString();
 }
 

@@ -112,17 +112,6 @@ QString decodeInCharset(const QByteArray &bytes, QStringView charset)
 
 } // namespace
 
-QStringView TrimControl(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isTrimmed(text[begin]))
-        ++begin;
-    while (end > begin && isTrimmed(text[end - 1]))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 bool IsBlank(QStringView text)
 {
     for (const QChar c : text) {

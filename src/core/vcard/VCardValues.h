@@ -1,13 +1,12 @@
 #pragma once
 
+#include "core/text/TextTrim.h"
+
 #include <QString>
 #include <QStringView>
 
 // Text rules shared by the vCard import.
 
-// Leading and trailing spaces and control characters (U+0000..U+0020)
-// removed; other white space is kept.
-QStringView TrimControl(QStringView text);
 // True when nothing is left after TrimControl.
 bool IsBlank(QStringView text);
 
