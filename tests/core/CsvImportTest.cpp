@@ -88,20 +88,15 @@ TEST_F(CsvImportTest, DefaultLayoutReadsBackAsTheExampleSays)
         SetUp(); // a fresh store to import into
         const QStringList lines = readLines(path);
         ASSERT_EQ(lines.size(), 2);
-        EXPECT_EQ(import(lines, separator).contacts, 2);
-
+        // The header line is recognised and not stored.
+        EXPECT_EQ(import(lines, separator).contacts, 1);
         EXPECT_EQ(stored(1),
-            (Stored {{"FirstName", "FIRST"}, {"MiddleName", "MIDDLE"}, {"LastName", "LAST"}, {"Birthday", "BDAY"},
-                {"Address", "ADRESS1"}, {"AddressWork", "ADRESS2"}, {"Organization", "ORG"}, {"Phone1", "PHONE1"},
-                {"Phone2", "PHONE2"}, {"Phone3", "PHONE3"}, {"Email1", "EMAIL1"}, {"Email2", "EMAIL2"},
-                {"Email3", "EMAIL3"}, {"Website", "WEBSITE"}, {"Notes", "NOTES"}}));
-        EXPECT_EQ(stored(2),
             (Stored {{"FirstName", "Anna"}, {"MiddleName", "Maria"}, {"LastName", "Müller"}, {"Birthday", "1980-05-17"},
                 {"Address", "Hauptstraße 5 Berlin  10115 Deutschland"},
                 {"AddressWork", "Werkweg 2 Potsdam  14467 Deutschland"}, {"Organization", "Gärtnerei Nord"},
                 {"Phone1", "+49 170 555 100"}, {"Email3", "einkauf@example.org"}, {"Website", "https://example.org/"},
                 {"Notes", "Rückruf ab 18 Uhr Bevorzugt E-Mail "}}));
-        EXPECT_EQ(ws().ActiveContactNo, 2);
+        EXPECT_EQ(ws().ActiveContactNo, 1);
     }
 }
 
@@ -115,10 +110,10 @@ TEST_F(CsvImportTest, ColumnsByPosition)
         Stored expected; // empty: the line makes no contact
     } cases[] = {
         {QStringLiteral("Full Name"), {{"FirstName", "Full Name"}}},
-        {QStringLiteral("Full,First"), {{"FirstName", "First"}}},
+        {QStringLiteral("Ada Obi,Ada"), {{"FirstName", "Ada"}}},
         {QStringLiteral("Full,,Mid"), {{"FirstName", "Full"}, {"MiddleName", "Mid"}}},
         {QStringLiteral(",,,,,,,,,,,,,,,,,,,,"), {}},
-        {QStringLiteral("a,\"b,c\",d"), {{"FirstName", "\"b"}, {"MiddleName", "c\""}, {"LastName", "d"}}},
+        {QStringLiteral("a,\"b,c\",d"), {{"FirstName", "b,c"}, {"MiddleName", "d"}}},
         {QStringLiteral("x,   "), {{"FirstName", "   "}}},
         {QStringLiteral(" \t "), {}},
         {QString(), {}},
@@ -126,7 +121,7 @@ TEST_F(CsvImportTest, ColumnsByPosition)
             {{"FirstName", "f2"}, {"MiddleName", "f3"}, {"LastName", "f4"}, {"Birthday", "f5"}, {"Address", "f6"},
                 {"AddressWork", "f7"}, {"Organization", "f8"}, {"Phone1", "f9"}, {"Phone2", "f10"}, {"Phone3", "f11"},
                 {"Email1", "f12"}, {"Email2", "f13"}, {"Email3", "f14"}, {"Website", "f15"}, {"Notes", "f16"}}},
-        {QStringLiteral("\"\"\"\""), {{"FirstName", "\"\"\"\""}}},
+        {QStringLiteral("\"\"\"\""), {{"FirstName", "\""}}},
         {QString::fromUtf16(u"a\0b,c", 5), {{"FirstName", std::string("c")}}},
         {QString::fromUtf16(u"a\0b", 3), {{"FirstName", std::string("a\0b", 3)}}},
     };
