@@ -3,6 +3,8 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME cardwright)
 set(CPACK_PACKAGE_VENDOR QUORBIT)
+# The full four-part version of the version record, as the changelog has it.
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "QUORBIT <cardwright@quorbit.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor for vCard contact files")
 # The long description: CPack indents it for the control file and marks the
