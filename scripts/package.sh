@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
 # Builds the Debian package of Cardwright (Release, stripped, with Debian's
 # hardening flags) and prints its path:
-#   scripts/package.sh [BUILD_DIR]      default build/package
+#   scripts/package.sh [--clean] [BUILD_DIR]      default build/package
 # Install it with: apt install ./build/package/cardwright_*.deb
 # The build folder is only ever used for packages and is configured with the
-# same explicit settings on every run, so a rebuild compiles only what changed.
+# same explicit settings on every run, so a rebuild compiles only what
+# changed; --clean starts it afresh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
+clean=false
+if [ "${1:-}" = --clean ]; then
+  clean=true
+  shift
+fi
 build=${1:-build/package}
+if $clean; then
+  rm -rf "$build"
+fi
 
 # Debian's own compiler and linker flags: fortified functions, stack
 # protector, read-only relocations bound at start.
