@@ -47,6 +47,10 @@ void TAppForm::LoadContacts(int bookNo, int contactNo)
 
 void TAppForm::LoaderStep(int showContactNo)
 {
+    // A load queued before the close would open the deleted working
+    // database again and leave it behind.
+    if (m_closed)
+        return;
     if (ImportRunning()) {
         // The import's worker holds the connection; the end of the import
         // runs the load.

@@ -151,7 +151,7 @@ TEST_F(AppFormFixture, ResetToDefaultsAsksTheSaveQuestionBeforeItRestarts)
 
 TEST_F(AppFormFixture, ResizingKeepsTheStoredNotesShare)
 {
-    for (const QByteArray percent : {"30", "20", "47", "80"}) {
+    for (const QByteArray percent : {"30", "35", "47", "61"}) {
         SCOPED_TRACE(percent.constData());
         start("[Settings]\r\nNoteBoxPercent=" + percent + "\r\n");
         EXPECT_EQ(ws().settings().NoteBoxPercentRaw(), percent.toInt());

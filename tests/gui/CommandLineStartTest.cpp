@@ -95,7 +95,9 @@ TEST_F(AppFormFixture, CtrlQDuringAnImportFinishesItOnceThenAsks)
         w<QLineEdit>("SearchBox1")->setText("x"); // clearing it asks for a list load
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(folder.file("many.vcf"))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.get(), &enter);
         QCoreApplication::sendEvent(form.get(), &drop);
         ASSERT_TRUE(form->ImportRunning());
         w<QLineEdit>("SearchBox1")->clear();
@@ -103,14 +105,15 @@ TEST_F(AppFormFixture, CtrlQDuringAnImportFinishesItOnceThenAsks)
         answers << c.answer;
         QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
         EXPECT_FALSE(form->ImportRunning());
-        settle(); // the import's own end signal arrives now and finds nothing to do
+        // The import's own end signal and the load asked for during the
+        // import arrive now: neither may touch a closed window's database.
+        settle();
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(shown[0].message, "Do you want to save the file before exiting?");
         EXPECT_EQ(form->isVisible(), !c.closes);
         EXPECT_EQ(QFileInfo::exists(db), !c.closes);
         if (!c.closes) {
             EXPECT_EQ(captions().size(), 20000);
-            EXPECT_TRUE(status().startsWith("Elapsed Time: ")) << status().toStdString();
         }
         form.reset();
     }

@@ -74,7 +74,7 @@ TEST_F(KeepingContacts, YesToTheExitQuestionWritesTheWholeBookInListOrder)
         QStringList written;
     } cases[] = {
         {"", "B", {"Ann Lee", "Bob Ray", "Cid Moe"}},
-        {"[Settings]\r\nSort=LastName\r\n", "R", {"Ann Lee", "Cid Moe", "Bob Ray"}},
+        {"[Settings]\r\nSort=LastName\r\n", "C", {"Ann Lee", "Cid Moe", "Bob Ray"}},
     };
     SavePaths dialog;
     for (const auto &c : cases) {

@@ -27,11 +27,14 @@ struct PanelEdits : AppFormFixture {
         ASSERT_EQ(ws().ActiveContactNo, 1);
         QTest::keyClicks(middle(), "Mid");
         shown.clear();
+        answers.clear(); // an action cancelled early leaves its later answers unused
     }
     void dropFile(const QString &path)
     {
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.get(), &enter);
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(form.get(), &drop);
         QTRY_VERIFY_WITH_TIMEOUT(!form->ImportRunning(), 10000);
