@@ -78,6 +78,12 @@ void TAppForm::ButtonLoadClick()
 void TAppForm::TimerParamTimer()
 {
     TimerParam->stop();
+    // The CSV import writes on the main thread: files dropped at once may
+    // have started an import that owns the connection, so wait for it.
+    if (ImportRunning() && !m_commandLineFiles.isEmpty()) {
+        TimerParam->start();
+        return;
+    }
     const QStringList files = std::exchange(m_commandLineFiles, {});
     QStringList vcards;
     for (const QString &path : files) {
