@@ -3,11 +3,12 @@
 #include "core/vcard/VCardQueue.h"
 #include "core/vcard/VCardValues.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
-using Field = QString (*)(const ParsedContact &);
+using Field = std::function<QString(const ParsedContact &)>;
 
 // One case of a table: the lines of one card (BEGIN and END added), the
 // field looked at, and the value it must hold.
@@ -17,58 +18,24 @@ struct FieldCase {
     QString expected;
 };
 
-QString website(const ParsedContact &c)
+Field member(QString ParsedContact::*field)
 {
-    return c.website;
+    return [field](const ParsedContact &c) { return c.*field; };
 }
-QString notes(const ParsedContact &c)
-{
-    return c.notes;
-}
-QString title(const ParsedContact &c)
-{
-    return c.title;
-}
-QString role(const ParsedContact &c)
-{
-    return c.role;
-}
-QString organization(const ParsedContact &c)
-{
-    return c.organization;
-}
-QString email(const ParsedContact &c)
-{
-    return c.emails[0];
-}
-QString phone(const ParsedContact &c)
-{
-    return c.phones[0];
-}
-QString lastName(const ParsedContact &c)
-{
-    return c.lastName;
-}
-QString firstName(const ParsedContact &c)
-{
-    return c.firstName;
-}
-QString address(const ParsedContact &c)
-{
-    return c.address;
-}
-QString photoOf(const ParsedContact &c)
-{
-    return c.photo;
-}
-QString geolocation(const ParsedContact &c)
-{
-    return c.geolocation;
-}
-QString birthday(const ParsedContact &c)
-{
-    return c.birthday;
-}
+
+const Field website = member(&ParsedContact::website);
+const Field notes = member(&ParsedContact::notes);
+const Field title = member(&ParsedContact::title);
+const Field role = member(&ParsedContact::role);
+const Field organization = member(&ParsedContact::organization);
+const Field lastName = member(&ParsedContact::lastName);
+const Field firstName = member(&ParsedContact::firstName);
+const Field address = member(&ParsedContact::address);
+const Field photoOf = member(&ParsedContact::photo);
+const Field geolocation = member(&ParsedContact::geolocation);
+const Field birthday = member(&ParsedContact::birthday);
+const Field email = [](const ParsedContact &c) { return c.emails[0]; };
+const Field phone = [](const ParsedContact &c) { return c.phones[0]; };
 
 std::vector<ParsedContact> parse(std::initializer_list<QStringView> lines, QChar separator = u',')
 {

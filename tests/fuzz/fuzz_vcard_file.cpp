@@ -2,13 +2,11 @@
 // lines, parser, mapping to stored values; then each contact written in
 // every version and read again must come back as one contact whose values
 // are the same (the writer's known losses aside, see sameAfterWriting).
+#include "VCardBytes.h"
 #include "core/store/InfoTypes.h"
-#include "core/vcard/TextFileReader.h"
 #include "core/vcard/VCardParser.h"
 #include "core/vcard/VCardQueue.h"
 #include "core/vcard/VCardWriter.h"
-
-#include <QBuffer>
 
 #include <cstddef>
 #include <cstdint>
@@ -87,15 +85,9 @@ void checkWriting(const ContactValues &values)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
     LineList lines;
-    try {
-        AppendTextLinesDetected(buffer, lines, QStringLiteral("fuzz.vcf"));
-    } catch (const TextFileError &) {
+    if (!fuzzsupport::readVCardBytes(data, size, lines))
         return 0;
-    }
     lines.append(QStringView());
     DetectVCardVersion(lines);
     const qsizetype expected = VCardParser::CountRecords(lines);

@@ -70,8 +70,9 @@ VCardImportResult VCardImporter::VCFYukle(const LineList &lines, const Progress 
     ProgressReporter reporter(progress);
     try {
         reporter.report(0);
-        // Contacts are parsed one at a time while storing; counting the
-        // END:VCARD lines first gives the total the progress needs.
+        // Contacts are parsed one at a time while storing; counting them
+        // first (a pass that builds no values) gives the total the
+        // progress needs.
         const qsizetype n = VCardParser::CountRecords(lines);
         result.records = n;
         reporter.report(20);
