@@ -116,7 +116,7 @@ const AnsiCodePage &AnsiCodePage::ForNumber(int number)
     if (!page) {
         // A number no converter knows falls back to Windows-1252.
         const bool known = number == 1252 || QStringDecoder(converterName(number).constData()).isValid();
-        page.reset(new AnsiCodePage(known ? number : 1252));
+        page = std::make_unique<AnsiCodePage>(known ? number : 1252);
     }
     return *page;
 }

@@ -54,12 +54,13 @@ public:
         std::unique_ptr<State> m_state;
     };
 
+    // A page by its number; ForNumber keeps one of each for the run.
+    explicit AnsiCodePage(int number);
     ~AnsiCodePage();
     AnsiCodePage(const AnsiCodePage &) = delete;
     AnsiCodePage &operator=(const AnsiCodePage &) = delete;
 
 private:
-    explicit AnsiCodePage(int number);
     QByteArray encodeChar(char32_t cp) const;
 
     int m_number;
