@@ -36,8 +36,10 @@ LineList linesOf(const QString &text)
 
 // Values the writer cannot give back as they are: an empty e-mail slot
 // before a filled one, NUL characters under quoted-printable ("=00" is
-// deleted on reading), a photo with an empty line (it ends the folding), a
-// phone that still begins with "tel:". Those contacts are only counted.
+// deleted on reading), a photo with an empty line (it ends the folding) or
+// a lone CR or LF (written as a line break of its own), a name part that
+// begins with a double quote (read back as a quoted part), a phone that
+// still begins with "tel:". Those contacts are only counted.
 bool writerKeepsAll(const ContactValues &v)
 {
     for (int i = 0; i < InfoTypes::kCount; ++i) {
@@ -48,8 +50,14 @@ bool writerKeepsAll(const ContactValues &v)
     if ((at("Email1").isEmpty() && !(at("Email2").isEmpty() && at("Email3").isEmpty()))
         || (at("Email2").isEmpty() && !at("Email3").isEmpty()))
         return false;
-    if (at("Photo").contains(QLatin1String("\r\n\r\n")))
+    const QString &photo = at("Photo");
+    if (photo.contains(QLatin1String("\r\n\r\n")) || photo.count(u'\r') != photo.count(QLatin1String("\r\n"))
+        || photo.count(u'\n') != photo.count(QLatin1String("\r\n")))
         return false;
+    for (const char *part : {"LastName", "FirstName", "MiddleName", "Prefix", "Suffix"}) {
+        if (at(part).startsWith(u'"'))
+            return false;
+    }
     for (const char *phone : {"Phone1", "Phone2", "Phone3"}) {
         if (at(phone).startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
             return false;
