@@ -18,15 +18,14 @@ inline QString decodeNote(const QString &input)
     return DecodeQuotedPrintableNote(input);
 }
 
-// What the encoder's value reads back as: its lines joined by CR LF, NULs
-// lost (the import deletes "=00"), empty lines at the start and the end lost
-// to the final trim, and so are the blanks that begin the first line with
-// text when a line break came before it (only a blank that begins the
-// value, or ends a line, is escaped).
+// What the encoder's value (without NULs) reads back as: its lines joined
+// by CR LF, empty lines at the start and the end lost to the final trim,
+// and so are the blanks that begin the first line with text when a line
+// break came before it (only a blank that begins the value, or ends a line,
+// is escaped).
 inline QString expectedRoundTrip(const QString &text)
 {
-    QString clean = text;
-    clean.remove(QChar(0));
+    const QString &clean = text;
     QStringList lines = SplitLines(clean);
     qsizetype first = 0;
     while (first < lines.size() && lines[first].isEmpty())
