@@ -42,8 +42,12 @@ std::string visible(const QByteArray &bytes)
 
 // Compares line by line (lines split after each LF), naming the first
 // lines that differ.
+// With CW_UPDATE_GOLDEN=1 in the environment the files are written anew
+// from the actual output (review the difference before committing it).
 ::testing::AssertionResult sameAsGolden(const QByteArray &actual, const QString &name)
 {
+    if (qEnvironmentVariableIntValue("CW_UPDATE_GOLDEN") == 1)
+        testsupport::writeFile(goldenPath(name), actual);
     const QByteArray expected = readFile(goldenPath(name));
     if (actual == expected)
         return ::testing::AssertionSuccess();

@@ -160,6 +160,7 @@ TEST(PhotoText, DecodingIsLenient)
         const char *what;
     } cases[] = {
         {foldedUnpadded(bytes), "folded, unpadded"},
+        {clean.left(30) + QStringLiteral("\r\n") + clean.mid(30), "folded, padded, as the import keeps it"},
         {QStringLiteral(" \t") + clean.left(8) + QStringLiteral("=\r\n=") + clean.mid(8) + QStringLiteral("\n"),
             "blanks and stray padding"},
         {QStringLiteral("data:image/jpeg;base64,") + clean, "data URI"},

@@ -3,6 +3,7 @@
 #include "core/vcard/VCardWriter.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,7 +51,118 @@ void expectSameValues(const ContactValues &want, const ContactValues &got, const
     }
 }
 
+// Every stored value of every contact the workspace imported, one list of
+// 21 values per contact, sorted (an export writes the list's order).
+QList<QStringList> importedValues(Workspace &ws, const QString &path)
+{
+    EXPECT_TRUE(ws.VCFEkle(path).error.isEmpty()) << path.toStdString();
+    const auto records = ws.VCFYukle().records;
+    QList<QStringList> all;
+    for (int no = 1; no <= records; ++no) {
+        const ContactValues v = readBack(ws, no);
+        QStringList values;
+        for (int i = 0; i < InfoTypes::kCount; ++i)
+            values.append(v[i]);
+        all.append(values);
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+QString valueOf(const QList<QStringList> &contacts, const QString &lastName, const char *type)
+{
+    const int last = InfoTypes::indexOf(QStringLiteral("LastName"));
+    for (const QStringList &c : contacts) {
+        if (c[last] == lastName)
+            return c[InfoTypes::indexOf(QString::fromLatin1(type))];
+    }
+    return QStringLiteral("(no contact %1)").arg(lastName);
+}
+
 } // namespace
+
+// Cards in the styles of an address book (3.0, escapes), a phone (2.1,
+// quoted-printable, soft breaks, padded photo), a web address book (4.0,
+// folds at 75 bytes, one inside a character) and a mail program (2.1, a
+// free/busy address, a folded note whose pieces look like properties).
+TEST(RoundTrip, RealCardsSurviveEveryExportVersion)
+{
+    testsupport::StartedWorkspace source;
+    const QList<QStringList> first = importedValues(source.ws, QStringLiteral(CW_TEST_DATA_DIR "/vcard/roundtrip.vcf"));
+    ASSERT_EQ(first.size(), 4);
+
+    const struct {
+        const char *last;
+        const char *type;
+        QString value;
+    } expected[] = {
+        {"O'Brien, Jr.", "FirstName", QStringLiteral("Seán Pat")},
+        {"O'Brien, Jr.", "MiddleName", QStringLiteral("Back\\slash")},
+        {"O'Brien, Jr.", "Prefix", QStringLiteral("Dr., Prof.")},
+        {"O'Brien, Jr.", "Organization", QStringLiteral("Acme, Inc.;R&D\\Labs")},
+        {"O'Brien, Jr.", "Title", QStringLiteral("Head, Research \\ Dev")},
+        {"O'Brien, Jr.", "Role", QStringLiteral("Lead; Architect")},
+        {"O'Brien, Jr.", "Email1", QStringLiteral("first.last=tag@example.com")},
+        {"O'Brien, Jr.", "Phone1", QStringLiteral("+1 555 0199")},
+        {"O'Brien, Jr.", "Phone2", QStringLiteral("+1 555 0123")},
+        {"O'Brien, Jr.", "Phone3", QStringLiteral("+1 555 0100")},
+        {"O'Brien, Jr.", "Website", QStringLiteral("https://video.example/watch?v=dQw4w9WgXcQ")},
+        {"O'Brien, Jr.", "Address", QStringLiteral(";;12 Main St, Apt 4;Springfield;IL;62701;USA")},
+        {"O'Brien, Jr.", "AddressWork", QStringLiteral(";Suite 5\\\\B;1 Infinite Loop;Cupertino;CA;95014;USA")},
+        {"O'Brien, Jr.", "Geolocation", QStringLiteral("geo:37.386013\\,-122.082932")},
+        {"O'Brien, Jr.", "Notes",
+            QStringLiteral("First line, with comma\r\nSecond; with semicolon\r\n\r\n"
+                           "Path C:\\temp\\new = and a price: 5 = five")},
+        {"Иванов", "FirstName", QStringLiteral("Иван")},
+        {"Иванов", "Phone2", QStringLiteral("+7 495 123-45-67")},
+        {"Иванов", "Phone3", QStringLiteral("+7 900 000-00-00")},
+        {"Иванов", "Organization", QStringLiteral("ООО «Рога и копыта»")},
+        {"Иванов", "Title", QStringLiteral("Директор, главный")},
+        {"Иванов", "Notes", QStringLiteral("Первая строка, с запятой\r\nВторая строка; и точка с запятой")},
+        {"山田", "Phone1", QStringLiteral("+81-90-1234-5678")},
+        {"山田", "Phone3", QStringLiteral("+81-3-1234-5678")},
+        {"山田", "Title", QStringLiteral("課長, 営業部 — 東京本社 第一営業課 海外担当 (アジア太平洋地域)")},
+        {"山田", "Notes",
+            QStringLiteral("会議メモ：来週の打ち合わせは火曜日の午後三時から。資料は事前に共有してください。\r\n"
+                           "Ελληνικά: συνάντηση την Τρίτη, ώρα 15:00.\r\nEmoji 😀 and ümlauts ÄÖÜ äöü ß — fin.")},
+        {"Müller", "Phone1", QStringLiteral("0170 1234567")},
+        {"Müller", "Phone3", QStringLiteral("030 1234")},
+        {"Müller", "AddressWork", QStringLiteral(";;Hauptstraße 5 Hinterhaus;Berlin;;10115;Deutschland")},
+        {"Müller", "Website", QStringLiteral("http://www.example.de/?a=1&b=2")},
+        {"Müller", "Title", QString()},
+        {"Müller", "Notes", QStringLiteral("Zeile eins\r\nTitle: call back\r\nTEL: 555\r\nZeile vier, mit Komma")},
+    };
+    for (const auto &e : expected) {
+        EXPECT_EQ(valueOf(first, QString::fromUtf8(e.last), e.type), e.value) << e.last << " " << e.type;
+    }
+    // The photo keeps its padding and its bytes.
+    const QString photo = valueOf(first, QStringLiteral("Иванов"), "Photo");
+    EXPECT_TRUE(photo.endsWith(QLatin1String("9k="))) << photo.right(10).toStdString();
+    QByteArray bytes;
+    for (int b = 0; b < 256; ++b)
+        bytes.append(char(b));
+    EXPECT_EQ(PhotoText::Decode(photo), bytes + QByteArray("\xD9", 1));
+
+    const struct {
+        VCardVersion version;
+        bool qp;
+        const char *name;
+    } cases[] = {{VCardVersion::V21, false, "2.1"}, {VCardVersion::V21, true, "2.1 QP"},
+        {VCardVersion::V30, false, "3.0"}, {VCardVersion::V30, true, "3.0 QP"}, {VCardVersion::V40, false, "4.0"}};
+    source.ws.LoadNow();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = source.folder.file(QStringLiteral("export.vcf"));
+        ASSERT_TRUE(source.ws.DosyaKaydet(VCardWriter(c.version, c.qp), path).written);
+        testsupport::StartedWorkspace target;
+        const QList<QStringList> again = importedValues(target.ws, path);
+        ASSERT_EQ(again.size(), first.size());
+        for (qsizetype k = 0; k < first.size(); ++k) {
+            for (int i = 0; i < InfoTypes::kCount; ++i)
+                EXPECT_EQ(again[k][i], first[k][i]) << InfoTypes::all()[size_t(i)].toStdString();
+        }
+    }
+}
 
 TEST(RoundTrip, OwnVCardOutputImportsToTheSameValues)
 {

@@ -303,3 +303,55 @@ TEST(LineList, AppendsAndTruncates)
     EXPECT_EQ(lines.characterCount(), 2);
     EXPECT_EQ(LineList::fromStringList({"x", "y"}).toStringList(), (QStringList {"x", "y"}));
 }
+
+// Writers fold at 75 bytes, sometimes inside a UTF-8 character: the UTF-8
+// reading of a vCard file joins such folds; other folds stay lines.
+TEST_F(TextFileReader, JoinsFoldsInsideUtf8Characters)
+{
+    const struct {
+        QByteArray content;
+        QStringList lines;
+    } cases[] = {
+        {"NOTE:K\xC3\r\n \xB6ln\r\n", {QStringLiteral("NOTE:K\u00f6ln")}},
+        {"NOTE:K\xC3\n\t\xB6ln", {QStringLiteral("NOTE:K\u00f6ln")}},
+        {"NOTE:K\xC3\r \xB6ln", {QStringLiteral("NOTE:K\u00f6ln")}},
+        {"N:\xE4\xB8\r\n \xAD\r\n x", {QStringLiteral("N:\u4e2d"), " x"}},
+        {"\xEF\xBB\xBFN:\xE4\r\n \xB8\r\n \xAD", {QStringLiteral("N:\u4e2d")}},
+        {"N:ab\r\n cd", {"N:ab", " cd"}},
+        {"N:\xC3\xB6\r\n \xC3\xB6", {QStringLiteral("N:\u00f6"), QStringLiteral(" \u00f6")}},
+        // Not UTF-8 even when joined: the code page reads the bytes as they are.
+        {"caf\xE9\r\n \xA9", {QStringLiteral("caf\u00e9"), QStringLiteral(" \u00a9")}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(readDetected(c.content), c.lines) << c.content.toHex().constData();
+
+    // A fold that falls on the boundary between two pieces of the reading.
+    for (int pad = 65530; pad <= 65538; ++pad) {
+        const QByteArray content = QByteArray(pad, 'a') + "\xC3\r\n \xB6z\r\nEND";
+        const QStringList lines = readDetected(content);
+        ASSERT_EQ(lines.size(), 2) << pad;
+        EXPECT_TRUE(lines[0].endsWith(QStringLiteral("a\u00f6z"))) << pad;
+    }
+
+    // CSV files are not vCard files: no joining, so the bytes are no UTF-8.
+    LineList csv;
+    ReadTextLinesUtf8OrAnsi(file("K\xC3\r\n \xB6ln"), csv);
+    EXPECT_EQ(csv.toStringList(), (QStringList {QStringLiteral("K\u00c3"), QStringLiteral(" \u00b6ln")}));
+}
+
+// A vCard file without a mark whose first two characters are ASCII, each
+// paired with a zero byte, is UTF-16; it is read strictly, like one with
+// the mark.
+TEST_F(TextFileReader, RecognisesUtf16WithoutAMark)
+{
+    const QString text = QStringLiteral("BEGIN:VCARD\r\nFN:J\u00f6rg \u4e2d\r\nEND:VCARD\r\n");
+    const QStringList expected = {"BEGIN:VCARD", QStringLiteral("FN:J\u00f6rg \u4e2d"), "END:VCARD"};
+    EXPECT_EQ(readDetected(utf16(text, true)), expected);
+    EXPECT_EQ(readDetected(utf16(text, false)), expected);
+
+    LineList lines;
+    const QString bad = file(utf16(QStringLiteral("BE"), true) + bytes({0x00, 0xD8, 'x', 0}));
+    EXPECT_THROW(AppendTextLinesDetected(bad, lines), TextFileError);
+    // Not this shape: read as before.
+    EXPECT_EQ(readDetected(bytes({'B', 0, 0, 'E'})), QStringList {QString::fromLatin1("B\0\0E", 4)});
+}

@@ -1,28 +1,50 @@
 #pragma once
 
 // Checks that values encoded by the writer read back through the import's
-// decoding. Used by tests and fuzz targets only.
+// decoding, line breaks included. Used by tests and fuzz targets only.
 
+#include "core/text/TextLines.h"
 #include "core/vcard/VCardValues.h"
 
-#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace qptest {
 
-// The import's own decoding of a quoted-printable value.
-inline QString decodeValue(const QString &input)
+// The import's decoding of a quoted-printable note, which keeps its line
+// breaks (every one as CR LF).
+inline QString decodeNote(const QString &input)
 {
-    return DecodeQuotedPrintableValue(input);
+    return DecodeQuotedPrintableNote(input);
 }
 
-inline QString expectedRoundTrip(QString text)
+// What the encoder's value (without NULs) reads back as: its lines joined
+// by CR LF, empty lines at the start and the end lost to the final trim,
+// and so are the blanks that begin the first line with text when a line
+// break came before it (only a blank that begins the value, or ends a line,
+// is escaped), up to the first soft break, which ends the trim after 70.
+inline QString expectedRoundTrip(const QString &text)
 {
-    qsizetype blanks = 0;
-    while (blanks < 70 && blanks + 1 < text.size() && (text[blanks] == u' ' || text[blanks] == u'\t'))
-        ++blanks;
-    text.remove(0, blanks);
-    return text;
+    const QString &clean = text;
+    QStringList lines = SplitLines(clean);
+    qsizetype first = 0;
+    while (first < lines.size() && lines[first].isEmpty())
+        ++first;
+    qsizetype last = lines.size() - 1;
+    while (last >= first && lines[last].isEmpty())
+        --last;
+    if (first > last)
+        return QString();
+    lines = lines.mid(first, last - first + 1);
+    const bool breakBefore = !clean.startsWith(lines.front());
+    if (breakBefore) {
+        QString &line = lines.front();
+        qsizetype blanks = 0;
+        while (blanks < 70 && blanks + 1 < line.size() && (line[blanks] == u' ' || line[blanks] == u'\t'))
+            ++blanks;
+        line.remove(0, blanks);
+    }
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 } // namespace qptest

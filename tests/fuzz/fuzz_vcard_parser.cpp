@@ -1,25 +1,17 @@
 // Decodes arbitrary bytes the way a queued vCard file is read (signature,
 // strict UTF-8, code page fall-back), then parses every contact.
-#include "core/vcard/TextFileReader.h"
+#include "VCardBytes.h"
 #include "core/vcard/VCardParser.h"
 #include "core/vcard/VCardQueue.h"
-
-#include <QBuffer>
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
     LineList lines;
-    try {
-        AppendTextLinesDetected(buffer, lines, QStringLiteral("fuzz.vcf"));
-    } catch (const TextFileError &) {
+    if (!fuzzsupport::readVCardBytes(data, size, lines))
         return 0;
-    }
     DetectVCardVersion(lines);
     const qsizetype expected = VCardParser::CountRecords(lines);
     VCardParser parser(lines, u',');

@@ -54,7 +54,7 @@ CsvWriter CsvWriter::ForFormat(CsvFormat format, QChar separator)
     case CsvFormat::Google:
         return CsvWriter(CsvLayout::Google, separator, Encoding::Utf8Bom);
     case CsvFormat::Outlook:
-        return CsvWriter(CsvLayout::Outlook, separator, Encoding::Windows1252);
+        return CsvWriter(CsvLayout::Outlook, separator, Encoding::Ansi);
     case CsvFormat::Yahoo:
         return CsvWriter(CsvLayout::Yahoo, separator, Encoding::Utf8Bom);
     }
@@ -91,8 +91,12 @@ void CsvWriter::AppendHeader(QString &out) const
 
 void CsvWriter::appendField(QString &out, const QString &value) const
 {
+    // Every line break, a lone CR or LF too, becomes a space: a break
+    // inside a field would split the row.
     QString field = value;
     field.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    field.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    field.replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (field.contains(m_separator) || field.contains(QLatin1Char('"'))) {
         field.replace(QLatin1String("\""), QLatin1String("\"\""));
         out += QLatin1Char('"');

@@ -16,7 +16,8 @@ enum class CsvFormat { Default, Excel, Google, Outlook, Yahoo };
 
 // One CSV row per contact under a header of column captions, fields joined
 // by the separator. A field holding the separator or a double quote is
-// quoted with inner quotes doubled; CR LF inside a value becomes a space;
+// quoted with inner quotes doubled; CR LF, CR or LF inside a value becomes a
+// space;
 // the notes lose separators, "\n" pairs and semicolons, the addresses their
 // semicolons.
 class CsvWriter : public ExportFormat {

@@ -13,7 +13,7 @@ public:
         Utf8, // no byte-order mark
         Utf8Bom, // EF BB BF
         Utf16LeBom, // FF FE
-        Windows1252, // no mark; an unmappable character becomes "?"
+        Ansi, // the ANSI code page, no mark; an unmappable character becomes "?"
     };
 
     virtual ~ExportFormat() = default;

@@ -2,7 +2,7 @@
 
 #include "core/i18n/Translator.h"
 #include "core/store/ContactReader.h"
-#include "core/text/Windows1252.h"
+#include "core/text/AnsiCodePage.h"
 
 #include <QDir>
 #include <QFileDevice>
@@ -45,7 +45,7 @@ QByteArray ExportFrame::ByteOrderMark(ExportFormat::Encoding encoding)
     case ExportFormat::Encoding::Utf16LeBom:
         return QByteArray("\xFF\xFE", 2);
     case ExportFormat::Encoding::Utf8:
-    case ExportFormat::Encoding::Windows1252:
+    case ExportFormat::Encoding::Ansi:
         break;
     }
     return QByteArray();
@@ -66,8 +66,8 @@ QByteArray ExportFrame::Encode(const QString &text, ExportFormat::Encoding encod
         }
         return bytes;
     }
-    case ExportFormat::Encoding::Windows1252:
-        return Windows1252::encode(text);
+    case ExportFormat::Encoding::Ansi:
+        return AnsiCodePage::Current().encode(text);
     }
     return QByteArray();
 }

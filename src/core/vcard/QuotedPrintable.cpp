@@ -8,8 +8,8 @@ constexpr char kHex[] = "0123456789ABCDEF";
 constexpr int kSoftBreakAt = 70;
 
 // Appends the encoding of one input line (its bytes, without line break)
-// followed by CR LF.
-void encodeLine(const char *begin, const char *end, QByteArray &out)
+// followed by CR LF. `valueStart` is the first byte of the whole value.
+void encodeLine(const char *begin, const char *end, const char *valueStart, QByteArray &out)
 {
     int counter = 0;
     for (const char *p = begin; p != end; ++p) {
@@ -19,7 +19,9 @@ void encodeLine(const char *begin, const char *end, QByteArray &out)
         if (b >= 0x21 && b <= 0x7E && b != '=')
             literal = !(b == '.' && counter == 0); // a dot opening an output line is escaped
         else if (b == ' ' || b == '\t')
-            literal = !last; // trailing blanks would be lost by readers
+            // Blanks that end a line would be lost by readers, and one that
+            // begins the value by the final trim.
+            literal = !last && p != valueStart;
         else
             literal = false;
 
@@ -32,7 +34,9 @@ void encodeLine(const char *begin, const char *end, QByteArray &out)
             out.append(kHex[b & 0x0F]);
             counter += 3;
         }
-        if (counter >= kSoftBreakAt) {
+        // A soft break only where more of the line follows: a final "=" would
+        // join the next property to this value.
+        if (counter >= kSoftBreakAt && !last) {
             out.append("=\r\n", 3);
             counter = 0;
         }
@@ -58,13 +62,13 @@ QString QuotedPrintableYap(const QString &str)
     for (const char *p = data; p != end; ++p) {
         if (*p != '\r' && *p != '\n')
             continue;
-        encodeLine(lineStart, p, out);
+        encodeLine(lineStart, p, data, out);
         if (*p == '\r' && p + 1 != end && p[1] == '\n')
             ++p;
         lineStart = p + 1;
     }
     if (lineStart != end)
-        encodeLine(lineStart, end, out);
+        encodeLine(lineStart, end, data, out);
 
     qsizetype from = 0;
     qsizetype to = out.size();

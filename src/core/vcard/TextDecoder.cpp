@@ -1,7 +1,5 @@
 #include "core/vcard/TextDecoder.h"
 
-#include "core/text/Windows1252.h"
-
 #include <QByteArray>
 
 namespace {
@@ -109,7 +107,7 @@ QString TextEncodingName(TextEncoding encoding)
     case TextEncoding::Ansi:
         break;
     }
-    return QStringLiteral("Windows-1252");
+    return AnsiCodePage::Current().name();
 }
 
 TextDecodeError::TextDecodeError(TextEncoding encoding, qint64 offset)
@@ -331,6 +329,7 @@ void TextDecoder::decodeUtf7(const unsigned char *p, qsizetype n, std::u16string
 
 void TextDecoder::decodeAnsi(const unsigned char *p, qsizetype n, std::u16string &out)
 {
-    const QString text = Windows1252::decode(QByteArray::fromRawData(reinterpret_cast<const char *>(p), n));
-    out.append(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()));
+    if (!m_ansi)
+        m_ansi = std::make_unique<AnsiCodePage::StreamDecoder>(AnsiCodePage::Current());
+    m_ansi->decode(reinterpret_cast<const char *>(p), n, out);
 }

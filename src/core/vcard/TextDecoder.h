@@ -1,17 +1,20 @@
 #pragma once
 
+#include "core/text/AnsiCodePage.h"
+
 #include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
-// The encodings a text file is read in. Ansi is the system's single-byte
-// code page, Windows-1252 here.
+// The encodings a text file is read in. Ansi is the code page that follows
+// the user's language (AnsiCodePage).
 enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE, Utf7, Utf32LE, Utf32BE };
 
-// "UTF-8", "UTF-16LE", ...; the code page is "Windows-1252".
+// "UTF-8", "UTF-16LE", ...; the code page is named by its number ("Windows-1250").
 QString TextEncodingName(TextEncoding encoding);
 
 // Bytes that are not valid in the encoding being decoded. `offset` is the
@@ -56,6 +59,7 @@ private:
     [[noreturn]] void fail(qint64 offset) const;
 
     TextEncoding m_encoding;
+    std::unique_ptr<AnsiCodePage::StreamDecoder> m_ansi; // made at the first piece
     qint64 m_consumed = 0; // bytes handed over before the current piece
     // Bytes of a character that the previous piece left incomplete.
     unsigned char m_pending[4] = {};

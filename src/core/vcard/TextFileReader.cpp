@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,7 +116,74 @@ private:
     bool m_afterCR = false;
 };
 
-void appendDecoded(QIODevice &device, TextEncoding encoding, LineList &lines, const QString &fileName)
+// Removes the folds that split a UTF-8 character: writers fold at 75 bytes
+// and sometimes inside a multi-byte character. A line break (CR LF, CR or
+// LF) plus the one space or tab after it goes when the byte after them is a
+// UTF-8 continuation byte (0x80 to 0xBF), which no valid text has there.
+// A tail that may still become such a fold is held back for the next piece.
+class Utf8FoldJoiner {
+public:
+    QByteArrayView add(QByteArrayView piece, bool last)
+    {
+        QByteArrayView in = piece;
+        if (!m_held.isEmpty()) {
+            m_held.append(piece);
+            m_joined.swap(m_held);
+            m_held.clear();
+            in = m_joined;
+        }
+        m_out.clear();
+        bool changed = false;
+        const qsizetype n = in.size();
+        // Line breaks are found with memchr: most of the text is not looked at.
+        const auto next = [&in, n](char c, qsizetype from) {
+            if (from >= n)
+                return n;
+            const void *found = std::memchr(in.data() + from, c, size_t(n - from));
+            return found ? qsizetype(static_cast<const char *>(found) - in.data()) : n;
+        };
+        qsizetype nextLf = next('\n', 0);
+        qsizetype nextCr = next('\r', 0);
+        qsizetype start = 0;
+        while (true) {
+            const qsizetype i = std::min(nextLf, nextCr);
+            if (i >= n)
+                break;
+            qsizetype k = i + 1;
+            if (in[i] == '\r' && k < n && in[k] == '\n')
+                ++k;
+            const bool undecided = k >= n || (isBlank(in[k]) && k + 1 >= n);
+            if (undecided && !last) {
+                m_out.append(in.sliced(start, i - start));
+                m_held = in.sliced(i).toByteArray();
+                return m_out;
+            }
+            if (k + 1 < n && isBlank(in[k]) && isContinuation(in[k + 1])) {
+                m_out.append(in.sliced(start, i - start));
+                start = k + 1;
+                changed = true;
+            }
+            if (nextLf < k)
+                nextLf = next('\n', k);
+            if (nextCr < k)
+                nextCr = next('\r', k);
+        }
+        if (!changed)
+            return in;
+        m_out.append(in.sliced(start));
+        return m_out;
+    }
+
+private:
+    static bool isBlank(char c) { return c == ' ' || c == '\t'; }
+    static bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+    QByteArray m_held;
+    QByteArray m_joined;
+    QByteArray m_out;
+};
+
+void appendDecoded(QIODevice &device, TextEncoding encoding, LineList &lines, const QString &fileName, bool joinFolds)
 {
     std::vector<char> storage(kBufferSize);
     char *buffer = storage.data();
@@ -131,30 +201,55 @@ void appendDecoded(QIODevice &device, TextEncoding encoding, LineList &lines, co
     if (const qint64 size = device.size(); size > 0 && !device.isSequential())
         lines.reserve(qsizetype(size));
 
+    std::optional<Utf8FoldJoiner> joiner;
+    if (joinFolds && encoding == TextEncoding::Utf8)
+        joiner.emplace();
     TextDecoder decoder(encoding);
     LineSplitter splitter(lines);
     std::u16string text;
     bool first = true;
+    const auto decodePiece = [&](QByteArrayView piece) {
+        text.clear();
+        decoder.decode(piece, text);
+        std::u16string_view view(text);
+        // The U+FEFF that a UTF-7 signature decodes to is a mark too.
+        if (first && encoding == TextEncoding::Utf7 && !view.empty() && view.front() == u'\uFEFF')
+            view.remove_prefix(1);
+        first = first && view.empty();
+        splitter.add(view);
+    };
     try {
         while (got > 0) {
-            text.clear();
-            decoder.decode(QByteArrayView(buffer + skip, got - skip), text);
-            std::u16string_view view(text);
-            // The U+FEFF that a UTF-7 signature decodes to is a mark too.
-            if (first && encoding == TextEncoding::Utf7 && !view.empty() && view.front() == u'\uFEFF')
-                view.remove_prefix(1);
-            first = first && view.empty();
-            splitter.add(view);
+            const QByteArrayView piece(buffer + skip, got - skip);
+            decodePiece(joiner ? joiner->add(piece, false) : piece);
             skip = 0;
             got = device.read(buffer, kBufferSize);
         }
         if (got < 0)
             throwOpenError(fileName, device.errorString());
+        if (joiner)
+            decodePiece(joiner->add(QByteArrayView(), true));
         decoder.finish();
     } catch (const TextDecodeError &e) {
         throwDecodeError(fileName, e);
     }
     splitter.finish();
+}
+
+// A vCard file without a mark that starts with two ASCII characters each
+// paired with a zero byte is UTF-16: "42 00 45 00" little-endian,
+// "00 42 00 45" big-endian.
+TextEncoding unmarkedUtf16(QByteArrayView head)
+{
+    if (head.size() < 4)
+        return TextEncoding::Ansi;
+    const auto ascii
+        = [](char c) { return static_cast<unsigned char>(c) >= 0x01 && static_cast<unsigned char>(c) <= 0x7F; };
+    if (ascii(head[0]) && head[1] == 0 && ascii(head[2]) && head[3] == 0)
+        return TextEncoding::Utf16LE;
+    if (head[0] == 0 && ascii(head[1]) && head[2] == 0 && ascii(head[3]))
+        return TextEncoding::Utf16BE;
+    return TextEncoding::Ansi;
 }
 
 void openForReading(QFile &file)
@@ -192,11 +287,11 @@ qint64 FileSizeOf(const QString &path)
     return info.exists() ? info.size() : -1;
 }
 
-void AppendTextLines(QIODevice &device, TextEncoding encoding, LineList &lines, const QString &fileName)
+void AppendTextLines(QIODevice &device, TextEncoding encoding, LineList &lines, const QString &fileName, bool joinFolds)
 {
     const qsizetype before = lines.size();
     try {
-        appendDecoded(device, encoding, lines, fileName);
+        appendDecoded(device, encoding, lines, fileName, joinFolds);
     } catch (...) {
         lines.truncate(before);
         throw;
@@ -205,14 +300,17 @@ void AppendTextLines(QIODevice &device, TextEncoding encoding, LineList &lines, 
 
 void AppendTextLinesDetected(QIODevice &device, LineList &lines, const QString &fileName)
 {
-    const TextEncoding detected = DetectTextEncoding(QByteArrayView(device.peek(4)));
+    const QByteArray head = device.peek(4);
+    TextEncoding detected = DetectTextEncoding(QByteArrayView(head));
+    if (detected == TextEncoding::Ansi)
+        detected = unmarkedUtf16(head);
     if (detected != TextEncoding::Ansi) {
-        AppendTextLines(device, detected, lines, fileName);
+        AppendTextLines(device, detected, lines, fileName, true);
         return;
     }
     const qint64 start = device.pos();
     try {
-        AppendTextLines(device, TextEncoding::Utf8, lines, fileName);
+        AppendTextLines(device, TextEncoding::Utf8, lines, fileName, true);
     } catch (const TextFileError &) {
         if (!device.seek(start))
             throw;

@@ -45,10 +45,15 @@ void ReadTextLinesUtf8OrAnsi(const QString &path, LineList &lines);
 
 // The workers behind the above, reading from an open device and appending
 // to `lines`. On an error the lines added so far are removed again and
-// TextFileError names `fileName`.
-void AppendTextLines(QIODevice &device, TextEncoding encoding, LineList &lines, const QString &fileName);
-// As DetectTextEncoding + the rule for vCard files: the code page (no
-// signature) means strict UTF-8 with the code page as fall-back; any other
-// signature is read once in its encoding.
+// TextFileError names `fileName`. With `joinFolds`, UTF-8 text first loses
+// every fold that splits a character (a line break and one blank before a
+// UTF-8 continuation byte), as vCard writers leave them.
+void AppendTextLines(
+    QIODevice &device, TextEncoding encoding, LineList &lines, const QString &fileName, bool joinFolds = false);
+// The rule for vCard files: DetectTextEncoding, where no signature also
+// recognises UTF-16 without a mark by its first two ASCII characters; no
+// signature means strict UTF-8 with the code page as fall-back; any other
+// encoding is read once. The UTF-8 readings join folds inside characters;
+// the code page reads the original bytes.
 void AppendTextLinesDetected(QIODevice &device, LineList &lines, const QString &fileName);
 void AppendTextLinesDetected(const QString &path, LineList &lines);

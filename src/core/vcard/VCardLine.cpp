@@ -25,7 +25,8 @@ bool equalsUpper(QStringView line, QStringView upper)
 
 bool containsUrlMarker(QStringView line)
 {
-    const qsizetype n = line.size();
+    const qsizetype colon = line.indexOf(u':');
+    const qsizetype n = colon < 0 ? line.size() : colon + 1;
     for (qsizetype i = 0; i + 3 < n; ++i) {
         if (asciiUpper(line[i].unicode()) != u'U' || asciiUpper(line[i + 1].unicode()) != u'R'
             || asciiUpper(line[i + 2].unicode()) != u'L')
@@ -53,10 +54,22 @@ unsigned nameWords(QStringView line)
             words |= at(i, u"EMAIL", WordEmail);
             break;
         case u'P':
-            words |= at(i, u"PHOTO", WordPhoto);
+            words |= at(i, u"PHOTO", WordPhoto) | at(i, u"PAGER", WordPager);
             break;
         case u'N':
             words |= at(i, u"NOTE", WordNote);
+            break;
+        case u'C':
+            words |= at(i, u"CELL", WordCell);
+            break;
+        case u'M':
+            words |= at(i, u"MOBILE", WordMobile);
+            break;
+        case u'F':
+            words |= at(i, u"FAX", WordFax) | at(i, u"FBURL", WordFbUrl);
+            break;
+        case u'Q':
+            words |= at(i, u"QUOTED-PRINTABLE", WordQuotedPrintable);
             break;
         case u'O':
             words |= at(i, u"ORG", WordOrg);
@@ -103,6 +116,20 @@ bool startsWithBlank(QStringView line, bool tabsToo)
     return !line.isEmpty() && (line[0] == u' ' || (tabsToo && line[0] == u'\t'));
 }
 
+int versionOf(QStringView line)
+{
+    if (line.size() != 11 || !startsWithUpper(line, u"VERSION:"))
+        return 0;
+    const QStringView number = line.mid(8);
+    if (number == u"2.1")
+        return 21;
+    if (number == u"3.0")
+        return 30;
+    if (number == u"4.0")
+        return 40;
+    return 0;
+}
+
 bool mayVanish(QChar c)
 {
     switch (c.unicode()) {
@@ -142,9 +169,9 @@ std::vector<QString> splitNameParts(QStringView v, size_t limit)
                 part.append(v[p++]);
             }
         } else {
-            qsizetype end = v.indexOf(u';', p);
-            if (end < 0)
-                end = n;
+            qsizetype end = p;
+            while (end < n && v[end] != u';')
+                end += v[end] == u'\\' && end + 1 < n ? 2 : 1;
             part = v.mid(p, end - p).toString();
             p = end;
         }

@@ -7,18 +7,126 @@
 
 using namespace VCardLine;
 
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+enum class Property {
+    Ignored,
+    Begin,
+    End,
+    FormattedName,
+    Name,
+    Email,
+    Website,
+    Photo,
+    Note,
+    Organization,
+    Title,
+    Role,
+    Geolocation,
+    Revision,
+    Birthday,
+    Address,
+    Phone,
+};
+
+// The fixed order of tests: the first that holds decides.
+Property classify(QStringView line, unsigned words)
+{
+    if (equalsUpper(line, u"BEGIN:VCARD"))
+        return Property::Begin;
+    if (startsWithUpper(line, u"FN;") || startsWithUpper(line, u"FN:"))
+        return Property::FormattedName;
+    if (startsWithUpper(line, u"N;") || startsWithUpper(line, u"N:"))
+        return Property::Name;
+    if (words & WordEmail)
+        return Property::Email;
+    if (words & WordFbUrl)
+        return Property::Ignored; // a free/busy calendar address, not a web site
+    if (containsUrlMarker(line))
+        return Property::Website;
+    if (words & WordPhoto)
+        return Property::Photo;
+    if (words & WordNote)
+        return Property::Note;
+    if (words & WordOrg)
+        return Property::Organization;
+    if (words & WordTitle)
+        return Property::Title;
+    if (words & WordRole)
+        return Property::Role;
+    if (words & WordGeo)
+        return Property::Geolocation;
+    if (words & WordRev)
+        return Property::Revision;
+    if (words & WordBday)
+        return Property::Birthday;
+    if (words & WordAdr)
+        return Property::Address;
+    if (words & WordTel)
+        return Property::Phone;
+    if (equalsUpper(line, u"END:VCARD"))
+        return Property::End;
+    return Property::Ignored;
+}
+
+// BEGIN:VCARD or END:VCARD, in any letter case.
+bool mayStartCard(QStringView line)
+{
+    return line.size() == 9 || line.size() == 11;
+}
+
+// A quick test that holds for every line whose name part contains
+// "QUOTED-PRINTABLE" (ASCII letters in any case): Unicode case folding
+// matches all that ASCII folding does.
+bool mayBeQuotedPrintable(QStringView line)
+{
+    const qsizetype colon = line.indexOf(u':');
+    return colon >= 16 && line.left(colon).contains(u"QUOTED-PRINTABLE", Qt::CaseInsensitive);
+}
+
+// A phone value written as a "tel:" address loses that prefix.
+QString withoutTelPrefix(const QString &text)
+{
+    const QStringView v = TrimControl(text);
+    if (!startsWithUpper(v, u"TEL:"))
+        return text;
+    return v.mid(4).toString();
+}
+
+} // namespace
+
 VCardParser::VCardParser(const LineList &lines, QChar csvSeparator) : m_lines(lines), m_csvSeparator(csvSeparator)
 {
 }
 
 qsizetype VCardParser::CountRecords(const LineList &lines)
 {
+    VCardParser parser(lines, u',');
+    parser.m_countOnly = true;
+    ParsedContact unused;
     qsizetype count = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (equalsUpper(lines.at(i), u"END:VCARD"))
-            ++count;
-    }
+    while (parser.next(unused))
+        ++count;
     return count;
+}
+
+qsizetype VCardParser::CountCardBounds(const LineList &lines)
+{
+    qsizetype count = 0;
+    bool open = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringView line = lines.at(i);
+        if (equalsUpper(line, u"BEGIN:VCARD")) {
+            count += open ? 1 : 0;
+            open = true;
+        } else if (equalsUpper(line, u"END:VCARD")) {
+            ++count;
+            open = false;
+        }
+    }
+    return count + (open ? 1 : 0);
 }
 
 bool VCardParser::next(ParsedContact &contact)
@@ -27,49 +135,132 @@ bool VCardParser::next(ParsedContact &contact)
     while (m_pos < n) {
         const qsizetype i = m_pos++;
         const QStringView line = m_lines.at(i);
-        if (equalsUpper(line, u"BEGIN:VCARD")) {
-            reset();
-            continue;
-        }
-        if (startsWithUpper(line, u"FN;") || startsWithUpper(line, u"FN:")) {
-            setSlot(FormattedName, Kind::FormattedName, chainedRef(i));
-            continue;
-        }
-        if (startsWithUpper(line, u"N;") || startsWithUpper(line, u"N:")) {
-            m_pendingNames.push_back(chainedRef(i));
-            continue;
-        }
+        if (startsWithBlank(line, true))
+            continue; // continues the line before: that property took it in
+        if (m_countOnly && !mayStartCard(line) && !mayBeQuotedPrintable(line))
+            continue; // counting needs only card bounds and the lines notes take
         const unsigned words = nameWords(line);
-        if (words & WordEmail)
-            fillFirstEmpty(Email1, chainedRef(i));
-        else if (containsUrlMarker(line))
-            setSlot(Website, Kind::Plain, chainedRef(i));
-        else if (words & WordPhoto)
-            setSlot(Photo, Kind::Photo, foldedRef(i));
-        else if (words & WordNote)
-            setSlot(Notes, Kind::Note, foldedRef(i));
-        else if (words & WordOrg)
-            setSlot(Organization, Kind::Plain, chainedRef(i));
-        else if (words & WordTitle)
-            setSlot(Title, Kind::Plain, chainedRef(i));
-        else if (words & WordRole)
-            setSlot(Role, Kind::Plain, chainedRef(i));
-        else if (words & WordGeo)
-            setSlot(Geolocation, Kind::Plain, chainedRef(i));
-        else if (words & WordRev)
-            continue; // read and discarded: nothing depends on it
-        else if (words & WordBday)
-            setSlot(Birthday, Kind::Plain, chainedRef(i));
-        else if (words & WordAdr)
-            handleAddress(i, words);
-        else if (words & WordTel)
-            fillFirstEmpty(Phone1, chainedRef(i));
-        else if (equalsUpper(line, u"END:VCARD")) {
+        const auto property = classify(line, words);
+        switch (property) {
+        case Property::Begin:
+            if (m_open) {
+                // The card before was never closed: keep it, then read this
+                // line again to start the next one.
+                m_pos = i;
+                m_open = false;
+                emitContact(contact);
+                return true;
+            }
+            reset();
+            m_open = true;
+            break;
+        case Property::End:
+            m_open = false;
             emitContact(contact);
             return true;
+        case Property::Note:
+            readNote(i, words);
+            break;
+        case Property::Ignored:
+            if (const int version = versionOf(line))
+                m_version = version;
+            break;
+        case Property::Revision:
+            break; // read and discarded: nothing depends on it
+        default:
+            if (!m_countOnly)
+                readProperty(int(property), i, words);
+            break;
         }
     }
+    if (m_open) {
+        m_open = false;
+        emitContact(contact);
+        return true;
+    }
     return false;
+}
+
+void VCardParser::readProperty(int property, qsizetype i, unsigned words)
+{
+    switch (Property(property)) {
+    case Property::FormattedName:
+        setSlot(FormattedName, Kind::FormattedName, chainedRef(i, words));
+        break;
+    case Property::Name:
+        m_pendingNames.push_back(chainedRef(i, words));
+        break;
+    case Property::Email:
+        fillFirstEmpty(Email1, chainedRef(i, words));
+        break;
+    case Property::Website:
+        setSlot(Website, Kind::Plain, chainedRef(i, words));
+        break;
+    case Property::Photo:
+        setSlot(Photo, Kind::Photo, foldedRef(i, false, words & WordQuotedPrintable));
+        break;
+    case Property::Organization:
+        setSlot(Organization, Kind::Text, chainedRef(i, words));
+        break;
+    case Property::Title:
+        setSlot(Title, Kind::Text, chainedRef(i, words));
+        break;
+    case Property::Role:
+        setSlot(Role, Kind::Text, chainedRef(i, words));
+        break;
+    case Property::Geolocation:
+        setSlot(Geolocation, Kind::Plain, chainedRef(i, words));
+        break;
+    case Property::Birthday:
+        setSlot(Birthday, Kind::Plain, chainedRef(i, words));
+        break;
+    case Property::Address:
+        handleAddress(i, words);
+        break;
+    case Property::Phone:
+        readPhone(i, words);
+        break;
+    default:
+        break;
+    }
+}
+
+// How a note continues is decided when its line is read: quoted-printable
+// notes by their soft breaks, plain ones by the card's version so far. The
+// lines a quoted-printable note takes in are note text, never properties.
+void VCardParser::readNote(qsizetype i, unsigned words)
+{
+    if (words & WordQuotedPrintable) {
+        const ValueRef ref = quotedPrintableNoteRef(i);
+        m_pos = ref.tailEnd + 1;
+        if (!m_countOnly)
+            setSlot(Notes, Kind::NoteQuotedPrintable, ref);
+        return;
+    }
+    if (m_countOnly)
+        return;
+    if (m_version == 30 || m_version == 40)
+        setSlot(Notes, Kind::NoteUnfolded, foldedRef(i, true, false));
+    else
+        setSlot(Notes, Kind::NoteFolded, foldedRef(i, false, false));
+}
+
+// A FAX or PAGER number asks for no slot; otherwise CELL or MOBILE asks for
+// the first, HOME for the second, WORK for the third. Slots are given out
+// when the card ends (placePhones).
+void VCardParser::readPhone(qsizetype i, unsigned words)
+{
+    Phone phone;
+    if (!(words & (WordFax | WordPager))) {
+        if (words & (WordCell | WordMobile))
+            phone.wanted = 0;
+        else if (words & WordHome)
+            phone.wanted = 1;
+        else if (words & WordWork)
+            phone.wanted = 2;
+    }
+    setSlot(phone.value, Kind::Phone, chainedRef(i, words));
+    m_phones.push_back(std::move(phone));
 }
 
 void VCardParser::reset()
@@ -78,25 +269,27 @@ void VCardParser::reset()
         if (slot.state != Slot::State::Unset)
             slot = Slot();
     }
+    m_phones.clear();
     for (QString &part : m_nameParts)
         part.clear();
     m_pendingNames.clear();
     m_wholeNameEmpty = true;
+    m_version = 0;
 }
 
 void VCardParser::handleAddress(qsizetype i, unsigned words)
 {
     if (words & WordXAbAdr)
         return;
-    const ValueRef ref = chainedRef(i);
+    const ValueRef ref = chainedRef(i, words);
     if (words & WordHome)
-        setSlot(Address, Kind::Plain, ref);
+        setSlot(Address, Kind::Address, ref);
     else if (words & WordWork)
-        setSlot(AddressWork, Kind::Plain, ref);
+        setSlot(AddressWork, Kind::Address, ref);
     else if (slotIsEmpty(m_slots[Address]))
-        setSlot(Address, Kind::Plain, ref);
+        setSlot(Address, Kind::Address, ref);
     else
-        setSlot(AddressWork, Kind::Plain, ref);
+        setSlot(AddressWork, Kind::Address, ref);
 }
 
 void VCardParser::fillFirstEmpty(int first, const ValueRef &ref)
@@ -111,7 +304,11 @@ void VCardParser::fillFirstEmpty(int first, const ValueRef &ref)
 
 void VCardParser::setSlot(int index, Kind kind, const ValueRef &ref)
 {
-    Slot &slot = m_slots[size_t(index)];
+    setSlot(m_slots[size_t(index)], kind, ref);
+}
+
+void VCardParser::setSlot(Slot &slot, Kind kind, const ValueRef &ref)
+{
     slot.state = Slot::State::Pending;
     slot.kind = kind;
     slot.ref = ref;
@@ -134,36 +331,92 @@ bool VCardParser::slotIsEmpty(Slot &slot)
     return slot.empty == 1;
 }
 
+// A number is empty when its value is, or when it holds nothing but the
+// "tel:" prefix; only such values are worked out here.
+bool VCardParser::phoneIsEmpty(Slot &slot)
+{
+    if (slotIsEmpty(slot))
+        return true;
+    if (slot.state == Slot::State::Pending
+        && !startsWithUpper(TrimControl(valueOf(m_lines.at(slot.ref.line))), u"TEL:"))
+        return false;
+    return slotText(slot).isEmpty();
+}
+
 const QString &VCardParser::slotText(Slot &slot)
 {
     if (slot.state != Slot::State::Pending)
         return slot.text;
+    const ValueRef &ref = slot.ref;
     switch (slot.kind) {
     case Kind::Plain:
-        slot.text = decoded(rawValue(slot.ref), slot.ref.line);
+        slot.text = decoded(rawValue(ref), ref);
+        break;
+    case Kind::Phone:
+        slot.text = withoutTelPrefix(decoded(rawValue(ref), ref));
+        break;
+    case Kind::Text:
+        slot.text = UnescapeText(decoded(rawValue(ref), ref), u" ");
         break;
     case Kind::FormattedName:
-        slot.text = decoded(rawValue(slot.ref), slot.ref.line);
+        slot.text = UnescapeText(decoded(rawValue(ref), ref), u" ");
         slot.text.replace(m_csvSeparator, u' ');
         slot.text.replace(u';', u' ');
         break;
-    case Kind::Note:
-        slot.text = foldedValue(slot.ref);
-        if (slot.text.contains(u'\\')) {
-            slot.text.replace(QLatin1String("\\n"), QLatin1String("\r\n"));
-            slot.text.replace(QLatin1String("\\N"), QLatin1String("\r\n"));
-        }
+    case Kind::Address:
+        slot.text = UnescapeAddress(decoded(rawValue(ref), ref));
+        break;
+    case Kind::NoteQuotedPrintable:
+        slot.text = UnescapeText(quotedPrintableNote(ref), kCrLf);
+        break;
+    case Kind::NoteFolded:
+        slot.text = UnescapeText(foldedValue(ref, false), kCrLf);
+        break;
+    case Kind::NoteUnfolded:
+        slot.text = UnescapeText(unfoldedValue(ref), kCrLf);
         break;
     case Kind::Photo:
-        slot.text = foldedValue(slot.ref);
+        slot.text = foldedValue(ref, ref.quotedPrintable);
         break;
     }
     slot.state = Slot::State::Ready;
     return slot.text;
 }
 
+// Numbers that ask for a slot take it while it is empty, in file order;
+// then the others take the first empty slot in file order. The rest are
+// dropped. Untyped numbers thus fill the slots in file order.
+void VCardParser::placePhones(std::array<QString, 3> &phones)
+{
+    std::array<bool, 3> filled {};
+    std::vector<bool> placed(m_phones.size());
+    for (size_t k = 0; k < m_phones.size(); ++k) {
+        Phone &phone = m_phones[k];
+        if (phone.wanted < 0 || filled[size_t(phone.wanted)] || phoneIsEmpty(phone.value))
+            continue;
+        phones[size_t(phone.wanted)] = CleanImportedValue(slotText(phone.value));
+        filled[size_t(phone.wanted)] = true;
+        placed[k] = true;
+    }
+    for (size_t k = 0; k < m_phones.size(); ++k) {
+        const auto open = std::find(filled.begin(), filled.end(), false);
+        if (open == filled.end())
+            break;
+        if (placed[k] || phoneIsEmpty(m_phones[k].value))
+            continue;
+        phones[size_t(open - filled.begin())] = CleanImportedValue(slotText(m_phones[k].value));
+        *open = true;
+    }
+}
+
+// The working set is emptied after every card, so a card without
+// BEGIN:VCARD never inherits another contact's values.
 void VCardParser::emitContact(ParsedContact &c)
 {
+    if (m_countOnly) {
+        reset();
+        return;
+    }
     resolveNames();
     const QString formattedName = TrimControl(slotText(m_slots[FormattedName])).toString();
     if (m_wholeNameEmpty)
@@ -185,15 +438,15 @@ void VCardParser::emitContact(ParsedContact &c)
     c.addressWork = CleanImportedValue(slotText(m_slots[AddressWork]));
     c.notes = CleanImportedValue(slotText(m_slots[Notes]));
     c.photo = CleanImportedValue(slotText(m_slots[Photo]));
-    for (size_t k = 0; k < 3; ++k) {
-        c.phones[k] = CleanImportedValue(slotText(m_slots[Phone1 + k]));
+    c.phones = {};
+    placePhones(c.phones);
+    for (size_t k = 0; k < 3; ++k)
         c.emails[k] = CleanImportedValue(slotText(m_slots[Email1 + k]));
-    }
+    reset();
 }
 
-// The N lines since the last contact, newest first, give the name parts; a
-// part the newest line lacks comes from an older line that has it, else
-// it keeps the value it had.
+// The N lines since the card began, newest first, give the name parts; a
+// part the newest line lacks comes from an older line that has it.
 void VCardParser::resolveNames()
 {
     if (m_pendingNames.empty())
@@ -212,7 +465,8 @@ void VCardParser::resolveNames()
         for (size_t k = firstOpen; k < parts.size(); ++k) {
             if (!open[k])
                 continue;
-            m_nameParts[k] = TrimControl(SemicolonsToSpaces(decoded(parts[k], it->line))).toString();
+            const QString part = UnescapeText(decoded(parts[k], *it), u" ");
+            m_nameParts[k] = TrimControl(SemicolonsToSpaces(part)).toString();
             open[k] = false;
         }
         while (firstOpen < open.size() && !open[firstOpen])
@@ -221,19 +475,33 @@ void VCardParser::resolveNames()
     m_pendingNames.clear();
 }
 
-VCardParser::ValueRef VCardParser::chainedRef(qsizetype i)
+// Only a quoted-printable line continues on the next by a trailing "=";
+// then lines that begin with a space or a tab are unfolded onto it.
+VCardParser::ValueRef VCardParser::chainedRef(qsizetype i, unsigned words)
 {
     const QStringView line = m_lines.at(i);
-    ValueRef ref {i, i, i};
-    if (line.endsWith(u'=') && line.indexOf(u':') >= 0)
+    const bool quotedPrintable = words & WordQuotedPrintable;
+    ValueRef ref {i, i, i, quotedPrintable};
+    if (quotedPrintable && line.endsWith(u'=') && line.indexOf(u':') >= 0)
         ref.chainEnd = chainEnd(i);
     ref.tailEnd = runEnd(ref.chainEnd, true);
     return ref;
 }
 
-VCardParser::ValueRef VCardParser::foldedRef(qsizetype i)
+VCardParser::ValueRef VCardParser::foldedRef(qsizetype i, bool tabsToo, bool quotedPrintable)
 {
-    return ValueRef {i, i, runEnd(i, false)};
+    return ValueRef {i, i, runEnd(i, tabsToo), quotedPrintable};
+}
+
+// A quoted-printable note: its line and the lines its soft breaks take in,
+// then each folded piece (a line that begins with a space) with the lines
+// its own soft breaks take in.
+VCardParser::ValueRef VCardParser::quotedPrintableNoteRef(qsizetype i)
+{
+    qsizetype k = softBreakEnd(i);
+    while (k + 1 < m_lines.size() && startsWithBlank(m_lines.at(k + 1), false))
+        k = softBreakEnd(k + 1);
+    return ValueRef {i, i, k, true};
 }
 
 // The last line joined to line j by trailing "=": each line ending in "="
@@ -242,11 +510,17 @@ qsizetype VCardParser::chainEnd(qsizetype j)
 {
     if (j >= m_chainStart && j <= m_chainEnd)
         return m_chainEnd;
+    const qsizetype k = softBreakEnd(j);
+    m_chainStart = j;
+    m_chainEnd = k;
+    return k;
+}
+
+qsizetype VCardParser::softBreakEnd(qsizetype j) const
+{
     qsizetype k = j;
     while (k + 1 < m_lines.size() && m_lines.at(k).endsWith(u'=') && !IsBlank(m_lines.at(k + 1)))
         ++k;
-    m_chainStart = j;
-    m_chainEnd = k;
     return k;
 }
 
@@ -286,25 +560,73 @@ QString VCardParser::rawValue(const ValueRef &ref) const
     return raw;
 }
 
-QString VCardParser::foldedValue(const ValueRef &ref) const
+// The value of the first line, then each folded piece after CR LF; with
+// `decode`, every piece decoded by itself in the first line's charset.
+QString VCardParser::foldedValue(const ValueRef &ref, bool decode) const
 {
-    QString text = decoded(valueOf(m_lines.at(ref.line)).toString(), ref.line);
+    const QString charset = decode ? charsetOf(ref.line) : QString();
+    const auto piece
+        = [&](QStringView text) { return decode ? DecodeQuotedPrintableValue(text, charset) : text.toString(); };
+    QString text = piece(valueOf(m_lines.at(ref.line)));
     for (qsizetype k = ref.line + 1; k <= ref.tailEnd; ++k) {
-        text.append(QLatin1String("\r\n"));
-        text.append(decoded(m_lines.at(k).mid(1).toString(), ref.line));
+        text.append(kCrLf);
+        text.append(piece(m_lines.at(k).mid(1)));
     }
     return text;
 }
 
-// Whether a plain value decodes to the empty text. Scanning stops at the
-// first character that must survive decoding, which is never further than
-// the next property line, so repeated checks stay linear.
+// The value of the first line with each continuation line appended less
+// its first character: line breaks come only from "\n".
+QString VCardParser::unfoldedValue(const ValueRef &ref) const
+{
+    QString text = valueOf(m_lines.at(ref.line)).toString();
+    for (qsizetype k = ref.line + 1; k <= ref.tailEnd; ++k)
+        text.append(m_lines.at(k).mid(1));
+    return text;
+}
+
+// Each piece joins its soft breaks (the "=" goes, the next line comes
+// unchanged, even when it begins with a space) and is decoded by itself;
+// pieces are joined by CR LF, and every line break decoded is CR LF.
+QString VCardParser::quotedPrintableNote(const ValueRef &ref) const
+{
+    const QString charset = charsetOf(ref.line);
+    QString text;
+    qsizetype j = ref.line;
+    while (j <= ref.tailEnd) {
+        QString raw = (j == ref.line ? valueOf(m_lines.at(j)) : m_lines.at(j).mid(1)).toString();
+        qsizetype k = j;
+        while (k < ref.tailEnd && m_lines.at(k).endsWith(u'=') && !IsBlank(m_lines.at(k + 1))) {
+            raw.chop(1);
+            raw.append(m_lines.at(k + 1));
+            ++k;
+        }
+        if (j > ref.line)
+            text.append(kCrLf);
+        text.append(DecodeQuotedPrintableNote(raw, charset));
+        j = k + 1;
+    }
+    return LineBreaksToCrLf(text);
+}
+
+// Whether a value comes out as the empty text. Scanning stops at the first
+// character that must survive, which is never further than the next
+// property line, so repeated checks stay linear.
 bool VCardParser::decodesToNothing(const ValueRef &ref) const
 {
+    QStringView first = valueOf(m_lines.at(ref.line));
+    if (!ref.quotedPrintable) {
+        if (!first.isEmpty())
+            return false;
+        for (qsizetype k = ref.line + 1; k <= ref.tailEnd; ++k) {
+            if (m_lines.at(k).size() > 1)
+                return false;
+        }
+        return true;
+    }
     const auto survives = [](QStringView piece) {
         return std::any_of(piece.begin(), piece.end(), [](QChar c) { return !mayVanish(c); });
     };
-    QStringView first = valueOf(m_lines.at(ref.line));
     if (ref.chainEnd > ref.line)
         first.chop(1);
     if (survives(first))
@@ -357,12 +679,14 @@ QString VCardParser::charsetOf(qsizetype line) const
     return name.mid(start, end < 0 ? -1 : end - start);
 }
 
-// Quoted-printable decoding in the charset of the value's own line.
-QString VCardParser::decoded(const QString &raw, qsizetype line) const
+// A value of a line that declares quoted-printable, decoded in its line's
+// charset; a decoded line break becomes a space, so no one-line value holds
+// a control character. Other values stay exactly as written.
+QString VCardParser::decoded(const QString &raw, const ValueRef &ref) const
 {
-    if (!raw.contains(u'='))
+    if (!ref.quotedPrintable || !raw.contains(u'='))
         return raw;
-    return DecodeQuotedPrintableValue(raw, charsetOf(line));
+    return LineBreaksToSpaces(DecodeQuotedPrintableValue(raw, charsetOf(ref.line)));
 }
 
 std::vector<ParsedContact> ParseVCardLines(const LineList &lines, QChar csvSeparator)

@@ -10,12 +10,15 @@
 #include <cstdint>
 #include <vector>
 
-// Reads vCard text lines into contacts, one per END:VCARD line, in order.
-// The parser is line-oriented and version-agnostic: each line is
-// classified by fixed prefix and substring tests on its upper-cased form
-// (ASCII letters only), the first test that holds decides, and every line
-// is examined once even when an earlier value took it as a continuation.
-// Nothing is stored or shown; bad input degrades, it never fails.
+// Reads vCard text lines into contacts, in order: one at each END:VCARD
+// line, and one for a card that BEGIN:VCARD opened and nothing closed (at
+// the next BEGIN:VCARD or at the end of the lines). Each line is classified
+// by fixed prefix and substring tests on its upper-cased form (ASCII
+// letters only); the first test that holds decides. A line that begins with
+// a space or a tab continues the line before it and is never examined on
+// its own. Quoted-printable decoding and the equals-sign continuation apply
+// only to lines that declare QUOTED-PRINTABLE. Nothing is stored or shown;
+// bad input degrades, it never fails.
 //
 // A value is worked out only when a contact is emitted (or when a slot
 // choice needs to know whether a value is empty), so lines that are
@@ -25,23 +28,39 @@ public:
     // `csvSeparator` is replaced by a space in the formatted name.
     VCardParser(const LineList &lines, QChar csvSeparator);
 
-    // Reads on to the next END:VCARD line and fills `contact` from it.
-    // False when the lines are used up.
+    // Reads on to the next contact and fills `contact` from it. False when
+    // the lines are used up.
     bool next(ParsedContact &contact);
 
     // The number of contacts next() will give for these lines.
     static qsizetype CountRecords(const LineList &lines);
+    // The same from the card bounds alone (END:VCARD lines, and cards that
+    // BEGIN:VCARD opened and nothing closed), in a fraction of the time: it
+    // differs only where a quoted-printable note takes in such a line.
+    static qsizetype CountCardBounds(const LineList &lines);
 
 private:
-    enum class Kind : std::uint8_t { Plain, FormattedName, Note, Photo };
+    // How a value is made from its lines and unescaped.
+    enum class Kind : std::uint8_t {
+        Plain, // EMAIL, URL, GEO, BDAY: backslashes as written
+        Phone, // as Plain, without a "tel:" prefix
+        Text, // ORG, TITLE, ROLE
+        FormattedName,
+        Address,
+        NoteQuotedPrintable, // soft breaks, then folded pieces after CR LF
+        NoteFolded, // 2.1 or no version: folded pieces after CR LF
+        NoteUnfolded, // 3.0 and 4.0: continuation lines joined directly
+        Photo,
+    };
 
     // The lines a value is made of: the value of `line`, the lines joined to
-    // it by trailing "=" up to `chainEnd`, then the folded lines up to
+    // it by trailing "=" up to `chainEnd`, then the continuation lines up to
     // `tailEnd` (for NOTE and PHOTO there is no chain: chainEnd == line).
     struct ValueRef {
         qsizetype line = -1;
         qsizetype chainEnd = -1;
         qsizetype tailEnd = -1;
+        bool quotedPrintable = false;
     };
 
     struct Slot {
@@ -51,6 +70,12 @@ private:
         std::int8_t empty = -1; // cached emptiness of a pending value
         ValueRef ref;
         QString text;
+    };
+
+    // A TEL line: the slot its type asks for (-1: none) and its value.
+    struct Phone {
+        std::int8_t wanted = -1;
+        Slot value;
     };
 
     enum SlotIndex {
@@ -65,37 +90,50 @@ private:
         AddressWork,
         Notes,
         Photo,
-        Phone1,
-        Email1 = Phone1 + 3,
+        Email1,
         SlotCount = Email1 + 3,
     };
 
     void reset();
     void emitContact(ParsedContact &contact);
+    void readProperty(int property, qsizetype i, unsigned words);
+    void readNote(qsizetype i, unsigned words);
+    void readPhone(qsizetype i, unsigned words);
     void handleAddress(qsizetype i, unsigned words);
     void fillFirstEmpty(int first, const ValueRef &ref);
     void setSlot(int index, Kind kind, const ValueRef &ref);
+    void setSlot(Slot &slot, Kind kind, const ValueRef &ref);
     bool slotIsEmpty(Slot &slot);
+    bool phoneIsEmpty(Slot &slot);
     const QString &slotText(Slot &slot);
+    void placePhones(std::array<QString, 3> &phones);
     void resolveNames();
 
-    ValueRef chainedRef(qsizetype i);
-    ValueRef foldedRef(qsizetype i);
+    ValueRef chainedRef(qsizetype i, unsigned words);
+    ValueRef foldedRef(qsizetype i, bool tabsToo, bool quotedPrintable);
+    ValueRef quotedPrintableNoteRef(qsizetype i);
     qsizetype chainEnd(qsizetype j);
+    qsizetype softBreakEnd(qsizetype j) const;
     qsizetype runEnd(qsizetype after, bool tabsToo);
 
     QString rawValue(const ValueRef &ref) const;
-    QString foldedValue(const ValueRef &ref) const;
+    QString foldedValue(const ValueRef &ref, bool decode) const;
+    QString unfoldedValue(const ValueRef &ref) const;
+    QString quotedPrintableNote(const ValueRef &ref) const;
     bool decodesToNothing(const ValueRef &ref) const;
     qsizetype semicolonBound(const ValueRef &ref);
     QString charsetOf(qsizetype line) const;
-    QString decoded(const QString &raw, qsizetype line) const;
+    QString decoded(const QString &raw, const ValueRef &ref) const;
 
     const LineList &m_lines;
     const QChar m_csvSeparator;
     qsizetype m_pos = 0;
+    bool m_countOnly = false; // CountRecords: walk the lines, build nothing
+    bool m_open = false; // BEGIN:VCARD read, END:VCARD not yet
+    int m_version = 0; // of the VERSION line read since the card began
 
     std::array<Slot, SlotCount> m_slots;
+    std::vector<Phone> m_phones;
     std::array<QString, 5> m_nameParts; // family, given, additional, prefix, suffix
     std::vector<ValueRef> m_pendingNames;
     bool m_wholeNameEmpty = true;

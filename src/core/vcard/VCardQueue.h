@@ -40,7 +40,8 @@ struct VCardFileResult {
     VCardVersion version = VCardVersion::None;
 };
 
-// Queues one file: reads it (a byte-order signature decides its encoding;
-// without one, strict UTF-8 with Windows-1252 as the fall-back), appends
+// Queues one file: reads it (a byte-order signature, or the zero bytes of
+// UTF-16 without one, decides its encoding; otherwise strict UTF-8 with the
+// ANSI code page as the fall-back), appends
 // its lines and one empty line to `importLines`, and detects the version.
 VCardFileResult VCFEkle(LineList &importLines, const QString &path);

@@ -1,6 +1,6 @@
 #include "core/vcard/VCardValues.h"
 
-#include "core/text/Windows1252.h"
+#include "core/text/AnsiCodePage.h"
 #include "core/vcard/TextDecoder.h"
 
 #include <QByteArray>
@@ -24,9 +24,10 @@ int hexValue(char c)
     return -1;
 }
 
-// Deletes every "=00", then turns every "=0A" / "=0a" into a space; each a
-// single left-to-right pass whose output is not scanned again.
-QString dropEncodedBreaks(QStringView text)
+// Deletes every "=00", then (unless `keepLineFeeds`) turns every "=0A" /
+// "=0a" into a space; each a single left-to-right pass whose output is not
+// scanned again.
+QString dropEncodedBreaks(QStringView text, bool keepLineFeeds)
 {
     QString deleted;
     deleted.reserve(text.size());
@@ -37,6 +38,8 @@ QString dropEncodedBreaks(QStringView text)
         }
         deleted.append(text[i]);
     }
+    if (keepLineFeeds)
+        return deleted;
     QString out;
     out.reserve(deleted.size());
     for (qsizetype i = 0; i < deleted.size(); ++i) {
@@ -93,20 +96,22 @@ QByteArray decodeEscapes(const QByteArray &in)
     return out;
 }
 
-// Bytes that are not UTF-8, in the named charset when it knows them.
+// Bytes that are not UTF-8, in the named charset when it knows them, and
+// otherwise in the ANSI code page.
 QString decodeInCharset(const QByteArray &bytes, QStringView charset)
 {
     const QString name = charset.trimmed().toString().toUpper();
+    const AnsiCodePage &ansi = AnsiCodePage::Current();
     if (name.isEmpty() || name == u"UTF-8" || name == u"UTF8")
-        return Windows1252::decode(bytes);
+        return ansi.decode(bytes);
     if (name == u"WINDOWS-1252" || name == u"CP1252")
-        return Windows1252::decode(bytes);
+        return AnsiCodePage::ForNumber(1252).decode(bytes);
     QStringDecoder decoder(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
     if (!decoder.isValid())
-        return Windows1252::decode(bytes);
+        return ansi.decode(bytes);
     QString text = decoder.decode(bytes);
     if (decoder.hasError() || text.isEmpty())
-        return Windows1252::decode(bytes);
+        return ansi.decode(bytes);
     return text;
 }
 
@@ -164,12 +169,124 @@ QString CleanImportedValue(QStringView text)
     return out;
 }
 
-QString DecodeQuotedPrintableValue(QStringView text, QStringView charset)
+namespace {
+
+QString decodeQuotedPrintable(QStringView text, QStringView charset, bool keepLineFeeds)
 {
     if (!text.contains(u'='))
         return text.toString();
-    const QByteArray bytes = decodeEscapes(latin1Bytes(dropEncodedBreaks(text)));
+    const QByteArray bytes = decodeEscapes(latin1Bytes(dropEncodedBreaks(text, keepLineFeeds)));
     if (IsValidUtf8(bytes))
         return QString::fromUtf8(bytes);
     return decodeInCharset(bytes, charset);
+}
+
+bool hasLineBreak(const QString &text)
+{
+    return text.contains(u'\r') || text.contains(u'\n');
+}
+
+} // namespace
+
+QString DecodeQuotedPrintableValue(QStringView text, QStringView charset)
+{
+    return decodeQuotedPrintable(text, charset, false);
+}
+
+QString DecodeQuotedPrintableNote(QStringView text, QStringView charset)
+{
+    return decodeQuotedPrintable(text, charset, true);
+}
+
+QString LineBreaksToSpaces(QString text)
+{
+    if (!hasLineBreak(text))
+        return text;
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    return text;
+}
+
+QString LineBreaksToCrLf(QString text)
+{
+    if (!hasLineBreak(text))
+        return text;
+    QString out;
+    out.reserve(text.size() + 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n') {
+            out.append(c);
+            continue;
+        }
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        out.append(QLatin1String("\r\n"));
+    }
+    return out;
+}
+
+namespace {
+
+// Reads the pairs of `text` left to right; `replace` gives the text of a
+// pair (its second character) or nullopt to keep the pair as written.
+template <typename Replace> QString unescape(const QString &text, Replace replace)
+{
+    if (!text.contains(u'\\'))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != u'\\' || i + 1 == n) {
+            out.append(c);
+            continue;
+        }
+        const QChar next = text[++i];
+        if (!replace(next, out)) {
+            out.append(c);
+            out.append(next);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QString UnescapeText(const QString &text, QStringView lineBreak)
+{
+    return unescape(text, [lineBreak](QChar next, QString &out) {
+        switch (next.unicode()) {
+        case u'\\':
+        case u',':
+        case u';':
+            out.append(next);
+            return true;
+        case u'n':
+        case u'N':
+            out.append(lineBreak);
+            return true;
+        default:
+            return false;
+        }
+    });
+}
+
+QString UnescapeAddress(const QString &text)
+{
+    return unescape(text, [](QChar next, QString &out) {
+        switch (next.unicode()) {
+        case u',':
+            out.append(next);
+            return true;
+        case u'n':
+        case u'N':
+            out.append(u' ');
+            return true;
+        default:
+            return false;
+        }
+    });
 }

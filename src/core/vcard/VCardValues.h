@@ -28,3 +28,21 @@ QString CleanImportedValue(const QString &text);
 // `charset` (a name such as ISO-8859-2, unknown names ignored), and
 // otherwise in the code page; never with replacement characters.
 QString DecodeQuotedPrintableValue(QStringView text, QStringView charset = {});
+// The same for a note: "=0A" is decoded like any other byte, so the note
+// keeps its line breaks.
+QString DecodeQuotedPrintableNote(QStringView text, QStringView charset = {});
+
+// Every CR LF, lone CR and lone LF becomes one space.
+QString LineBreaksToSpaces(QString text);
+// Every CR LF, lone CR and lone LF becomes CR LF.
+QString LineBreaksToCrLf(QString text);
+
+// vCard backslash escapes, read left to right: a backslash and the
+// character after it are one pair, replaced at once.
+// Text values (FN, N components, ORG, TITLE, ROLE, NOTE): "\\", "\," and
+// "\;" give the character after the backslash; "\n" and "\N" give
+// `lineBreak`. Any other pair stays as written.
+QString UnescapeText(const QString &text, QStringView lineBreak);
+// Addresses keep their seven ";"-separated parts: only "\," gives ",", and
+// "\n" or "\N" gives a space; every other pair stays as written.
+QString UnescapeAddress(const QString &text);

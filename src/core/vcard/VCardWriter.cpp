@@ -3,6 +3,7 @@
 #include "core/store/InfoTypes.h"
 #include "core/text/TextLines.h"
 #include "core/vcard/QuotedPrintable.h"
+#include "core/vcard/VCardValues.h"
 
 namespace {
 
@@ -23,6 +24,9 @@ struct Types {
     int suffix = typeIndex("Suffix");
     int notes = typeIndex("Notes");
     int photo = typeIndex("Photo");
+    int organization = typeIndex("Organization");
+    int title = typeIndex("Title");
+    int role = typeIndex("Role");
     // The values of the property lines after FN, in file order.
     std::array<int, 14> props = {
         typeIndex("Phone1"),
@@ -72,6 +76,25 @@ std::array<QString, 15> plainNames(VCardVersion version)
         QStringLiteral("ROLE"),
         QStringLiteral("GEO"),
     };
+}
+
+// Text values (FN, the N parts, ORG, TITLE, ROLE, NOTE) are read back with
+// backslash escapes, so a backslash is written as two.
+QString escapeBackslashes(const QString &text)
+{
+    if (!text.contains(u'\\'))
+        return text;
+    QString out = text;
+    out.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+    return out;
+}
+
+// A one-line value: a line break inside it would end the property (or the
+// card) early, so each becomes a space.
+QString oneLine(const QString &text, bool escaped)
+{
+    const QString line = LineBreaksToSpaces(text);
+    return escaped ? escapeBackslashes(line) : line;
 }
 
 bool isBlank(QStringView text)
@@ -155,20 +178,29 @@ void VCardWriter::emitContact(Sink &&entry, const QString &fullName, const Conta
     for (const QString *part : nameParts) {
         if (part != nameParts[0])
             n += QLatin1Char(';');
-        n += m_qp ? QuotedPrintableYap(*part) : *part;
+        const QString text = oneLine(*part, true);
+        n += m_qp ? QuotedPrintableYap(text) : text;
     }
     entry(m_qp ? QStringLiteral("N") + kQpParams : QStringLiteral("N:"), n);
 
-    auto property = [&](const QString &prefix, const QString &value) {
-        if (!value.isEmpty())
-            entry(prefix, m_qp ? QuotedPrintableYap(value) : value);
+    auto property = [&](const QString &prefix, const QString &value, bool escaped) {
+        if (value.isEmpty())
+            return;
+        const QString text = oneLine(value, escaped);
+        entry(prefix, m_qp ? QuotedPrintableYap(text) : text);
     };
-    property(m_prefixes[0], fullName);
-    for (size_t i = 0; i < t.props.size(); ++i)
-        property(m_prefixes[i + 1], values[t.props[i]]);
+    property(m_prefixes[0], fullName, true);
+    for (size_t i = 0; i < t.props.size(); ++i) {
+        const int type = t.props[i];
+        property(m_prefixes[i + 1], values[type], type == t.organization || type == t.title || type == t.role);
+    }
 
-    const QStringList notes = NoteLines(values[t.notes]);
-    if (m_version == VCardVersion::V40) {
+    QStringList notes = NoteLines(values[t.notes]);
+    for (QString &line : notes)
+        line = escapeBackslashes(line);
+    // 4.0, and 3.0 without quoted-printable: one line with "\n" breaks;
+    // a 3.0 reader would glue folded lines together.
+    if (m_version == VCardVersion::V40 || (m_version == VCardVersion::V30 && !m_qp)) {
         if (!notes.isEmpty())
             entry(QStringLiteral("NOTE:"), notes.join(QLatin1String("\\n")));
     } else {

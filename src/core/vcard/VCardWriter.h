@@ -10,9 +10,11 @@
 
 // The vCard entries of one contact: BEGIN, VERSION, N (always), the other
 // property lines whose value is not empty, the notes, the photo, END.
-// Values are written as stored, without vCard escaping; with
-// quoted-printable (2.1 and 3.0 only) every property value and note line is
-// passed through QuotedPrintableYap.
+// Values are written as stored except that a line break inside a one-line
+// value becomes a space and the text values (FN, the N parts, ORG, TITLE,
+// ROLE, NOTE) write each backslash as two; commas and semicolons stay as
+// they are. With quoted-printable (2.1 and 3.0 only) every property value
+// and note line is passed through QuotedPrintableYap.
 class VCardWriter : public ExportFormat {
 public:
     // quotedPrintable is ignored for 4.0.
