@@ -108,6 +108,25 @@ TEST_F(ExportFrameTest, ListLengthIsReadAgainAsTheWalkGoes)
     EXPECT_TRUE(grown.endsWith("FN:N15\r\nEND:VCARD\r\n"));
 }
 
+TEST_F(ExportFrameTest, AnEditDuringTheWalkReachesTheRowsAfterIt)
+{
+    storeContacts(200);
+    int calls = 0;
+    const ExportFrame::Result r = save(file("edited.vcf"), ExportRows::of(rowsUpTo(200)), [&](int, int) {
+        if (++calls == 1) {
+            ws().SaveContactValue(ws().ActiveBookNo, 150, QStringLiteral("FirstName"), QStringLiteral("Edited"));
+            ws().SaveContactValue(ws().ActiveBookNo, 10, QStringLiteral("FirstName"), QStringLiteral("Too late"));
+        }
+        return true;
+    });
+    ASSERT_TRUE(r.written);
+    const QByteArray text = readFile(file("edited.vcf"));
+    EXPECT_TRUE(text.contains("N:;Edited;;;\r\n"));
+    EXPECT_FALSE(text.contains("N:;N150;;;\r\n"));
+    EXPECT_TRUE(text.contains("N:;N10;;;\r\n"));
+    EXPECT_TRUE(text.contains("N:;N200;;;\r\n"));
+}
+
 TEST_F(ExportFrameTest, CancelLeavesTheEarlierFile)
 {
     storeContacts(100);

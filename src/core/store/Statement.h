@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 
@@ -29,6 +30,8 @@ public:
     void run();
 
     QString text(int column) const;
+    // The column's UTF-8 as SQLite holds it, valid until the next step.
+    QByteArrayView utf8(int column) const;
     qint64 integer(int column) const;
     bool isNull(int column) const;
 
