@@ -16,12 +16,7 @@ constexpr const char *kSelectBook
 // exact, case included, as the single-contact query's comparison is.
 int typePosition(QByteArrayView name)
 {
-    static const std::array<QByteArray, InfoTypes::kCount> names = [] {
-        std::array<QByteArray, InfoTypes::kCount> n;
-        for (int i = 0; i < InfoTypes::kCount; ++i)
-            n[size_t(i)] = InfoTypes::all()[size_t(i)].toLatin1();
-        return n;
-    }();
+    const auto &names = InfoTypes::utf8Names();
     for (int i = 0; i < InfoTypes::kCount; ++i) {
         if (names[size_t(i)] == name)
             return i;
