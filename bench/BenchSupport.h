@@ -2,8 +2,10 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace bench {
 
@@ -13,5 +15,37 @@ double bestOf(int runs, const std::function<void()> &work);
 double peakMemoryMb();
 // A fresh copy of the built empty.db at `path`.
 void copyTemplate(const QString &path);
+
+// The middle value (the mean of the two middle ones for an even count).
+double median(std::vector<double> values);
+
+// One timing: wall seconds and processor seconds (all threads, user and
+// system). On a loaded machine the processor time is the steadier figure.
+struct Sample {
+    double wall = 0;
+    double cpu = 0;
+};
+
+// Processor seconds of this process so far.
+double cpuSeconds();
+// Processor seconds of the waited-for child processes so far.
+double childCpuSeconds();
+
+// Runs each step once per round, in turn, for `rounds` rounds, and gives
+// each step's medians. Absolute times on a shared machine drift from minute
+// to minute; taking the program and its floor in alternation lets the drift
+// hit both alike.
+std::vector<Sample> alternate(int rounds, const std::vector<std::function<Sample()>> &steps);
+
+// The SQLite floor program: the one named by the environment variable
+// CW_SQLITE_FLOOR, else the one built next to the benchmarks, else an empty
+// text when the build had no source for it.
+QString floorProgram();
+// Runs the floor program with the working database's pragmas and returns
+// the wall seconds of its measured phase (its "ms=" figure) and the
+// processor seconds of the whole child; wall is negative when it failed.
+Sample runFloor(const QStringList &arguments);
+// The ratio lines, wall and processor time: program / floor, both medians.
+void printRatio(const char *label, Sample program, Sample floor, const char *goal);
 
 } // namespace bench

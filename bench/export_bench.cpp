@@ -1,11 +1,17 @@
 // Export speed: 100,000 generated contacts written as vCard 3.0 and in the
-// Google CSV layout, against the floor of 21 single-value lookups per
-// contact on the same database. Prints times and the peak resident size.
+// Google CSV layout, in the list's name order, against the floor of 21
+// prepared single-value lookups per contact (sqlite_floor lookup) on the same
+// database file. Program and floor run in turn, five rounds; the ratios are
+// of the medians. Prints times and the peak resident size.
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCARDWRIGHT_BENCH=ON
-//   ninja -C build/bench export_bench && build/bench/bin/export_bench [contacts [--no-floor]]
+//   ninja -C build/bench export_bench && build/bench/bench/export_bench [CONTACTS|FILE.vcf [--no-floor]]
+//
+// With a .vcf file the book is that file imported, listed by name.
 
+#include "BenchSupport.h"
 #include "core/csv/CsvWriter.h"
+#include "core/list/ContactList.h"
 #include "core/store/ContactReader.h"
 #include "core/store/ContactStore.h"
 #include "core/store/Database.h"
@@ -13,6 +19,9 @@
 #include "core/store/Schema.h"
 #include "core/store/Transaction.h"
 #include "core/vcard/ExportFrame.h"
+#include "core/vcard/LineList.h"
+#include "core/vcard/TextFileReader.h"
+#include "core/vcard/VCardImporter.h"
 #include "core/vcard/VCardWriter.h"
 
 #include <QElapsedTimer>
@@ -22,26 +31,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
 constexpr int kBook = 1;
-
-// Processor time of this process: steadier than wall time on a shared
-// machine.
-double cpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-struct Timing {
-    double wall;
-    double cpu;
-};
 
 long peakKiB()
 {
@@ -111,75 +107,89 @@ void fill(Database &db, int contacts, QList<ExportRow> &rows)
     std::sort(rows.begin(), rows.end(), [](const ExportRow &a, const ExportRow &b) { return a.fullName < b.fullName; });
 }
 
-Timing floorTiming(Database &db, const QList<ExportRow> &rows)
-{
-    ContactStore store(db);
-    QElapsedTimer timer;
-    timer.start();
-    const double cpu0 = cpuSeconds();
-    qsizetype chars = 0;
-    for (const ExportRow &row : rows) {
-        for (const QString &type : InfoTypes::all())
-            chars += store.GetContactValue(kBook, row.contactNo, type).size();
-    }
-    const Timing t {timer.nsecsElapsed() / 1e9, cpuSeconds() - cpu0};
-    std::printf("floor: 21 lookups x %lld contacts: %.3f s wall, %.3f s cpu (%lld chars read)\n",
-        (long long)rows.size(), t.wall, t.cpu, (long long)chars);
-    return t;
-}
-
-Timing exportTiming(
+// Seconds of one export of the rows, in the list's order.
+// One export of the rows, in the list's order.
+bench::Sample exportOnce(
     const char *label, Database &db, const ExportFormat &format, const QList<ExportRow> &rows, const QString &path)
 {
     ContactReader reader(db);
     ExportFrame frame(format, reader, kBook);
-    int last = 0;
-    frame.setProgress([&last](int done, int) {
-        last = done;
-        return true;
-    });
+    frame.setProgress([](int, int) { return true; });
     QElapsedTimer timer;
     timer.start();
-    const double cpu0 = cpuSeconds();
+    const double cpu0 = bench::cpuSeconds();
     const ExportFrame::Result r = frame.Save(path, ExportRows::of(rows));
-    const Timing t {timer.nsecsElapsed() / 1e9, cpuSeconds() - cpu0};
+    const bench::Sample t {timer.nsecsElapsed() / 1e9, bench::cpuSeconds() - cpu0};
     if (!r.written) {
         std::fprintf(stderr, "%s: %s\n", label, qPrintable(r.error));
         std::exit(1);
     }
-    std::printf("%s: %.3f s wall, %.3f s cpu, %lld bytes, peak RSS so far %ld KiB\n", label, t.wall, t.cpu,
+    std::printf("  %s: %.3f s wall, %.3f s cpu, %lld bytes, peak RSS so far %ld KiB\n", label, t.wall, t.cpu,
         (long long)QFileInfo(path).size(), peakKiB());
     return t;
+}
+
+// The rows of a vCard file imported into a fresh copy of empty.db, listed
+// as the program lists them (by full name). Returns the contact count.
+int importFile(Database &db, const QString &file, const QString &dbPath, QList<ExportRow> &rows)
+{
+    bench::copyTemplate(dbPath);
+    db.setFile(dbPath);
+    db.open();
+    LineList lines;
+    AppendTextLinesDetected(file, lines);
+    const VCardImportResult r = VCardImporter(db, kBook, u',').VCFYukle(lines, [](int) { return true; });
+    ContactList list;
+    list.LoadNow(db, kBook, QString(), QString(), false);
+    for (size_t i = 0; i < list.ListRows.size(); ++i)
+        rows.append({list.ListRows[i].FFullName, list.ContactNoAt(i)});
+    return int(r.records);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const int contacts = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const bool fromFile = source.endsWith(QLatin1String(".vcf"));
+    int contacts = argc > 1 && !fromFile ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
+    const QString dbPath = dir.filePath(QStringLiteral("bench.db"));
     Database db;
-    db.setFile(dir.filePath(QStringLiteral("bench.db")));
-    db.open();
-    for (const char *sql : Schema::kStatements)
-        db.exec(sql);
-
     QList<ExportRow> rows;
     QElapsedTimer timer;
     timer.start();
-    fill(db, contacts, rows);
+    if (fromFile) {
+        contacts = importFile(db, source, dbPath, rows);
+    } else {
+        db.setFile(dbPath);
+        db.open();
+        for (const char *sql : Schema::kStatements)
+            db.exec(sql);
+        fill(db, contacts, rows);
+    }
     std::printf("filled %d contacts in %.3f s, peak RSS %ld KiB\n", contacts, timer.nsecsElapsed() / 1e9, peakKiB());
 
-    const Timing vcf = exportTiming(
-        "vCard 3.0", db, VCardWriter(VCardVersion::V30, false), rows, dir.filePath(QStringLiteral("out.vcf")));
-    const Timing google = exportTiming("Google CSV", db, CsvWriter::ForFormat(CsvFormat::Google, QLatin1Char(',')),
-        rows, dir.filePath(QStringLiteral("out.csv")));
-    if (argc > 2 && QByteArray(argv[2]) == "--no-floor")
-        return 0;
-    const Timing floor = floorTiming(db, rows);
-    std::printf("ratio to floor (wall): vCard 3.0 %.3f, Google %.3f (goal <= 0.1)\n", vcf.wall / floor.wall,
-        google.wall / floor.wall);
-    std::printf("ratio to floor (cpu):  vCard 3.0 %.3f, Google %.3f\n", vcf.cpu / floor.cpu, google.cpu / floor.cpu);
+    const VCardWriter vcard(VCardVersion::V30, false);
+    const CsvWriter google = CsvWriter::ForFormat(CsvFormat::Google, QLatin1Char(','));
+    std::vector<std::function<bench::Sample()>> steps = {
+        [&] { return exportOnce("vCard 3.0", db, vcard, rows, dir.filePath(QStringLiteral("out.vcf"))); },
+        [&] { return exportOnce("Google CSV", db, google, rows, dir.filePath(QStringLiteral("out.csv"))); },
+    };
+    const bool withFloor = !(argc > 2 && QByteArray(argv[2]) == "--no-floor");
+    if (withFloor) {
+        steps.push_back([&] {
+            db.close(); // the floor reads the same file through a connection of its own
+            const bench::Sample s = bench::runFloor({QStringLiteral("lookup"), dbPath, QString::number(contacts)});
+            std::printf("  floor, 21 prepared lookups per contact: %.3f s wall, %.3f s cpu\n", s.wall, s.cpu);
+            return s;
+        });
+    }
+    const std::vector<bench::Sample> medians = bench::alternate(withFloor ? 5 : 1, steps);
+    const bench::Sample floor = withFloor ? medians[2] : bench::Sample {};
+    std::printf("medians of %d, program and floor alternating:\n", withFloor ? 5 : 1);
+    bench::printRatio("export to vCard 3.0", medians[0], floor, "<= 0.10");
+    bench::printRatio("export to Google CSV", medians[1], floor, "<= 0.10");
     std::printf("peak RSS %ld KiB\n", peakKiB());
     return 0;
 }

@@ -1,6 +1,10 @@
 // Speed and memory of the vCard import on one large file.
 //
-//   import_bench FILE.vcf [--generate GENERATOR.py COUNT]
+//   import_bench FILE.vcf [--generate GENERATOR.py COUNT] [--ratio-only]
+//
+// First the ratio: the whole import with the list load that follows, against
+// the SQLite floor program's insert-tsv of the same rows plus its pivot
+// query, run in turn, medians of five (--ratio-only stops there).
 //
 // With --generate the file is first written by the generator script (python3
 // GENERATOR.py COUNT FILE.vcf) unless it exists. Each measurement runs in a
@@ -13,6 +17,8 @@
 //              counted): the least any import can cost
 // The import and the floor run with SQLite's default connection settings
 // and with the scratch settings, and a few other settings are compared.
+#include "BenchSupport.h"
+#include "core/list/ContactList.h"
 #include "core/store/Database.h"
 #include "core/vcard/LineList.h"
 #include "core/vcard/ParsedContact.h"
@@ -239,6 +245,103 @@ Result measureFloor(const QString &path, const QTemporaryDir &dir, const Setting
     return {secondsSince(start), cpuSeconds() - cpu, 0, 0, static_cast<long long>(rows.size())};
 }
 
+// A whole import as a run of the program does it: a fresh copy of empty.db,
+// the file decoded, parsed and stored in one transaction, the list loaded,
+// the database closed and deleted.
+Result measureImportRun(const QString &path, const QTemporaryDir &dir)
+{
+    const auto start = Clock::now();
+    const double cpu = cpuSeconds();
+    Database db;
+    db.setFile(freshDatabase(dir, QStringLiteral("run.db")));
+    db.open();
+    const LineList lines = decodeFile(path);
+    VCardImporter importer(db, 1, u',');
+    const VCardImportResult r = importer.VCFYukle(lines, [](int) { return true; });
+    ContactList list;
+    list.LoadNow(db, 1, QString(), QString(), false);
+    db.close();
+    QFile::remove(db.file());
+    return {secondsSince(start), cpuSeconds() - cpu, 0, 0, static_cast<long long>(r.records)};
+}
+
+// The rows an import of the file stores, in the order it stores them, as
+// the floor program's insert-tsv input: contact, type and value per line,
+// with backslash, tab, CR and LF escaped.
+long long writeRowsTsv(const QString &path, const QTemporaryDir &dir, const QString &tsv)
+{
+    Database db;
+    db.setFile(freshDatabase(dir, QStringLiteral("rows.db")));
+    db.open();
+    VCardImporter(db, 1, u',').VCFYukle(decodeFile(path), [](int) { return true; });
+    QFile out(tsv);
+    if (!out.open(QIODevice::WriteOnly))
+        return -1;
+    Statement q
+        = db.prepare("select CONTACTNO, INFOTYPE, INFOVALUE from CONTACTS where BOOKNO=1 order by CONTACTNO, ID;");
+    long long rows = 0;
+    QByteArray line;
+    while (q.step()) {
+        line = QByteArray::number(q.integer(0)) + '\t' + q.utf8(1).toByteArray() + '\t';
+        for (const char c : q.utf8(2)) {
+            switch (c) {
+            case '\\':
+                line += "\\\\";
+                break;
+            case '\t':
+                line += "\\t";
+                break;
+            case '\r':
+                line += "\\r";
+                break;
+            case '\n':
+                line += "\\n";
+                break;
+            default:
+                line += c;
+            }
+        }
+        line += '\n';
+        out.write(line);
+        ++rows;
+    }
+    return rows;
+}
+
+// The whole import and its list load against the floor program's
+// insert-tsv of the same rows plus its pivot query, alternating, medians of
+// five.
+void printImportRatio(const QString &path, const QTemporaryDir &dir)
+{
+    const QString tsv = dir.filePath(QStringLiteral("rows.tsv"));
+    const long long rows = writeRowsTsv(path, dir, tsv);
+    const QString floorDb = dir.filePath(QStringLiteral("floor.db"));
+    long peak = 0;
+    const std::vector<bench::Sample> medians = bench::alternate(5,
+        {
+            [&] {
+                const Result r = inChild([&] { return measureImportRun(path, dir); });
+                peak = std::max(peak, r.peakMB);
+                std::printf(
+                    "  import with list load: %.3f s wall, %.3f s cpu, peak %ld MB\n", r.seconds, r.cpu, r.peakMB);
+                return bench::Sample {r.seconds, r.cpu};
+            },
+            [&] {
+                const bench::Sample insert = bench::runFloor({QStringLiteral("insert-tsv"), floorDb, tsv});
+                const bench::Sample pivot = bench::runFloor({QStringLiteral("pivot"), floorDb});
+                std::printf("  floor insert-tsv %.3f s + pivot %.3f s wall (cpu %.3f s + %.3f s, reading the rows "
+                            "included)\n",
+                    insert.wall, pivot.wall, insert.cpu, pivot.cpu);
+                if (insert.wall < 0 || pivot.wall < 0)
+                    return bench::Sample {-1, -1};
+                return bench::Sample {insert.wall + pivot.wall, insert.cpu + pivot.cpu};
+            },
+        });
+    std::printf("%lld rows stored; medians of five, program and floor alternating:\n", rows);
+    bench::printRatio("import with the list load", medians[0], medians[1], "<= 1.15");
+    std::printf("peak memory of the import: %ld MB (goal under 150 MB)\n", peak);
+}
+
 Result measureEmptyCards()
 {
     LineList lines;
@@ -292,12 +395,13 @@ void print(const char *label, const Result &r, const char *unit)
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::fprintf(
-            stderr, "usage: %s FILE.vcf [--generate GENERATOR.py COUNT] [--repeat N] [--bad-input]\n", argv[0]);
+        std::fprintf(stderr,
+            "usage: %s FILE.vcf [--generate GENERATOR.py COUNT] [--repeat N] [--bad-input] [--ratio-only]\n", argv[0]);
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
     bool badInput = false;
+    bool ratioOnly = false;
     int repeat = 3;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -313,6 +417,8 @@ int main(int argc, char **argv)
             repeat = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--bad-input") {
             badInput = true;
+        } else if (arg == "--ratio-only") {
+            ratioOnly = true;
         }
     }
     if (!QFileInfo::exists(path)) {
@@ -333,6 +439,9 @@ int main(int argc, char **argv)
         {"scratch+cache=64MB", {"PRAGMA journal_mode=MEMORY;", "PRAGMA synchronous=OFF;", "PRAGMA cache_size=-65536;"}},
     };
 
+    printImportRatio(path, dir);
+    if (ratioOnly)
+        return 0;
     print("decode", best(repeat, [&] { return measureDecode(path); }), "lines");
     print("parse only", best(repeat, [&] { return measureParse(path); }), "values");
     print("floor default", best(repeat, [&] { return measureFloor(path, dir, defaults); }), "rows");

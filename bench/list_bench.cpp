@@ -1,4 +1,5 @@
-// The list load on 100,000 contacts against the bare pivot query.
+// The list load on 100,000 contacts against the bare pivot query of the
+// SQLite floor program on the same file, run in turn, medians of five.
 //   list_bench [contacts]
 #include "BenchSupport.h"
 #include "core/list/ContactList.h"
@@ -14,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -82,12 +85,6 @@ int main(int argc, char **argv)
     fill(db, contacts);
     db.close();
 
-    const double floor = bench::bestOf(5, [&db] {
-        db.close();
-        if (runPivot(db) == 42)
-            std::puts("");
-    });
-
     ContactList list;
     ContactListModel model(list);
     QTableView view;
@@ -97,25 +94,46 @@ int main(int argc, char **argv)
     view.show();
     QCoreApplication::processEvents();
 
-    const auto load = [&](bool byLastName, const QString &letter, const QString &search) {
-        return bench::bestOf(5, [&] {
-            db.close();
-            runListLoad(db, list, model, byLastName, letter, search);
-        });
+    const auto loadOnce = [&](bool byLastName, const QString &letter, const QString &search) {
+        QElapsedTimer timer;
+        timer.start();
+        const double cpu = bench::cpuSeconds();
+        db.close();
+        runListLoad(db, list, model, byLastName, letter, search);
+        return bench::Sample {timer.nsecsElapsed() / 1e9, bench::cpuSeconds() - cpu};
     };
-    const double byFirst = load(false, QString(), QString());
-    if (qEnvironmentVariableIsSet("CW_BENCH_ONLY_FIRST"))
+    // The list load and the bare pivot query (sqlite_floor pivot, the same
+    // file), in turn, five rounds.
+    std::vector<std::function<bench::Sample()>> steps = {[&] { return loadOnce(false, QString(), QString()); }};
+    const bool withFloor = !bench::floorProgram().isEmpty();
+    if (withFloor) {
+        steps.push_back([&] {
+            db.close();
+            return bench::runFloor({QStringLiteral("pivot"), path});
+        });
+    }
+    const std::vector<bench::Sample> medians = bench::alternate(5, steps);
+    const bench::Sample byFirst = medians[0];
+    const bench::Sample floor = withFloor ? medians[1] : bench::Sample {};
+    if (qEnvironmentVariableIsSet("CW_BENCH_ONLY_FIRST")) {
+        // One in-process pivot as well, for instruction counts of both.
+        db.close();
+        std::printf("in-process pivot checksum %lld\n", (long long)runPivot(db));
+        bench::printRatio("list load, first-name sort", byFirst, floor, "<= 1.2");
         return 0;
-    const double byLast = load(true, QString(), QString());
-    const double letter = load(false, QStringLiteral("J"), QString());
-    const double search = load(false, QString(), QStringLiteral("mü"));
+    }
+    const auto load = [&](bool byLastName, const QString &letter, const QString &search) {
+        return bench::alternate(5, {[&] { return loadOnce(byLastName, letter, search); }})[0];
+    };
+    const bench::Sample byLast = load(true, QString(), QString());
+    const bench::Sample letter = load(false, QStringLiteral("J"), QString());
+    const bench::Sample search = load(false, QString(), QStringLiteral("mü"));
 
-    std::printf("contacts: %d (%zu rows listed unfiltered)\n", contacts, size_t(contacts));
-    std::printf("bare pivot query:            %.3f s\n", floor);
-    std::printf("list load, first-name sort:  %.3f s (%.2f x floor)\n", byFirst, byFirst / floor);
-    std::printf("list load, last-name sort:   %.3f s (%.2f x floor)\n", byLast, byLast / floor);
-    std::printf("list load, letter J:         %.3f s (%.2f x floor)\n", letter, letter / floor);
-    std::printf("list load, search \"mü\":      %.3f s (%.2f x floor)\n", search, search / floor);
-    std::printf("peak memory:                 %.0f MB\n", bench::peakMemoryMb());
+    std::printf("contacts: %d, medians of five\n", contacts);
+    bench::printRatio("list load, first-name sort", byFirst, floor, "<= 1.2");
+    bench::printRatio("list load, last-name sort", byLast, floor, "<= 1.2");
+    bench::printRatio("list load, letter J", letter, floor, "-");
+    bench::printRatio("list load, search \"mü\"", search, floor, "-");
+    std::printf("peak memory: %.0f MB\n", bench::peakMemoryMb());
     return 0;
 }

@@ -159,3 +159,30 @@ TEST(SqlQuote, DoublesInnerQuotes)
     EXPECT_EQ(SqlQuote(""), "''");
     EXPECT_EQ(SqlQuote("''"), "''''''");
 }
+
+TEST_F(StoreFixture, Utf8BindingsStoreTextAsTextBindingsDo)
+{
+    Database &db = ws.database();
+    const QByteArray accented = QStringLiteral("Zoë ✓ 𝄞").toUtf8();
+    const struct {
+        int contactNo;
+        QByteArrayView bytes;
+        QString stored;
+    } cases[] = {
+        {1, accented, QStringLiteral("Zoë ✓ 𝄞")},
+        {2, QByteArrayView(), QString()}, // a null view is an empty text, not NULL
+        {3, QByteArrayView(""), QString()},
+    };
+    for (const auto &c : cases) {
+        db.prepare("insert into CONTACTS (BOOKNO, CONTACTNO, INFOTYPE, INFOVALUE) values (1, ?, 'Notes', ?);")
+            .bind(1, c.contactNo)
+            .bindUtf8(2, c.bytes)
+            .run();
+        Statement q
+            = db.prepare("select INFOVALUE is null, INFOVALUE from CONTACTS where CONTACTNO=? and INFOTYPE='Notes';");
+        q.bind(1, c.contactNo);
+        ASSERT_TRUE(q.step());
+        EXPECT_EQ(q.integer(0), 0) << c.contactNo;
+        EXPECT_EQ(q.text(1), c.stored) << c.contactNo;
+    }
+}

@@ -108,6 +108,46 @@ TEST_F(ExportFrameTest, ListLengthIsReadAgainAsTheWalkGoes)
     EXPECT_TRUE(grown.endsWith("FN:N15\r\nEND:VCARD\r\n"));
 }
 
+TEST_F(ExportFrameTest, OnePassOverTheBookWritesWhatContactByContactReadsWrite)
+{
+    // A list longer than one batch is served by one pass over the book; two
+    // halves of at most one batch each are read contact by contact. Listed
+    // out of number order, the bytes must be the same.
+    const int book = ws().ActiveBookNo;
+    QList<ExportRow> rows;
+    for (int no = 100; no >= 1; --no) {
+        ws().SaveContactValue(book, no, QStringLiteral("FirstName"), QStringLiteral("Zoë %1").arg(no));
+        if (no % 3)
+            ws().SaveContactValue(book, no, QStringLiteral("Notes"), QStringLiteral("a\r\nb ✓ %1").arg(no));
+        if (no % 7 == 0)
+            ws().SaveContactValue(book, no, QStringLiteral("Phone2"), QString());
+        rows.append({QStringLiteral("Zoë %1").arg(no), (no * 37) % 100 + 1});
+    }
+    ASSERT_TRUE(save(file("whole.vcf"), ExportRows::of(rows)).written);
+    ASSERT_TRUE(save(file("first.vcf"), ExportRows::of(rows.mid(0, 50))).written);
+    ASSERT_TRUE(save(file("second.vcf"), ExportRows::of(rows.mid(50))).written);
+    EXPECT_EQ(readFile(file("whole.vcf")), readFile(file("first.vcf")) + readFile(file("second.vcf")));
+}
+
+TEST_F(ExportFrameTest, AnEditDuringTheWalkReachesTheRowsAfterIt)
+{
+    storeContacts(200);
+    int calls = 0;
+    const ExportFrame::Result r = save(file("edited.vcf"), ExportRows::of(rowsUpTo(200)), [&](int, int) {
+        if (++calls == 1) {
+            ws().SaveContactValue(ws().ActiveBookNo, 150, QStringLiteral("FirstName"), QStringLiteral("Edited"));
+            ws().SaveContactValue(ws().ActiveBookNo, 10, QStringLiteral("FirstName"), QStringLiteral("Too late"));
+        }
+        return true;
+    });
+    ASSERT_TRUE(r.written);
+    const QByteArray text = readFile(file("edited.vcf"));
+    EXPECT_TRUE(text.contains("N:;Edited;;;\r\n"));
+    EXPECT_FALSE(text.contains("N:;N150;;;\r\n"));
+    EXPECT_TRUE(text.contains("N:;N10;;;\r\n"));
+    EXPECT_TRUE(text.contains("N:;N200;;;\r\n"));
+}
+
 TEST_F(ExportFrameTest, CancelLeavesTheEarlierFile)
 {
     storeContacts(100);

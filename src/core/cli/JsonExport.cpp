@@ -2,6 +2,7 @@
 
 #include "core/i18n/Translator.h"
 #include "core/list/ContactList.h"
+#include "core/store/BookValues.h"
 #include "core/store/ContactReader.h"
 #include "core/store/DatabaseError.h"
 
@@ -119,6 +120,7 @@ ExportFrame::Result JsonExport::Write(QIODevice &device, const QString &name) co
     buffer += QLatin1Char('[');
     size_t i = 0;
     try {
+        BookValues book(m_reader, m_bookNo);
         while (i < rows.size()) {
             {
                 ContactReader::Batch batch(m_reader.database());
@@ -128,8 +130,7 @@ ExportFrame::Result JsonExport::Write(QIODevice &device, const QString &name) co
                     if (i > 0)
                         buffer += QLatin1Char(',');
                     buffer += kLineEnd;
-                    AppendContact(
-                        buffer, contactNo, row.FFullName, row.FFullName2(), m_reader.ReadRows(m_bookNo, contactNo));
+                    AppendContact(buffer, contactNo, row.FFullName, row.FFullName2(), book.ReadRows(contactNo));
                     ++r.contacts;
                 }
             }

@@ -37,15 +37,18 @@ bool ContactList::LoadNow(Database &db, int bookNo, QString startsWith, const QS
         Statement q = db.prepare(kPivotQuery);
         q.bind(1, bookNo);
         while (q.step()) {
-            const QString first = q.text(1);
-            const QString middle = q.text(2);
-            const QString last = q.text(3);
+            QString first = q.text(1);
+            QString middle = q.text(2);
+            QString last = q.text(3);
             QString full = ListText::BuildFullName(first, middle, last);
             if (!startsWith.isEmpty() && !MatchesLetter(ListText::AsciiUpper(full), startsWith))
                 continue;
             if (!search.isEmpty() && !ListText::AsciiLower(full).contains(search))
                 continue;
-            ListRows.push_back({std::move(full), last, int(q.integer(0)), first, middle});
+            // Moved, not copied: each copy of a text is an atomic count
+            // change, and this runs for every contact of the book.
+            ListRows.push_back(
+                {std::move(full), std::move(last), int(q.integer(0)), std::move(first), std::move(middle)});
         }
     } catch (const DatabaseError &) {
         ListRows.clear();

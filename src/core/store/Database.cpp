@@ -45,7 +45,14 @@ void Database::open()
 void Database::close()
 {
     m_cache.clear(); // statements must be finalized before their connection
+    if (m_db)
+        m_changesBeforeOpen = changeCount() + 1;
     m_db.reset();
+}
+
+qint64 Database::changeCount() const
+{
+    return m_changesBeforeOpen + (m_db ? sqlite3_total_changes64(m_db.get()) : 0);
 }
 
 void Database::exec(const char *sql)

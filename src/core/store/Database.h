@@ -37,6 +37,11 @@ public:
     // The cached prepared statement for this SQL. Throws DatabaseError.
     Statement prepare(const char *sql);
 
+    // A count that grows with every row written through the connection and
+    // with every close, so that a copy of stored data can tell whether it
+    // may have gone stale.
+    qint64 changeCount() const;
+
 private:
     struct Closer {
         void operator()(struct sqlite3 *db) const;
@@ -49,6 +54,7 @@ private:
 
     QString m_file;
     bool m_scratch = true;
+    qint64 m_changesBeforeOpen = 0; // changeCount() of the connections closed so far
     std::unique_ptr<struct sqlite3, Closer> m_db;
     std::unordered_map<std::string, std::unique_ptr<struct sqlite3_stmt, Finalizer>> m_cache;
 };

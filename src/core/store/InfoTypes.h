@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -37,6 +38,9 @@ inline const std::array<QString, kCount> &all()
     };
     return names;
 }
+
+// The names of all() as the database stores them (UTF-8, here ASCII).
+const std::array<QByteArray, kCount> &utf8Names();
 
 // Position of a type in all(), or -1 for a name that is not one of them
 // (the match is exact, case included).

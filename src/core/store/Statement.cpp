@@ -34,6 +34,15 @@ Statement &Statement::bind(int index, const QString &text)
     return *this;
 }
 
+Statement &Statement::bindUtf8(int index, QByteArrayView text)
+{
+    // A null view still binds an empty text, never NULL, as bind() does.
+    const char *data = text.data() ? text.data() : "";
+    if (sqlite3_bind_text(m_stmt, index, data, int(text.size()), SQLITE_STATIC) != SQLITE_OK)
+        raise();
+    return *this;
+}
+
 bool Statement::step()
 {
     switch (sqlite3_step(m_stmt)) {
@@ -59,6 +68,12 @@ QString Statement::text(int column) const
     if (!data)
         return QString();
     return QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column));
+}
+
+QByteArrayView Statement::utf8(int column) const
+{
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return QByteArrayView(data, data ? sqlite3_column_bytes(m_stmt, column) : 0);
 }
 
 qint64 Statement::integer(int column) const

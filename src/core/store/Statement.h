@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 
@@ -21,6 +22,10 @@ public:
     // Parameters are numbered from 1, in the order they appear in the SQL.
     Statement &bind(int index, qint64 value);
     Statement &bind(int index, const QString &text);
+    // Binds UTF-8 text without a copy: the bytes must stay alive and
+    // unchanged until the statement has run. Spares SQLite the conversion
+    // from UTF-16 on the import's hot path.
+    Statement &bindUtf8(int index, QByteArrayView text);
 
     // Advances to the next row: true when a row is ready, false at the end.
     // Throws DatabaseError.
@@ -29,6 +34,8 @@ public:
     void run();
 
     QString text(int column) const;
+    // The column's UTF-8 as SQLite holds it, valid until the next step.
+    QByteArrayView utf8(int column) const;
     qint64 integer(int column) const;
     bool isNull(int column) const;
 

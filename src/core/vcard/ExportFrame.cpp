@@ -1,6 +1,7 @@
 #include "core/vcard/ExportFrame.h"
 
 #include "core/i18n/Translator.h"
+#include "core/store/BookValues.h"
 #include "core/store/ContactReader.h"
 #include "core/text/AnsiCodePage.h"
 
@@ -9,6 +10,7 @@
 #include <QSaveFile>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -124,6 +126,12 @@ ExportFrame::Result ExportFrame::Write(QIODevice &device, const QString &name, c
     buffer.reserve(kChunkChars + kChunkChars / 4);
     m_format.AppendHeader(buffer);
 
+    // A list of more than one batch is served by one pass over the book;
+    // a few rows are read one contact at a time.
+    std::optional<BookValues> book;
+    if (rows.count() > kBatchRows)
+        book.emplace(m_reader, m_bookNo);
+
     // The list length is asked again before every row. Within a batch
     // nothing else runs, so it can only change between batches.
     qsizetype i = 0;
@@ -132,7 +140,8 @@ ExportFrame::Result ExportFrame::Write(QIODevice &device, const QString &name, c
             ContactReader::Batch batch(m_reader.database());
             for (int n = 0; n < kBatchRows && i < rows.count(); ++n, ++i) {
                 const ExportRow row = rows.at(i);
-                m_format.AppendContact(buffer, row.fullName, m_reader.Read(m_bookNo, row.contactNo));
+                m_format.AppendContact(
+                    buffer, row.fullName, book ? book->Read(row.contactNo) : m_reader.Read(m_bookNo, row.contactNo));
                 ++r.contacts;
             }
         }

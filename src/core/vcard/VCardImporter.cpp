@@ -126,10 +126,19 @@ bool VCardImporter::storeContact(int contactNo, const std::vector<InfoValue> &va
         return false;
     try {
         Statement upsert = m_db.prepare(contactUpsert(values.size()).c_str());
+        // The values as UTF-8, bound without copies: they live until the
+        // statement has run.
+        std::vector<QByteArray> texts;
+        texts.reserve(values.size());
         int index = 1;
         for (const InfoValue &value : values) {
-            upsert.bind(index, m_bookNo).bind(index + 1, contactNo).bind(index + 2, value.first);
-            upsert.bind(index + 3, value.second);
+            upsert.bind(index, m_bookNo).bind(index + 1, contactNo);
+            if (const int type = InfoTypes::indexOf(value.first); type >= 0)
+                upsert.bindUtf8(index + 2, InfoTypes::utf8Names()[size_t(type)]);
+            else
+                upsert.bind(index + 2, value.first);
+            texts.push_back(value.second.toUtf8());
+            upsert.bindUtf8(index + 3, texts.back());
             index += 4;
         }
         upsert.run();
