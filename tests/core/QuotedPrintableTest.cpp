@@ -46,6 +46,12 @@ TEST(QuotedPrintableYap, EncodesEveryCaseOfTheTable)
         {QStringLiteral(" "), QStringLiteral("=20")},
         {QStringLiteral("\r\n x"), QStringLiteral("x")},
         {rep('a', 140), rep('a', 70) + QStringLiteral("=\r\n") + rep('a', 70)},
+        // A colon is escaped only past a soft break, where a reader would
+        // take the continuation line for a property of its own.
+        {QStringLiteral("Tel: 5"), QStringLiteral("Tel: 5")},
+        {rep('a', 70) + QStringLiteral("N:X"), rep('a', 70) + QStringLiteral("=\r\nN=3AX")},
+        {QStringLiteral("ß").repeated(12) + QStringLiteral("TEL:1"),
+            QStringLiteral("=C3=9F").repeated(12) + QStringLiteral("=\r\nTEL=3A1")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.input.toStdString());

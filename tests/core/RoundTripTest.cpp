@@ -187,6 +187,27 @@ TEST(RoundTrip, OwnVCardOutputImportsToTheSameValues)
     }
 }
 
+// A long quoted-printable value wraps with soft breaks; text after a break
+// that looks like a property must stay part of the value.
+TEST(RoundTrip, SoftBreaksNeverStartAProperty)
+{
+    ContactValues values = everyValue();
+    values.set("Title", QStringLiteral("ß").repeated(12) + QStringLiteral("N:X"));
+    values.set("Organization", QString(70, QLatin1Char('a')) + QStringLiteral("TEL:1"));
+    for (VCardVersion version : {VCardVersion::V21, VCardVersion::V30}) {
+        testsupport::StartedWorkspace source;
+        store(source.ws, 1, values);
+        source.ws.LoadNow();
+        const QString path = source.folder.file("out.vcf");
+        ASSERT_TRUE(source.ws.DosyaKaydet(VCardWriter(version, true), path).written);
+
+        testsupport::StartedWorkspace target;
+        ASSERT_TRUE(target.ws.VCFEkle(path).error.isEmpty());
+        EXPECT_EQ(target.ws.VCFYukle().records, 1);
+        expectSameValues(values, readBack(target.ws, 1), "quoted-printable");
+    }
+}
+
 TEST(RoundTrip, DefaultCsvReadsBackWithoutItsHeader)
 {
     testsupport::StartedWorkspace source;

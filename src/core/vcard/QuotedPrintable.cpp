@@ -12,11 +12,16 @@ constexpr int kSoftBreakAt = 70;
 void encodeLine(const char *begin, const char *end, const char *valueStart, QByteArray &out)
 {
     int counter = 0;
+    bool continued = false; // past a soft break
     for (const char *p = begin; p != end; ++p) {
         const auto b = static_cast<unsigned char>(*p);
         const bool last = p + 1 == end;
         bool literal;
-        if (b >= 0x21 && b <= 0x7E && b != '=')
+        if (b == ':')
+            // Readers examine a soft-break continuation line on its own, so a
+            // colon there would make the rest of the value read as a property.
+            literal = !continued;
+        else if (b >= 0x21 && b <= 0x7E && b != '=')
             literal = !(b == '.' && counter == 0); // a dot opening an output line is escaped
         else if (b == ' ' || b == '\t')
             // Blanks that end a line would be lost by readers, and one that
@@ -39,6 +44,7 @@ void encodeLine(const char *begin, const char *end, const char *valueStart, QByt
         if (counter >= kSoftBreakAt && !last) {
             out.append("=\r\n", 3);
             counter = 0;
+            continued = true;
         }
     }
     out.append("\r\n", 2);
