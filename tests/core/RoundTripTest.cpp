@@ -187,7 +187,7 @@ TEST(RoundTrip, OwnVCardOutputImportsToTheSameValues)
     }
 }
 
-TEST(RoundTrip, DefaultCsvReadsBackByPosition)
+TEST(RoundTrip, DefaultCsvReadsBackWithoutItsHeader)
 {
     testsupport::StartedWorkspace source;
     ContactValues v;
@@ -203,8 +203,7 @@ TEST(RoundTrip, DefaultCsvReadsBackByPosition)
     testsupport::StartedWorkspace target;
     const Workspace::CsvOutcome outcome = target.ws.CSVYukle(path);
     EXPECT_TRUE(outcome.readError.isEmpty());
-    EXPECT_EQ(outcome.contacts, 2); // the header line is a contact too
-    EXPECT_EQ(target.ws.GetContactValue(1, 2, "FirstName"), "Ann");
-    EXPECT_EQ(target.ws.GetContactValue(1, 2, "Email1"), "ann@example.com");
-    EXPECT_EQ(target.ws.GetContactValue(1, 1, "FirstName"), "FIRST");
+    EXPECT_EQ(outcome.contacts, 1); // the header line is recognised, not stored
+    EXPECT_EQ(target.ws.GetContactValue(1, 1, "FirstName"), "Ann");
+    EXPECT_EQ(target.ws.GetContactValue(1, 1, "Email1"), "ann@example.com");
 }

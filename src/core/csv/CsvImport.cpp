@@ -3,6 +3,7 @@
 #include "core/store/ContactStore.h"
 #include "core/store/Database.h"
 #include "core/store/DatabaseError.h"
+#include "core/store/InfoTypes.h"
 #include "core/store/Transaction.h"
 
 namespace {
@@ -32,31 +33,78 @@ constexpr Column kStoringOrder[] = {
     {16, "Notes"},
 };
 
-bool isBlank(QStringView line)
+// The separators a header line may use, the given one first.
+QList<QChar> separatorsToTry(QChar given)
 {
-    for (const QChar c : line) {
-        if (c.unicode() > 32)
-            return false;
+    QList<QChar> order {given};
+    for (const QChar c : {QChar(u','), QChar(u';'), QChar(u'\t')}) {
+        if (!order.contains(c))
+            order.append(c);
     }
-    return true;
+    return order;
 }
 
 } // namespace
 
 QStringList CsvImport::SplitLine(QStringView line, QChar separator, qsizetype maxFields)
 {
-    QStringList fields;
-    qsizetype start = 0;
-    while (fields.size() < maxFields) {
-        const qsizetype at = line.indexOf(separator, start);
-        if (at < 0) {
-            fields.append(line.sliced(start).toString());
+    return CsvRecordReader::SplitLine(line, separator, maxFields);
+}
+
+// The first separator under which the first record is a header line wins;
+// without a header the given separator holds and the columns go by position.
+CsvImport::Layout CsvImport::FindLayout(const QStringList &lines, QChar separator)
+{
+    Layout layout;
+    for (const QChar candidate : separatorsToTry(separator)) {
+        layout.reader.emplace(lines, candidate);
+        CsvRecordReader::Record first;
+        if (!layout.reader->next(first))
             break;
+        layout.header = CsvHeaderMap::Recognise(first.fields);
+        if (layout.header) {
+            layout.reader->setMaxFields(layout.header->columns());
+            layout.headerLastLine = first.lastLine;
+            return layout;
         }
-        fields.append(line.sliced(start, at - start).toString());
-        start = at + 1;
     }
-    return fields;
+    layout.reader.emplace(lines, separator, kColumns);
+    return layout;
+}
+
+CsvImport::Values CsvImport::ByPosition(const QStringList &fields)
+{
+    Values values;
+    for (const Column &c : kStoringOrder) {
+        if (c.position <= fields.size())
+            values.emplace_back(QString::fromLatin1(c.type), fields[c.position - 1]);
+    }
+    return values;
+}
+
+CsvImport::Values CsvImport::ByCaption(const CsvHeaderMap &header, const QStringList &fields)
+{
+    const ContactValues contact = header.Values(fields);
+    Values values;
+    for (int i = 0; i < InfoTypes::kCount; ++i)
+        values.emplace_back(InfoTypes::all()[size_t(i)], contact[i]);
+    return values;
+}
+
+bool CsvImport::Store(const Values &values, int bookNo, int &activeContactNo)
+{
+    bool stored = false;
+    activeContactNo = 0;
+    m_store.ActiveContactNoBul(activeContactNo);
+    Transaction transaction(m_db);
+    for (const auto &[type, value] : values) {
+        if (!value.isEmpty()) {
+            m_store.SaveContactValue(bookNo, activeContactNo, type, value);
+            stored = true;
+        }
+    }
+    transaction.commit();
+    return stored;
 }
 
 CsvImport::Result CsvImport::CSVYukle(
@@ -64,32 +112,20 @@ CsvImport::Result CsvImport::CSVYukle(
 {
     Result result;
     const int total = int(lines.size());
-    for (int i = 0; i < total; ++i) {
-        const QString &line = lines[i];
-        if (isBlank(line))
-            continue;
-        const QStringList fields = SplitLine(line, separator);
-
-        bool stored = false;
-        activeContactNo = 0;
-        m_store.ActiveContactNoBul(activeContactNo);
+    Layout layout = FindLayout(lines, separator);
+    if (layout.header && progress && !progress(layout.headerLastLine + 1, total))
+        return result;
+    CsvRecordReader::Record record;
+    while (layout.reader->next(record)) {
+        const Values values = layout.header ? ByCaption(*layout.header, record.fields) : ByPosition(record.fields);
         try {
-            Transaction transaction(m_db);
-            for (const Column &c : kStoringOrder) {
-                if (c.position <= fields.size() && !fields[c.position - 1].isEmpty()) {
-                    m_store.SaveContactValue(
-                        bookNo, activeContactNo, QString::fromLatin1(c.type), fields[c.position - 1]);
-                    stored = true;
-                }
-            }
-            transaction.commit();
+            if (Store(values, bookNo, activeContactNo))
+                ++result.contacts;
         } catch (const DatabaseError &e) {
             result.error = QString::fromUtf8(e.what());
             return result;
         }
-        if (stored)
-            ++result.contacts;
-        if (progress && !progress(i + 1, total))
+        if (progress && !progress(record.lastLine + 1, total))
             break;
     }
     return result;

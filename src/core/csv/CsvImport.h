@@ -1,40 +1,48 @@
 #pragma once
 
+#include "core/csv/CsvHeaderMap.h"
+#include "core/csv/CsvRecordReader.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class Database;
 class ContactStore;
 
-// Adds the lines of a CSV file as new contacts, taking the columns by
-// position in the order of the Default export layout (full name, first,
-// middle, last, birthday, home and work address, organization, three
-// phones, three e-mails, web site, notes). There is no header detection
-// and no quoting: double quotes stay in the values and a separator between
-// them splits like any other.
+// Adds the records of a CSV file as new contacts. Fields may be quoted (see
+// CsvRecordReader). When the first record is a header line of known column
+// captions, it is not stored, the separator that made it one is used for the
+// whole file, and the columns are mapped by caption (see CsvHeaderMap).
+// Without a header the columns are taken by position in the order of the
+// Default export layout (full name, first, middle, last, birthday, home and
+// work address, organization, three phones, three e-mails, web site, notes).
 class CsvImport {
 public:
-    // Columns past this position are ignored.
+    // Without a header, columns past this position are ignored.
     static constexpr int kColumns = 16;
 
     struct Result {
-        int contacts = 0; // lines that stored at least one value
-        QString error; // set when a line's transaction failed; the import stopped there
+        int contacts = 0; // records that stored at least one value
+        QString error; // set when a record's transaction failed; the import stopped there
     };
-    // Called after each stored line with the line's position (from 1) and
-    // the number of lines; returning false stops the import.
+    // Called after each record with the position (from 1) of its last line
+    // and the number of lines; returning false stops the import.
     using Progress = std::function<bool(int line, int lines)>;
 
     CsvImport(Database &db, ContactStore &store) : m_db(db), m_store(store) { }
 
-    // Each line that is not blank becomes a contact numbered by
-    // ActiveContactNoBul, its non-empty fields stored in one transaction.
+    // Each record that is not blank becomes a contact numbered by
+    // ActiveContactNoBul, its non-empty values stored in one transaction.
     // activeContactNo ends as the number of the last stored contact. The
-    // caller opens the connection before and closes it after.
+    // caller opens the connection before and closes it after. The separator
+    // holds unless a header line asks for another.
     Result CSVYukle(
         const QStringList &lines, QChar separator, int bookNo, int &activeContactNo, const Progress &progress = {});
 
@@ -43,6 +51,20 @@ public:
     static QStringList SplitLine(QStringView line, QChar separator, qsizetype maxFields = kColumns);
 
 private:
+    using Values = std::vector<std::pair<QString, QString>>; // type, value; in storing order
+
+    // The reader for the file: placed after the header when there is one.
+    struct Layout {
+        std::optional<CsvRecordReader> reader;
+        std::optional<CsvHeaderMap> header;
+        int headerLastLine = -1;
+    };
+    static Layout FindLayout(const QStringList &lines, QChar separator);
+    static Values ByPosition(const QStringList &fields);
+    static Values ByCaption(const CsvHeaderMap &header, const QStringList &fields);
+    // Stores the non-empty values as a new contact; false when nothing was stored.
+    bool Store(const Values &values, int bookNo, int &activeContactNo);
+
     Database &m_db;
     ContactStore &m_store;
 };

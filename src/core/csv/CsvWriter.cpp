@@ -1,5 +1,6 @@
 #include "core/csv/CsvWriter.h"
 
+#include "core/csv/CsvExportColumns.h"
 #include "core/store/InfoTypes.h"
 
 namespace {
@@ -11,30 +12,8 @@ int typeIndex(const char *name)
     return InfoTypes::indexOf(QString::fromLatin1(name));
 }
 
-struct ColumnSpec {
-    const char *type; // nullptr for the full name
-    const char *captions[4]; // Default, Google, Outlook, Yahoo; nullptr: not in that layout
-};
-
-// Every layout takes its columns from this sequence, in this order.
-constexpr ColumnSpec kColumns[] = {
-    {nullptr, {"FULL", "Name", nullptr, nullptr}},
-    {"FirstName", {"FIRST", "Given Name", "First Name", "First Name"}},
-    {"MiddleName", {"MIDDLE", "Additional Name", "Middle Name", "Middle Name"}},
-    {"LastName", {"LAST", "Family Name", "Last Name", "Last Name"}},
-    {"Birthday", {"BDAY", "Birthday", "Birthday", "Birthday"}},
-    {"Address", {"ADRESS1", "Address 1 - Formatted", "Home Address", "Home Address"}},
-    {"AddressWork", {"ADRESS2", "Address 2 - Formatted", "Business Address", "Work Address"}},
-    {"Organization", {"ORG", "Organization 1 - Name", "Company", "Company"}},
-    {"Phone1", {"PHONE1", "Phone 1 - Value", "Home Phone", "Phone"}},
-    {"Phone2", {"PHONE2", "Phone 2 - Value", "Business Phone", "Home"}},
-    {"Phone3", {"PHONE3", "Phone 3 - Value", "Business Phone 2", "Work"}},
-    {"Email1", {"EMAIL1", "E-mail 1 - Value", "E-mail Address", "Email"}},
-    {"Email2", {"EMAIL2", "E-mail 2 - Value", "E-mail 2 Address", "Home Email"}},
-    {"Email3", {"EMAIL3", nullptr, "E-mail 3 Address", "Work Email"}},
-    {"Website", {"WEBSITE", "Website 1 - Value", "Web Page", "website"}},
-    {"Notes", {"NOTES", "Notes", "Notes", "Notes"}},
-};
+using ColumnSpec = CsvExportColumns::Spec;
+constexpr auto &kColumns = CsvExportColumns::kColumns;
 
 void semicolonsToSpaces(QString &text)
 {

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <limits>
+
+// Reads the records of a CSV file from its lines with the usual quoting: a
+// field that begins with a double quote runs to its closing quote, a doubled
+// quote inside it stands for one, and separators and line breaks inside it
+// belong to the field (a line break is kept as CR LF), so one record may span
+// several lines. Text after the closing quote is appended as it stands. A
+// field that does not begin with a quote is taken as it stands. A quote still
+// open at the end of the file would swallow everything after it, so that
+// record is split at every separator instead, quotes kept, and reading goes
+// on with the next line. Lines blank outside quotes are skipped.
+class CsvRecordReader {
+public:
+    static constexpr qsizetype kAllFields = std::numeric_limits<qsizetype>::max();
+
+    struct Record {
+        QStringList fields; // untrimmed, at most maxFields of them
+        int lastLine = -1; // index of the record's last line
+    };
+
+    // The lines must outlive the reader. Fields past maxFields are read over
+    // but never copied.
+    CsvRecordReader(const QStringList &lines, QChar separator, qsizetype maxFields = kAllFields);
+
+    void setMaxFields(qsizetype maxFields) { m_maxFields = maxFields; }
+    QChar separator() const { return m_separator; }
+
+    // The next record; false after the last one.
+    bool next(Record &record);
+
+    // The fields of one line split at every separator, quotes kept; only the
+    // first maxFields are made (the rest of a long line is never copied).
+    static QStringList SplitLine(QStringView line, QChar separator, qsizetype maxFields = kAllFields);
+
+    // True when the line holds nothing but characters of code 32 and below.
+    static bool IsBlank(QStringView line);
+
+private:
+    bool readQuoted(Record &record);
+    qsizetype readQuotedField(int &line, qsizetype from, QString *value);
+    void keep(Record &record, QString &&value) const;
+
+    const QStringList &m_lines;
+    QChar m_separator;
+    qsizetype m_maxFields;
+    int m_line = 0; // the first line not read yet
+    // A line from which on a quote open at a line's start stays open to the
+    // end of the file. Entering a line inside quotes always continues the
+    // same way, so one failed search answers all later ones at once.
+    int m_openToEnd;
+};
