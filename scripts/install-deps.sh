@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev libjpeg-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev
   fonts-dejavu-core xvfb xauth python3 openssl
+  dpkg-dev lintian appstream desktop-file-utils file man-db gzip
 )
 
 missing=()

@@ -23,7 +23,9 @@ WorkspaceOptions WorkspaceOptions::forApplication()
 {
     WorkspaceOptions o;
     o.executablePath = QCoreApplication::applicationFilePath();
-    o.programFolder = QCoreApplication::applicationDirPath();
+    const ProgramFiles files = LocateProgramFiles(QCoreApplication::applicationDirPath());
+    o.programFolder = files.folder;
+    o.installed = files.installed;
     o.userDataBase = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     o.locale = QLocale::system();
     return o;
@@ -42,9 +44,11 @@ QString Workspace::Start(const WorkspaceOptions &options)
 {
     m_identity = AppIdentity::fromExecutable(options.executablePath);
     m_programFolder = options.programFolder;
-    m_dataFolder = options.dataFolder.isEmpty()
-        ? ChooseDataFolder(options.programFolder, options.userDataBase, m_identity.AppCompany, m_identity.AppProduct)
-        : WithTrailingSlash(options.dataFolder);
+    if (options.dataFolder.isEmpty())
+        m_dataFolder = ChooseDataFolder(options.programFolder, options.userDataBase, m_identity.AppCompany,
+            m_identity.AppProduct, options.installed);
+    else
+        m_dataFolder = WithTrailingSlash(options.dataFolder);
 
     if (options.useSettingsFile)
         m_settings.open(m_dataFolder + QStringLiteral("settings.ini"));

@@ -23,6 +23,9 @@ struct WorkspaceOptions {
     // The program folder: empty.db and Languages/ live here, and it is the
     // data folder when it can be written.
     QString programFolder;
+    // The program folder is an installed program's shared data folder:
+    // settings and the working database always go to the per-user folder.
+    bool installed = false;
     // Base of the per-user data folder (normally ~/.local/share).
     QString userDataBase;
     // When set, the data folder to use as it is (headless runs and tests).

@@ -32,10 +32,21 @@ QString UniqueFileName(const QString &path)
     }
 }
 
-QString ChooseDataFolder(
-    const QString &programFolder, const QString &userDataBase, const QString &company, const QString &product)
+ProgramFiles LocateProgramFiles(const QString &executableFolder)
 {
-    if (FolderIsWritable(programFolder))
+    const QString marker = QStringLiteral("empty.db");
+    if (QFileInfo(QDir(executableFolder).filePath(marker)).isFile())
+        return {executableFolder, false};
+    const QString shared = QDir::cleanPath(QDir(executableFolder).filePath(QStringLiteral("../share/cardwright")));
+    if (QFileInfo(QDir(shared).filePath(marker)).isFile())
+        return {shared, true};
+    return {executableFolder, false};
+}
+
+QString ChooseDataFolder(const QString &programFolder, const QString &userDataBase, const QString &company,
+    const QString &product, bool installed)
+{
+    if (!installed && FolderIsWritable(programFolder))
         return WithTrailingSlash(programFolder);
     // mkpath also creates a missing base folder (a fresh account may have no
     // ~/.local/share yet); a failure shows later as unwritable files.

@@ -1,6 +1,7 @@
 #include "core/cli/HeadlessExport.h"
 
 #include "core/Workspace.h"
+#include "core/app/DataLocations.h"
 #include "core/app/VersionInfo.h"
 #include "core/cli/FileExtension.h"
 #include "core/cli/JsonExport.h"
@@ -60,7 +61,7 @@ HeadlessEnvironment HeadlessEnvironment::forApplication()
 {
     HeadlessEnvironment env;
     env.executablePath = QCoreApplication::applicationFilePath();
-    env.programFolder = QCoreApplication::applicationDirPath();
+    env.programFolder = LocateProgramFiles(QCoreApplication::applicationDirPath()).folder;
     env.locale = QLocale::system();
     env.progressLine = isatty(fileno(stderr)) != 0;
     return env;

@@ -166,5 +166,8 @@ QString HeadlessOptions::Usage()
                           "  --search TEXT       only names containing TEXT\n"
                           "  --separator C       CSV separator (default: the locale's list separator)\n"
                           "\n"
-                          "Exit status: 0 written, 1 not written, 2 usage error.\n");
+                          "  --version           print the product name and version\n"
+                          "  -h, --help          print this help\n"
+                          "\n"
+                          "Exit status of --export: 0 written, 1 not written, 2 usage error.\n");
 }

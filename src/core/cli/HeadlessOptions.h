@@ -43,7 +43,8 @@ struct HeadlessOptions {
     // none for any other extension.
     static std::optional<HeadlessFormat> FormatForOutput(const QString &output);
 
-    // The usage of both modes, the window and the headless export.
+    // The usage of both modes, the window and the headless export; it lists
+    // the same options as the manual page.
     static QString Usage();
 };
 
