@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -68,8 +69,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Cardwright"));
     try {
-        TAppForm form(WorkspaceOptions::forApplication());
-        form.show();
+        const std::unique_ptr<TAppForm> form
+            = TAppForm::Open(QCoreApplication::arguments(), WorkspaceOptions::forApplication());
         return app.exec();
     } catch (const VersionInfoError &e) {
         std::fprintf(stderr, "cardwright: %s\n", e.what());

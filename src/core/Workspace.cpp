@@ -268,9 +268,12 @@ Workspace::CsvOutcome Workspace::CSVYukle(const QString &path, const std::functi
         return outcome;
     }
     DatabaseBaglan();
+    // The import numbers its contacts through the number it is given; the
+    // panel's contact must stay the one Save writes into.
+    int importedContactNo = ActiveContactNo;
     const CsvImport::Result result
         = CsvImport(m_db, m_store)
-              .CSVYukle(lines.toStringList(), CsvSeparator, ActiveBookNo, ActiveContactNo, progress);
+              .CSVYukle(lines.toStringList(), CsvSeparator, ActiveBookNo, importedContactNo, progress);
     outcome.contacts = result.contacts;
     outcome.error = result.error;
     if (result.error.isEmpty())
@@ -286,17 +289,46 @@ ExportRows Workspace::ListExportRows() const
         }};
 }
 
-ExportFrame::Result Workspace::DosyaKaydet(
-    const ExportFormat &format, const QString &path, const ExportFrame::Progress &progress)
+ContactList Workspace::WholeBook()
 {
+    ContactList book;
+    book.LoadNow(m_db, ActiveBookNo, QString(), QString(), SortByLastName);
+    return book;
+}
+
+namespace {
+
+ExportRows rowsOf(const ContactList &list)
+{
+    QList<ExportRow> rows;
+    rows.reserve(qsizetype(list.ListRows.size()));
+    for (size_t i = 0; i < list.ListRows.size(); ++i)
+        rows.append({list.ListRows[i].FFullName, list.ContactNoAt(i)});
+    return ExportRows::of(std::move(rows));
+}
+
+} // namespace
+
+Workspace::ExportOutcome Workspace::Export(
+    const ExportFormat &format, const QString &path, ExportScope scope, const ExportFrame::Progress &progress)
+{
+    ExportOutcome outcome;
+    const ContactList book = WholeBook();
+    outcome.bookContacts = int(book.ListRows.size());
     ContactReader reader(m_db);
     ExportFrame frame(format, reader, ActiveBookNo);
     frame.setProgress(progress);
-    const ExportFrame::Result result = frame.Save(path, ListExportRows());
+    outcome.result = frame.Save(path, scope == ExportScope::WholeBook ? rowsOf(book) : ListExportRows());
     DatabaseBaglantiKes();
-    if (result.written && dynamic_cast<const VCardWriter *>(&format))
+    if (outcome.result.written && !outcome.partial() && dynamic_cast<const VCardWriter *>(&format))
         UnsavedChanges = false;
-    return result;
+    return outcome;
+}
+
+ExportFrame::Result Workspace::DosyaKaydet(
+    const ExportFormat &format, const QString &path, const ExportFrame::Progress &progress)
+{
+    return Export(format, path, ExportScope::Listed, progress).result;
 }
 
 ExportFrame::Result Workspace::ExportTo(QIODevice &device, const QString &name, const ExportFormat &format)

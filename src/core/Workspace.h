@@ -108,13 +108,30 @@ public:
         QString error; // a line could not be stored; the import stopped there
     };
     // Adds every non-blank line of a CSV file as a new contact, columns by
-    // position; one transaction per line.
+    // position; one transaction per line. ActiveContactNo afterwards names
+    // the contact it named before, the one the details panel shows.
     CsvOutcome CSVYukle(const QString &path, const std::function<bool(int line, int lines)> &progress = {});
 
     // The listed rows in list order, as the exports walk them.
     ExportRows ListExportRows() const;
-    // Writes the listed contacts to a file in the given format. A written
-    // vCard file clears UnsavedChanges.
+    // Every contact of the active book, whatever letter or search filter
+    // the list applies, in the list's sort order.
+    ContactList WholeBook();
+
+    // Which contacts an export writes: the listed rows, or the whole book.
+    enum class ExportScope { Listed, WholeBook };
+    struct ExportOutcome {
+        ExportFrame::Result result;
+        int bookContacts = 0; // contacts of the book when the export ran
+        // Written, but a filter left some contacts of the book out.
+        bool partial() const { return result.written && result.contacts < bookContacts; }
+    };
+    // Writes the chosen contacts to a file in the given format. A vCard
+    // file that holds every contact of the book clears UnsavedChanges; a
+    // filtered one leaves it set, since the other contacts are not kept.
+    ExportOutcome Export(
+        const ExportFormat &format, const QString &path, ExportScope scope, const ExportFrame::Progress &progress = {});
+    // Export of the listed rows.
     ExportFrame::Result DosyaKaydet(
         const ExportFormat &format, const QString &path, const ExportFrame::Progress &progress = {});
     // The same to an open device (standard output); `name` names it in errors.

@@ -43,12 +43,23 @@ void TAppForm::SetRestartLauncher(RestartLauncher launcher)
     restartLauncher() = std::move(launcher);
 }
 
-TAppForm::TAppForm(const WorkspaceOptions &options, QWidget *parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::TAppForm>())
+TAppForm::TAppForm(const WorkspaceOptions &options, const QStringList &commandLineFiles, QWidget *parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TAppForm>()), m_commandLineFiles(commandLineFiles)
 {
     registerResources();
     ui->setupUi(this);
     FormCreate(options);
+}
+
+std::unique_ptr<TAppForm> TAppForm::Open(const QStringList &arguments, const WorkspaceOptions &options)
+{
+    // Every argument after the program name names a file; a "--" that
+    // ends the options is not one.
+    QStringList files = arguments.mid(1);
+    files.removeOne(QStringLiteral("--"));
+    auto form = std::make_unique<TAppForm>(options, files);
+    form->show();
+    return form;
 }
 
 TAppForm::~TAppForm()
@@ -115,18 +126,22 @@ void TAppForm::TimerLoadTimer()
 
 void TAppForm::Clear1Click()
 {
+    if (ResolveContactEdits() == EditsOutcome::Cancelled)
+        return;
     {
         BusyCursor busy;
         m_workspace.Clear();
     }
     m_model->reload();
     LoadContacts(m_workspace.ActiveBookNo, 0);
-    ButtonNewClick();
+    StartBlankContact();
 }
 
 void TAppForm::ResettoDefaults1Click()
 {
     if (!MessageDialogs::ConfirmYesNo(this, Translate(QStringLiteral("Restart Application?"))))
+        return;
+    if (!RestartQuery())
         return;
     QFile::remove(m_workspace.DataFolder() + QStringLiteral("settings.ini"));
     QCoreApplication::processEvents();
@@ -142,7 +157,7 @@ void TAppForm::Exit1Click()
 
 bool TAppForm::FormCloseQuery()
 {
-    if (m_skipCloseQuery || !m_workspace.UnsavedChanges)
+    if (!m_workspace.UnsavedChanges)
         return true;
     const int answer = MessageDialogs::CustomMessageDlg(this,
         Translate(QStringLiteral("Do you want to save the file before exiting?")), MessageDialogs::Kind::Confirmation,
@@ -150,7 +165,9 @@ bool TAppForm::FormCloseQuery()
         {Translate(QStringLiteral("Yes")), Translate(QStringLiteral("No")), Translate(QStringLiteral("Cancel"))});
     switch (answer) {
     case MessageDialogs::mrYes:
-        return DosyaKaydet(CheckedVersionSelector());
+        // The working database goes with the run: every contact of the
+        // book is written, whatever filter the list applies.
+        return DosyaKaydet(CheckedVersionSelector(), Workspace::ExportScope::WholeBook);
     case MessageDialogs::mrCancel:
         return false;
     default:
@@ -167,11 +184,18 @@ void TAppForm::FormClose()
     m_workspace.Close();
 }
 
+bool TAppForm::RestartQuery()
+{
+    WaitForImport();
+    return ResolveContactEdits() != EditsOutcome::Cancelled && FormCloseQuery();
+}
+
 void TAppForm::closeEvent(QCloseEvent *event)
 {
     // The working database is removed at close: a running import ends first.
     WaitForImport();
-    if (!FormCloseQuery()) {
+    // A restart has asked its questions already.
+    if (!m_skipCloseQuery && (ResolveContactEdits() == EditsOutcome::Cancelled || !FormCloseQuery())) {
         event->ignore();
         return;
     }

@@ -30,13 +30,19 @@ class TAppForm;
 class TAppForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TAppForm(const WorkspaceOptions &options, QWidget *parent = nullptr);
+    // `commandLineFiles` are imported once after the first load: CSV files
+    // first, then every vCard file in one import.
+    explicit TAppForm(
+        const WorkspaceOptions &options, const QStringList &commandLineFiles = {}, QWidget *parent = nullptr);
     ~TAppForm() override;
+
+    // The program's window as the user starts it: `arguments` are the
+    // process arguments, program name first; the files among them are
+    // imported. The window is shown.
+    static std::unique_ptr<TAppForm> Open(const QStringList &arguments, const WorkspaceOptions &options);
 
     Workspace &workspace() { return m_workspace; }
 
-    // Files named on the command line, imported once after the first load.
-    void SetCommandLineFiles(const QStringList &paths) { m_commandLineFiles = paths; }
     bool ImportRunning() const;
 
     // Starts a new copy of the program for a restart; tests replace it
@@ -120,12 +126,16 @@ private:
     void ApplySettings();
     bool FormCloseQuery();
     void FormClose();
+    // Before a restart ends this run: offers the typed edits and then the
+    // contacts for saving, as closing does. False stops the restart.
+    bool RestartQuery();
 
     // TAppForm_Layout.cpp
     void SetupWindow();
     void ConnectHandlers();
     void TranslateCaptions();
     void FormResize();
+    int SplitTotal() const;
     void Splitter2AfterResize();
 
     // TAppForm_List.cpp
@@ -136,6 +146,7 @@ private:
     void DugmeFontDegistir(const QString &harf, QPushButton *dugme);
     void KisiSayisiGoster();
     void ListView1SelectItem();
+    void SelectContactRow(int contactNo);
     QList<int> SelectedRows() const;
     void SetStatusText(const QString &text);
 
@@ -144,6 +155,21 @@ private:
     QLineEdit *EditFor(int infoTypeIndex) const;
     ContactValues PanelValues() const;
     bool PanelIsEmpty() const;
+    QString NotesText() const;
+    void RememberShownValues(const ContactValues &stored);
+    // Empties the panel for a new contact, without asking.
+    void StartBlankContact();
+    // Stores the panel into ActiveContactNo without reloading the list.
+    // False when nothing was stored (an empty contact, a store error).
+    bool SaveContact();
+    // What became of typed edits before an action that replaces the panel.
+    enum class EditsOutcome { None, Saved, Discarded, Cancelled };
+    // Asks "Save the changes to this contact?" while the panel holds typed
+    // edits: Yes saves, No restores the stored contact, Cancel keeps them.
+    EditsOutcome ResolveContactEdits();
+    // True when deleting these list rows would drop edits of a contact that
+    // is not among them.
+    bool EditsSurvive(const QList<int> &deletedRows) const;
     void EditAddress(bool work);
     void SetStoredAddress(bool work, const QString &stored);
     void ShowSendButton(QLineEdit *edit, QWidget *button);
@@ -151,6 +177,9 @@ private:
     void Edit15Change();
     void OpenContactLink(const QString &address);
     bool AddressKeyDown(QObject *watched, QEvent *event);
+
+    // TAppForm_Delete.cpp
+    void DeleteRows(const QList<int> &rows, const QString &question);
 
     // TAppForm_Import.cpp
     void SetupImport();
@@ -164,9 +193,10 @@ private:
 
     // TAppForm_Export.cpp
     void SetupExport();
-    // Asks for a file and writes the listed contacts: "VCF2.1", "VCF3.0",
-    // "VCF4.0", or "CSV" in the layout of m_csvFormat. True when written.
-    bool DosyaKaydet(const QString &hangiFormat);
+    // Asks for a file and writes the listed contacts (or the whole book):
+    // "VCF2.1", "VCF3.0", "VCF4.0", or "CSV" in the layout of m_csvFormat.
+    // True when written.
+    bool DosyaKaydet(const QString &hangiFormat, Workspace::ExportScope scope = Workspace::ExportScope::Listed);
     QString CheckedVersionSelector() const;
     void ExportCsv(CsvFormat format);
     void ChooseVersion(QAction *item, const QString &version);
@@ -185,11 +215,21 @@ private:
     TVCFConvertor *m_importer = nullptr; // the running import, if any
     QStringList m_commandLineFiles;
     QStringList m_pendingDrops; // files dropped while an import ran
+    // A list load asked for while an import runs waits for its end: the
+    // import owns the database connection until then: the contact to show.
+    int m_loadWaitingContactNo = 0;
     CsvFormat m_csvFormat = CsvFormat::Default;
     QList<QPushButton *> m_letterButtons;
     QString m_storedAddress; // the kept ";"-joined home address
     QString m_storedAddressWork; // the kept ";"-joined work address
     ContactPhoto m_photo; // the photo of the contact being edited
+    // The user changed a field since the contact was loaded, saved or
+    // started; Save being enabled says less (imports enable it too).
+    bool m_contactEdited = false;
+    // The stored values of the shown contact and the texts their boxes
+    // showed: an untouched box saves its stored value unchanged.
+    ContactValues m_loadedValues;
+    ContactValues m_shownValues;
     QImage m_placeholder;
     bool m_selectItemAttached = true;
     bool m_skipCloseQuery = false;

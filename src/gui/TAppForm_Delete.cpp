@@ -20,9 +20,24 @@ void TAppForm::Delete1Click()
     const QList<int> rows = SelectedRows();
     if (rows.isEmpty())
         return;
-    if (!MessageDialogs::ConfirmYesNo(
-            this, countedQuestion(rows.size(), "Delete Selected Contact?", "Delete Selected %s Contacts?")))
+    DeleteRows(rows, countedQuestion(rows.size(), "Delete Selected Contact?", "Delete Selected %s Contacts?"));
+}
+
+void TAppForm::DeleteRows(const QList<int> &rows, const QString &question)
+{
+    // The panel starts a blank contact after the deletion: edits of a
+    // contact that stays are offered for saving first.
+    EditsOutcome edits = EditsOutcome::None;
+    if (EditsSurvive(rows)) {
+        edits = ResolveContactEdits();
+        if (edits == EditsOutcome::Cancelled)
+            return;
+    }
+    if (!MessageDialogs::ConfirmYesNo(this, question)) {
+        if (edits == EditsOutcome::Saved)
+            LoadContacts(m_workspace.ActiveBookNo, m_workspace.ActiveContactNo);
         return;
+    }
     m_workspace.DeleteListRows(rows);
     RefreshDatabase();
 }
@@ -40,11 +55,7 @@ void TAppForm::DeleteDuplicates1Click()
             Translate(QStringLiteral("INFORMATION")), MessageDialogs::Kind::Information);
         return;
     }
-    if (!MessageDialogs::ConfirmYesNo(
-            this, countedQuestion(marked.size(), "Delete 1 Duplicate Contact?", "Delete %s Duplicate Contacts?")))
-        return;
-    m_workspace.DeleteListRows(marked);
-    RefreshDatabase();
+    DeleteRows(marked, countedQuestion(marked.size(), "Delete 1 Duplicate Contact?", "Delete %s Duplicate Contacts?"));
 }
 
 void TAppForm::DeleteDuplicates2Click()

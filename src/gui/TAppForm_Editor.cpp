@@ -14,6 +14,8 @@
 
 #include <QKeyEvent>
 
+#include <limits>
+
 namespace {
 
 // The line edit of each information type, by position in InfoTypes::all();
@@ -71,8 +73,11 @@ void TAppForm::SetupEditor()
     // Every field enables Save when it changes (Title, Role and Geolocation
     // included).
     for (int i = 0; i < InfoTypes::kCount; ++i) {
-        if (QLineEdit *edit = EditFor(i))
+        if (QLineEdit *edit = EditFor(i)) {
+            // Qt's default limit would cut a longer value on Save.
+            edit->setMaxLength(std::numeric_limits<int>::max());
             connect(edit, &QLineEdit::textChanged, this, &TAppForm::DoModifiedContact);
+        }
     }
     connect(ui->MemoNotes, &QPlainTextEdit::textChanged, this, &TAppForm::DoModifiedContact);
     const std::pair<QLineEdit *, QWidget *> mailBoxes[]
@@ -104,8 +109,10 @@ void TAppForm::LoadContactDetails()
     const int book = m_workspace.ActiveBookNo;
     const int contact = m_workspace.ActiveContactNo;
     const auto &types = InfoTypes::all();
+    ContactValues stored;
     for (int i = 0; i < InfoTypes::kCount; ++i) {
         const QString value = m_workspace.GetContactValue(book, contact, types[size_t(i)]);
+        stored[i] = value;
         if (i == kAddress || i == kAddressWork)
             SetStoredAddress(i == kAddressWork, value);
         else if (i == kNotes)
@@ -115,8 +122,20 @@ void TAppForm::LoadContactDetails()
         else
             EditFor(i)->setText(value);
     }
+    RememberShownValues(stored);
     DisabledYap();
     ui->ButtonDelete->setEnabled(true);
+}
+
+void TAppForm::RememberShownValues(const ContactValues &stored)
+{
+    m_loadedValues = stored;
+    for (int i = 0; i < InfoTypes::kCount; ++i) {
+        if (QLineEdit *edit = EditFor(i))
+            m_shownValues[i] = edit->text();
+    }
+    m_shownValues[kNotes] = NotesText();
+    m_contactEdited = false;
 }
 
 void TAppForm::SetStoredAddress(bool work, const QString &stored)
@@ -130,18 +149,34 @@ void TAppForm::SetStoredAddress(bool work, const QString &stored)
 void TAppForm::DoModifiedContact()
 {
     ui->ButtonSave->setEnabled(true);
+    m_contactEdited = true;
+}
+
+QString TAppForm::NotesText() const
+{
+    // The raw text keeps non-breaking spaces, which toPlainText() turns
+    // into spaces; notes are stored with CR LF line breaks.
+    QString text = ui->MemoNotes->document()->toRawText();
+    static const QString crlf = QStringLiteral("\r\n");
+    text.replace(QChar::ParagraphSeparator, crlf);
+    text.replace(QChar::LineSeparator, crlf);
+    return text;
 }
 
 ContactValues TAppForm::PanelValues() const
 {
+    // A box that still shows what was loaded gives back the stored value:
+    // the widgets may show a value otherwise than it is stored (line
+    // breaks), and an untouched contact must save as it was.
     ContactValues values;
     for (int i = 0; i < InfoTypes::kCount; ++i) {
         if (QLineEdit *edit = EditFor(i))
-            values[i] = edit->text();
+            values[i] = edit->text() == m_shownValues[i] ? m_loadedValues[i] : edit->text();
     }
     values[kAddress] = m_storedAddress;
     values[kAddressWork] = m_storedAddressWork;
-    values[kNotes] = ui->MemoNotes->toPlainText();
+    const QString notes = NotesText();
+    values[kNotes] = notes == m_shownValues[kNotes] ? m_loadedValues[kNotes] : notes;
     values[kPhoto] = m_photo.storedText();
     return values;
 }
@@ -159,30 +194,84 @@ bool TAppForm::PanelIsEmpty() const
     return true;
 }
 
-void TAppForm::ButtonSaveClick()
+bool TAppForm::SaveContact()
 {
     if (PanelIsEmpty()) {
         QApplication::beep();
-        return;
+        return false;
     }
     for (int i : kNameFields) {
         QLineEdit *edit = EditFor(i);
         if (edit->text().contains(QLatin1Char(';')))
             edit->setText(QString(edit->text()).replace(QLatin1Char(';'), QLatin1Char(' ')));
     }
+    const ContactValues values = PanelValues();
     try {
-        m_workspace.SaveActiveContact(PanelValues());
+        m_workspace.SaveActiveContact(values);
     } catch (const DatabaseError &e) {
         MessageDialogs::ShowMessage(
             this, QString::fromUtf8(e.what()), QStringLiteral("ERROR"), MessageDialogs::Kind::Error);
-        return;
+        return false;
     }
-    LoadContacts(m_workspace.ActiveBookNo, m_workspace.ActiveContactNo);
+    RememberShownValues(values);
     DisabledYap();
     ui->ButtonDelete->setEnabled(true);
+    return true;
+}
+
+void TAppForm::ButtonSaveClick()
+{
+    if (SaveContact())
+        LoadContacts(m_workspace.ActiveBookNo, m_workspace.ActiveContactNo);
+}
+
+TAppForm::EditsOutcome TAppForm::ResolveContactEdits()
+{
+    // A new contact whose boxes were emptied again holds nothing to lose.
+    if (!m_contactEdited || (m_workspace.ActiveContactNo == 0 && PanelIsEmpty()))
+        return EditsOutcome::None;
+    const int answer = MessageDialogs::CustomMessageDlg(this,
+        Translate(QStringLiteral("Save the changes to this contact?")), MessageDialogs::Kind::Confirmation,
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Translate(QStringLiteral("Confirmation")),
+        {Translate(QStringLiteral("Yes")), Translate(QStringLiteral("No")), Translate(QStringLiteral("Cancel"))});
+    switch (answer) {
+    case MessageDialogs::mrYes:
+        // A refused or failed save keeps the edits, as Cancel does.
+        return SaveContact() ? EditsOutcome::Saved : EditsOutcome::Cancelled;
+    case MessageDialogs::mrNo:
+        if (m_workspace.ActiveContactNo > 0)
+            LoadContactDetails();
+        else
+            StartBlankContact();
+        return EditsOutcome::Discarded;
+    default:
+        return EditsOutcome::Cancelled;
+    }
+}
+
+bool TAppForm::EditsSurvive(const QList<int> &deletedRows) const
+{
+    // Deleting list rows starts a blank contact afterwards; only deleting
+    // the edited contact itself makes its edits moot.
+    const int edited = m_workspace.ActiveContactNo;
+    for (int row : deletedRows) {
+        if (edited > 0 && m_workspace.List.ContactNoAt(size_t(row)) == edited)
+            return false;
+    }
+    return true;
 }
 
 void TAppForm::ButtonNewClick()
+{
+    const EditsOutcome edits = ResolveContactEdits();
+    if (edits == EditsOutcome::Cancelled)
+        return;
+    StartBlankContact();
+    if (edits == EditsOutcome::Saved)
+        LoadContacts(m_workspace.ActiveBookNo, 0);
+}
+
+void TAppForm::StartBlankContact()
 {
     m_selectItemAttached = false;
     ui->ListView1->clearSelection();
@@ -196,6 +285,7 @@ void TAppForm::ButtonNewClick()
     ui->MemoNotes->clear();
     ClearImage1Click();
     ui->Edit1->setFocus();
+    RememberShownValues({});
     DisabledYap();
     m_workspace.ActiveContactNo = 0;
     m_selectItemAttached = true;

@@ -32,7 +32,31 @@ QString TAppForm::CheckedVersionSelector() const
     return QStringLiteral("VCF2.1");
 }
 
-bool TAppForm::DosyaKaydet(const QString &hangiFormat)
+namespace {
+
+// The completion notice; a filtered export says how many of the book's
+// contacts it left out.
+QString completionMessage(const QString &path, const Workspace::ExportOutcome &outcome)
+{
+    QString message = Translate(QStringLiteral("Process completed!")) + QStringLiteral("\n\n")
+        + Translate(QStringLiteral("Filename: %s")).replace(QStringLiteral("%s"), path);
+    if (outcome.partial()) {
+        QString only = Translate(
+            QStringLiteral("Only %s of the %s contacts were exported (a letter or search filter is applied)."));
+        // The two counts fill the placeholders in order.
+        for (const int count : {outcome.result.contacts, outcome.bookContacts}) {
+            const qsizetype at = only.indexOf(QStringLiteral("%s"));
+            if (at >= 0)
+                only.replace(at, 2, QString::number(count));
+        }
+        message += QStringLiteral("\n\n") + only;
+    }
+    return message;
+}
+
+} // namespace
+
+bool TAppForm::DosyaKaydet(const QString &hangiFormat, Workspace::ExportScope scope)
 {
     const bool vcard = hangiFormat.startsWith(QLatin1String("VCF"));
     const bool quotedPrintable = ui->QuotedPrintable1->isChecked();
@@ -47,21 +71,19 @@ bool TAppForm::DosyaKaydet(const QString &hangiFormat)
     const VCardWriter vcardWriter(VCardWriter::VersionForSelector(hangiFormat), quotedPrintable);
     const CsvWriter csvWriter = CsvWriter::ForFormat(m_csvFormat, m_workspace.CsvSeparator);
     const ExportFormat &format = vcard ? static_cast<const ExportFormat &>(vcardWriter) : csvWriter;
-    const ExportFrame::Result result = m_workspace.DosyaKaydet(format, path, [this](int done, int total) {
+    const Workspace::ExportOutcome outcome = m_workspace.Export(format, path, scope, [this](int done, int total) {
         SetStatusText(QStringLiteral("%1 / %2").arg(done).arg(total));
         // Painting goes on; commands wait until the file is written.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return true;
     });
     SetStatusText(QString());
-    if (!result.written) {
-        MessageDialogs::ShowMessage(this, result.error, QStringLiteral("ERROR"), MessageDialogs::Kind::Error);
+    if (!outcome.result.written) {
+        MessageDialogs::ShowMessage(this, outcome.result.error, QStringLiteral("ERROR"), MessageDialogs::Kind::Error);
         return false;
     }
-    MessageDialogs::ShowMessage(this,
-        Translate(QStringLiteral("Process completed!")) + QStringLiteral("\n\n")
-            + Translate(QStringLiteral("Filename: %s")).replace(QStringLiteral("%s"), path),
-        Translate(QStringLiteral("SUCCESS")), MessageDialogs::Kind::Information);
+    MessageDialogs::ShowMessage(this, completionMessage(path, outcome), Translate(QStringLiteral("SUCCESS")),
+        MessageDialogs::Kind::Information);
     return true;
 }
 

@@ -65,8 +65,9 @@ void TAppForm::LoadvCards1Click()
         return;
     const QStringList paths
         = FileDialogs::OpenFiles(this, {Translate(QStringLiteral("VCF File (*.vcf)")), {QStringLiteral("*.vcf")}});
-    if (!paths.isEmpty())
-        ImportVCardFiles(paths);
+    if (paths.isEmpty() || ResolveContactEdits() == EditsOutcome::Cancelled)
+        return;
+    ImportVCardFiles(paths);
 }
 
 void TAppForm::ButtonLoadClick()
@@ -77,6 +78,12 @@ void TAppForm::ButtonLoadClick()
 void TAppForm::TimerParamTimer()
 {
     TimerParam->stop();
+    // The CSV import writes on the main thread: files dropped at once may
+    // have started an import that owns the connection, so wait for it.
+    if (ImportRunning() && !m_commandLineFiles.isEmpty()) {
+        TimerParam->start();
+        return;
+    }
     const QStringList files = std::exchange(m_commandLineFiles, {});
     QStringList vcards;
     for (const QString &path : files) {
@@ -114,6 +121,8 @@ void TAppForm::dropEvent(QDropEvent *event)
         m_pendingDrops << paths;
         return;
     }
+    if (ResolveContactEdits() == EditsOutcome::Cancelled)
+        return;
     ImportVCardFiles(paths);
 }
 
@@ -179,6 +188,8 @@ void TAppForm::StartImport()
 
 void TAppForm::ImportFinished()
 {
+    if (!m_importer)
+        return;
     TVCFConvertor *importer = std::exchange(m_importer, nullptr);
     importer->wait();
     QApplication::restoreOverrideCursor();
@@ -189,7 +200,7 @@ void TAppForm::ImportFinished()
     const double seconds = importer->elapsedSeconds();
     importer->deleteLater();
 
-    LoaderStep(0);
+    LoaderStep(std::exchange(m_loadWaitingContactNo, 0));
     if (error.isEmpty())
         SetStatusText(Translate(QStringLiteral("Elapsed Time: %s sec"))
                           .replace(QStringLiteral("%s"), QLocale().toString(seconds, 'f', 3)));
@@ -216,8 +227,12 @@ void TAppForm::WaitForImport()
     if (!m_importer)
         return;
     m_pendingDrops.clear(); // the window is closing: nothing more is imported
-    BusyCursor busy;
-    m_importer->wait();
+    // The end is handled here; the queued end signal must not run it again.
+    disconnect(m_importer, &QThread::finished, this, &TAppForm::ImportFinished);
+    {
+        BusyCursor busy;
+        m_importer->wait();
+    }
     ImportFinished();
 }
 

@@ -153,9 +153,15 @@ bool TAppForm::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+int TAppForm::SplitTotal() const
+{
+    // The two panes share the splitter's height less its handle.
+    return ui->Splitter2->height() - ui->Splitter2->handleWidth();
+}
+
 void TAppForm::FormResize()
 {
-    const int total = ui->Splitter2->height() - ui->Splitter2->handleWidth();
+    const int total = SplitTotal();
     if (total <= 0)
         return;
     const int p = m_workspace.settings().NoteBoxPercent();
@@ -166,10 +172,12 @@ void TAppForm::FormResize()
 
 void TAppForm::Splitter2AfterResize()
 {
-    const int total = ui->Splitter2->height();
+    // Measured against the same total the split divides, so that storing
+    // and applying the share give the same split again.
+    const int total = SplitTotal();
     if (total <= 0)
         return;
-    const int percent = roundHalfEven(double(ui->PanelNotes->height()) / total * 100);
+    const int percent = roundHalfEven(double(ui->Splitter2->sizes().value(1)) / total * 100);
     // Unchanged shares are not written again: resizing sends a stream of
     // these, and the settings file is rewritten whole at every change.
     Settings &settings = m_workspace.settings();

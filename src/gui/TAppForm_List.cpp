@@ -47,6 +47,16 @@ void TAppForm::LoadContacts(int bookNo, int contactNo)
 
 void TAppForm::LoaderStep(int showContactNo)
 {
+    // A load queued before the close would open the deleted working
+    // database again and leave it behind.
+    if (m_closed)
+        return;
+    if (ImportRunning()) {
+        // The import's worker holds the connection; the end of the import
+        // runs the load.
+        m_loadWaitingContactNo = showContactNo;
+        return;
+    }
     try {
         m_workspace.LoadNow();
         KisiSayisiGoster();
@@ -57,22 +67,29 @@ void TAppForm::LoaderStep(int showContactNo)
         if (list.NewContactAfterLoad) {
             list.NewContactAfterLoad = false;
             ui->ListView1->clearSelection();
-            ButtonNewClick();
+            StartBlankContact();
             return;
         }
-        for (size_t i = 0; showContactNo > 0 && i < list.ListRows.size(); ++i) {
-            if (list.ListRows[i].FNo != showContactNo)
-                continue;
-            const QModelIndex index = m_model->index(int(i), 0);
-            ui->ListView1->clearSelection();
-            ui->ListView1->selectionModel()->setCurrentIndex(
-                index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            ui->ListView1->scrollTo(index, QAbstractItemView::EnsureVisible);
-            ui->ListView1->setFocus();
-            break;
-        }
+        if (showContactNo > 0)
+            SelectContactRow(showContactNo);
     } catch (const std::exception &e) {
         MyThreadTerminate(QString::fromUtf8(e.what()));
+    }
+}
+
+void TAppForm::SelectContactRow(int contactNo)
+{
+    const ContactList &list = m_workspace.List;
+    for (size_t i = 0; i < list.ListRows.size(); ++i) {
+        if (list.ListRows[i].FNo != contactNo)
+            continue;
+        const QModelIndex index = m_model->index(int(i), 0);
+        ui->ListView1->clearSelection();
+        ui->ListView1->selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        ui->ListView1->scrollTo(index, QAbstractItemView::EnsureVisible);
+        ui->ListView1->setFocus();
+        return;
     }
 }
 
@@ -180,6 +197,21 @@ void TAppForm::ListView1SelectItem()
     const QList<int> rows = SelectedRows();
     if (rows.isEmpty())
         return;
-    m_workspace.ActiveContactNo = m_workspace.List.ContactNoAt(size_t(rows.first()));
+    const int chosen = m_workspace.List.ContactNoAt(size_t(rows.first()));
+    if (m_contactEdited && chosen == m_workspace.ActiveContactNo)
+        return; // the edited contact stays in the panel as it is
+    const EditsOutcome edits = ResolveContactEdits();
+    if (edits == EditsOutcome::Cancelled) {
+        // The selection goes back to the contact the panel still shows.
+        m_selectItemAttached = false;
+        ui->ListView1->clearSelection();
+        if (m_workspace.ActiveContactNo > 0)
+            SelectContactRow(m_workspace.ActiveContactNo);
+        m_selectItemAttached = true;
+        return;
+    }
+    m_workspace.ActiveContactNo = chosen;
     LoadContactDetails();
+    if (edits == EditsOutcome::Saved)
+        LoadContacts(m_workspace.ActiveBookNo, chosen); // the saved contact's row may have changed
 }

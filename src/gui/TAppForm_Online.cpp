@@ -29,6 +29,7 @@ void TAppForm::ConnectOnlineHandlers()
 void TAppForm::Language1Click()
 {
     TTranslateForm form(m_workspace, this);
+    form.SetRestartCheck([this] { return RestartQuery(); });
     form.exec();
     if (!form.RestartRequested())
         return;

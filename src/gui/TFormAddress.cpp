@@ -6,6 +6,8 @@
 
 #include <QLabel>
 
+#include <limits>
+
 TFormAddress::TFormAddress(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TFormAddress>())
 {
     ui->setupUi(this);
@@ -24,6 +26,9 @@ void TFormAddress::FormCreate()
         label->setText(Translate(label->text()));
     ui->Button1->setText(Translate(ui->Button1->text()));
     ui->Button2->setText(Translate(ui->Button2->text()));
+    // Qt's default limit would cut a longer component.
+    for (int i = 0; i < AddressValue::kComponentCount; ++i)
+        box(i)->setMaxLength(std::numeric_limits<int>::max());
 }
 
 QLineEdit *TFormAddress::box(int component) const

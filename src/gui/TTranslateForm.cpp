@@ -114,6 +114,8 @@ void TTranslateForm::Button1Click()
         Translate(QStringLiteral("Confirmation")), {Translate(QStringLiteral("Yes")), Translate(QStringLiteral("No"))});
     if (answer != MessageDialogs::mrYes)
         return;
+    if (m_restartCheck && !m_restartCheck())
+        return;
 
     // A choice that could not be stored would be lost by the restart.
     if (!m_workspace.SetLanguageFile(chosen + kLanguageSuffix)) {

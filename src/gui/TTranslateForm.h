@@ -23,6 +23,11 @@ public:
     // True once a new language was stored and the restart step launched.
     bool RestartRequested() const { return m_restartRequested; }
 
+    // Asked once the restart is confirmed, before anything is stored; false
+    // stops the restart and leaves everything as it was.
+    using RestartCheck = std::function<bool()>;
+    void SetRestartCheck(RestartCheck check) { m_restartCheck = std::move(check); }
+
     // Starts the written restart script; tests replace it (an empty
     // launcher restores the real one). Returns false when nothing started.
     using ScriptLauncher = std::function<bool(const QString &scriptPath, const QString &folder)>;
@@ -46,4 +51,5 @@ private:
     Workspace &m_workspace;
     QString m_rememberedLanguage;
     bool m_restartRequested = false;
+    RestartCheck m_restartCheck;
 };

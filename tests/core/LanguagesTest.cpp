@@ -38,7 +38,8 @@ const char *const kCatalogue[] = {"File", "Edit", "Settings", "Help", "Clear", "
     "I like it!", "I dislike it!", "Success", "Your feedback is received.", "Thank you!", "Failure",
     "Something went wrong. Your feedback could not be delivered.", "Please try again later.", "Invalid e-mail address!",
     "UPDATE AVAILABLE", "Click to download", "About %s", "Info", "Acknowledgements...", "How to uninstall...",
-    "License...", "License", "File not found!"};
+    "License...", "License", "File not found!", "Save the changes to this contact?",
+    "Only %s of the %s contacts were exported (a letter or search filter is applied)."};
 
 // Keys the code passes to Translate through a variable or constant rather
 // than a literal, so the source scan cannot see them.

@@ -268,7 +268,7 @@ TEST_F(TextFileReader, WarningTexts)
     const FileWarning w = EmptyFileWarning(QStringLiteral("/tmp/a.vcf"));
     EXPECT_EQ(w.caption, "Warning");
     EXPECT_EQ(w.text,
-        "The file is empty!\r\rFilename: /tmp/a.vcf\r\rVerify that the file has not been corrupted and "
+        "The file is empty!\n\nFilename: /tmp/a.vcf\n\nVerify that the file has not been corrupted and "
         "that the file extension matches the format of the file.");
     EXPECT_EQ(ReadErrorWarning("boom").caption, "WARNING");
 }

@@ -126,7 +126,7 @@ TEST_F(AppFormFixture, CaptionsAreTranslatedExceptLettersAndVersions)
     Translator::global().reset();
 }
 
-TEST_F(AppFormFixture, ResetToDefaultsRestartsWithoutTheSaveQuestion)
+TEST_F(AppFormFixture, ResetToDefaultsAsksTheSaveQuestionBeforeItRestarts)
 {
     int launched = 0;
     TAppForm::SetRestartLauncher([&launched] { ++launched; });
@@ -139,11 +139,28 @@ TEST_F(AppFormFixture, ResetToDefaultsRestartsWithoutTheSaveQuestion)
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(shown.last().message, "Restart Application?");
 
-    answers << mrYes;
+    answers << mrYes << mrNo;
     action("ResettoDefaults1")->trigger();
     EXPECT_EQ(launched, 1);
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(QFileInfo::exists(folder.file("settings.ini")));
-    EXPECT_EQ(shown.size(), 2); // no save question
+    ASSERT_EQ(shown.size(), 3); // the save question once, not again at the close
+    EXPECT_EQ(shown[2].message, "Do you want to save the file before exiting?");
     TAppForm::SetRestartLauncher(nullptr);
+}
+
+TEST_F(AppFormFixture, ResizingKeepsTheStoredNotesShare)
+{
+    for (const QByteArray percent : {"30", "35", "47", "61"}) {
+        SCOPED_TRACE(percent.constData());
+        start("[Settings]\r\nNoteBoxPercent=" + percent + "\r\n");
+        EXPECT_EQ(ws().settings().NoteBoxPercentRaw(), percent.toInt());
+        const int heights[] = {541, 560, 600, 575, 700, 541, 620, 590, 650, 611};
+        for (const int height : heights) {
+            form->resize(718, height);
+            settle();
+            EXPECT_EQ(ws().settings().NoteBoxPercentRaw(), percent.toInt()) << height;
+        }
+        form.reset();
+    }
 }

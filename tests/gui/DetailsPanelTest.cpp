@@ -122,13 +122,16 @@ TEST_F(AppFormFixture, MailAndWebButtonsOpenOnlyTheirKindOfAddress)
     DesktopLinks::SetTestHandler(nullptr);
 }
 
-TEST_F(AppFormFixture, SelectingAnotherRowDiscardsEditsDeleteAsksFirst)
+TEST_F(AppFormFixture, SelectingAnotherRowAsksBeforeDiscardingEditsDeleteAsksFirst)
 {
     start();
     seed({{"Ann", "", "Lee"}, {"Bob", "", ""}});
     list()->selectRow(0);
     w<QLineEdit>("Edit1")->setText("Changed");
+    answers << mrNo;
     list()->selectRow(1);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].message, "Save the changes to this contact?");
     EXPECT_EQ(w<QLineEdit>("Edit1")->text(), "Bob");
     EXPECT_EQ(ws().GetContactValue(1, 1, "FirstName"), "Ann");
 

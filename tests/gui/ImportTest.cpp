@@ -93,10 +93,9 @@ TEST_F(AppFormFixture, CommandLineImportsCsvFirstThenAllVCardsTogether)
     testsupport::writeFile(folder.file("b.csv"), "Full,Carl,,Sv\r\n");
     testsupport::writeFile(folder.file("c.VCF"), card("3.0", "Val", "Two"));
     testsupport::writeFile(folder.file("d.txt"), card("3.0", "Not", "Me"));
-    form = std::make_unique<TAppForm>(folder.options());
-    form->SetCommandLineFiles({folder.file("a.vcf"), folder.file("b.csv"), folder.file("missing.vcf"),
-        folder.file("c.VCF"), folder.file("d.txt")});
-    form->show();
+    form = TAppForm::Open({"cardwright", folder.file("a.vcf"), folder.file("b.csv"), folder.file("missing.vcf"),
+                              folder.file("c.VCF"), folder.file("d.txt")},
+        folder.options());
     QTest::qWait(200);
     waitForImport(*this);
     EXPECT_EQ(captions(), (QStringList {"Carl Sv", "Val Two", "Vera Card"}));
@@ -115,7 +114,10 @@ TEST_F(AppFormFixture, EmptyAndUndecodableFilesWarnAndTheOthersStillImport)
     waitForImport(*this);
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0].caption, "Warning");
-    EXPECT_TRUE(shown[0].message.startsWith("The file is empty!"));
+    EXPECT_EQ(shown[0].message,
+        "The file is empty!\n\nFilename: " + folder.file("empty.vcf")
+            + "\n\nVerify that the file has not been corrupted and that the file extension matches the format of "
+              "the file.");
     EXPECT_EQ(shown[1].caption, "WARNING");
     EXPECT_EQ(captions(), QStringList {"Ann Lee"});
 }

@@ -193,22 +193,24 @@ TEST_F(LanguageWindow, AnsweringNoStoresNothingAndKeepsTheWindowOpen)
     EXPECT_TRUE(launches.isEmpty());
 }
 
-// Through the menu: the choice is stored, the restart script written and
-// launched, and the program ends without asking about unsaved changes.
-TEST_F(LanguageWindow, YesStoresTheChoiceLaunchesTheRestartAndEndsWithoutTheCloseQuestion)
+// Through the menu: unsaved contacts are offered for saving first, then the
+// choice is stored, the restart script written and launched, and the
+// program ends without asking again.
+TEST_F(LanguageWindow, YesStoresTheChoiceLaunchesTheRestartAndEndsAfterTheCloseQuestion)
 {
     language("German", "{INFO:Translated By}Ann\r\n");
     start("[Settings]\r\nLanguageFile=German.lang.txt\r\n");
-    ws().UnsavedChanges = true; // would ask before closing
-    answers << MessageDialogs::mrYes;
+    ws().UnsavedChanges = true;
+    answers << MessageDialogs::mrYes << MessageDialogs::mrNo;
     whenModal<TTranslateForm>([](TTranslateForm *window) {
         choose(window, QStringLiteral("English"));
         window->Button1Click();
     });
     action("Language1")->trigger();
 
-    ASSERT_EQ(shown.size(), 1);
+    ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0].message, "Restart Application?");
+    EXPECT_EQ(shown[1].message, "Do you want to save the file before exiting?");
     EXPECT_EQ(ws().settings().LanguageFile(), "English.lang.txt");
     EXPECT_TRUE(testsupport::readFile(folder.file("settings.ini")).contains("LanguageFile=English.lang.txt"));
 
@@ -218,6 +220,32 @@ TEST_F(LanguageWindow, YesStoresTheChoiceLaunchesTheRestartAndEndsWithoutTheClos
     EXPECT_EQ(launches[0].folder, ws().DataFolder());
     EXPECT_EQ(testsupport::readFile(script), RestartScript::Text(QCoreApplication::applicationFilePath()));
     EXPECT_FALSE(form->isVisible());
+}
+
+// Cancel to the close question stops the restart: nothing is stored.
+TEST_F(LanguageWindow, CancelToTheCloseQuestionKeepsTheLanguageAndTheRun)
+{
+    language("German", "{INFO:Translated By}Ann\r\n");
+    start("[Settings]\r\nLanguageFile=German.lang.txt\r\n");
+    ws().UnsavedChanges = true;
+    answers << MessageDialogs::mrYes << MessageDialogs::mrCancel;
+    bool stayedOpen = false;
+    whenModal<TTranslateForm>([&stayedOpen](TTranslateForm *window) {
+        choose(window, QStringLiteral("English"));
+        window->Button1Click();
+        stayedOpen = window->isVisible() && !window->RestartRequested();
+        window->reject();
+    });
+    action("Language1")->trigger();
+
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1].message, "Do you want to save the file before exiting?");
+    EXPECT_EQ(ws().settings().LanguageFile(), "German.lang.txt");
+    EXPECT_TRUE(testsupport::readFile(folder.file("settings.ini")).contains("LanguageFile=German.lang.txt"));
+    EXPECT_FALSE(QFile::exists(ws().DataFolder() + QStringLiteral("start.sh")));
+    EXPECT_TRUE(launches.isEmpty());
+    EXPECT_TRUE(form->isVisible());
 }
 
 TEST_F(LanguageWindow, AScriptThatCannotBeWrittenKeepsTheProgramRunning)

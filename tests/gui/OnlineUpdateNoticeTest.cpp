@@ -107,6 +107,38 @@ TEST_F(UpdateNotice, NoNoticeForTheRunningVersionOrAnUnreadableReply)
     }
 }
 
+// The machine identifier cannot be read, which marks the check as failed
+// before the request; a good reply on either path still shows the notice.
+TEST_F(UpdateNotice, AGoodReplyOnEitherPathClearsAnEarlierFailureMark)
+{
+    const QByteArray body = "<version>9.9</version>\r\n<url>https://127.0.0.1/download</url>\r\n";
+    HttpTestServer plainHttp([&](const HttpTestServer::Request &) { return replyWith(body); });
+    const QString missingId = folder.file(QStringLiteral("no-machine-id"));
+    const struct {
+        const char *path;
+        std::function<void(UpdateCheckOptions &)> extra;
+    } cases[] = {
+        // The local server speaks plain HTTP: HTTPS fails, the fall-back answers.
+        {"plain HTTP after HTTPS failed", [&](UpdateCheckOptions &o) { o.machineIdPath = missingId; }},
+        {"HTTPS",
+            [&](UpdateCheckOptions &o) {
+                o.machineIdPath = missingId;
+                o.post = [&](const QString &, const QString &, const QStringList &, int) {
+                    return std::optional<QString>(QString::fromUtf8(body));
+                };
+            }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        onlinetest::CheckerOptions options(plainHttp.host(), 2000, c.extra);
+        startAndCheck();
+        ASSERT_NE(notice(), nullptr);
+        EXPECT_EQ(notice()->LinkTarget(), "https://127.0.0.1/download");
+        form.reset();
+    }
+    EXPECT_EQ(plainHttp.requests().size(), 1u);
+}
+
 TEST_F(UpdateNotice, NotificationsSwitchedOffSendNothingAndClearTheCheckMark)
 {
     HttpTestServer server([](const HttpTestServer::Request &) { return replyWith("<version>9.9</version>"); });

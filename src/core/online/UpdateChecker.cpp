@@ -77,15 +77,12 @@ UpdateCheckResult UpdateChecker::CheckNow()
     const QStringList fields = RequestFields(m_options.appCaption, m_options.appVersion, os, localeName, guid, howMany);
 
     result.requestSent = true;
-    bool httpsFailed = false;
-    const std::optional<QString> reply
-        = Http::PostHttpsThenHttp(m_options.serverHost, kPath, fields, m_options.timeoutMs, &httpsFailed);
-    // A fall-back that succeeds clears the mark; HTTPS success leaves an
-    // earlier mark in place.
-    if (httpsFailed)
-        failed = !reply.has_value();
-    if (reply && reply->startsWith(QStringLiteral("ERROR")))
-        failed = true;
+    const std::optional<QString> reply = m_options.post
+        ? m_options.post(m_options.serverHost, kPath, fields, m_options.timeoutMs)
+        : Http::PostHttpsThenHttp(m_options.serverHost, kPath, fields, m_options.timeoutMs);
+    // A reply on either path clears a mark set before the request; only a
+    // failed request or an "ERROR" reply counts.
+    failed = !reply.has_value() || reply->startsWith(QStringLiteral("ERROR"));
 
     if (!failed) {
         readReply(*reply, result);

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // Everything one update check needs, so that it can run on any thread.
 struct UpdateCheckOptions {
@@ -24,6 +25,11 @@ struct UpdateCheckOptions {
     // Request values; taken from the system when unset.
     std::function<QString()> osDescription;
     std::function<QString()> localeName;
+    // The request: HTTPS, then plain HTTP (Http::PostHttpsThenHttp) when
+    // unset; empty when it failed.
+    std::function<std::optional<QString>(
+        const QString &host, const QString &path, const QStringList &fields, int timeoutMs)>
+        post;
 };
 
 // What a check found. The main window reads it once the check is over.

@@ -42,7 +42,7 @@ VCardVersion DetectVCardVersion(const LineList &lines, qsizetype from)
 
 FileWarning EmptyFileWarning(const QString &path)
 {
-    const QString cr2 = QStringLiteral("\r\r");
+    const QString cr2 = QStringLiteral("\n\n");
     return {Translate(QStringLiteral("Warning")),
         Translate(QStringLiteral("The file is empty!")) + cr2
             + Translate(QStringLiteral("Filename: %s")).replace(QLatin1String("%s"), path) + cr2

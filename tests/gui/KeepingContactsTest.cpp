@@ -1,0 +1,183 @@
+// Every way out of the run offers to keep the contacts: the exit question
+// writes the whole book, filtered exports say what they left out, and the
+// restarts ask before they end the run.
+#include "AppFormFixture.h"
+#include "core/i18n/Translator.h"
+#include "gui/FileDialogs.h"
+
+#include <QFileInfo>
+#include <QPushButton>
+
+using MessageDialogs::mrCancel;
+using MessageDialogs::mrNo;
+using MessageDialogs::mrYes;
+
+namespace {
+
+// Answers save dialogs from a list of paths (Cancel when it is empty).
+struct SavePaths {
+    QStringList paths;
+    SavePaths()
+    {
+        FileDialogs::SetTestHandler([this](const FileDialogs::Request &) {
+            return paths.isEmpty() ? QStringList() : QStringList {paths.takeFirst()};
+        });
+    }
+    ~SavePaths() { FileDialogs::SetTestHandler(nullptr); }
+};
+
+// The FN lines of a written vCard file, in file order.
+QStringList formattedNames(const QByteArray &bytes)
+{
+    QStringList names;
+    for (const QByteArray &line : bytes.split('\n')) {
+        if (line.startsWith("FN"))
+            names << QString::fromUtf8(line.mid(line.indexOf(':') + 1).trimmed());
+    }
+    return names;
+}
+
+struct KeepingContacts : AppFormFixture {
+    void startWithThree(const QByteArray &settingsIni = {})
+    {
+        start(settingsIni);
+        seed({{"Ann", "", "Lee"}, {"Bob", "", "Ray"}, {"Cid", "", "Moe"}});
+        ws().UnsavedChanges = true;
+    }
+    void clickLetter(const QString &letter)
+    {
+        for (int i = 1; i <= 27; ++i) {
+            auto *button = form->findChild<QPushButton *>(QStringLiteral("Button%1").arg(i));
+            if (button && button->text() == letter) {
+                button->click();
+                settle();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no letter button " << letter.toStdString();
+    }
+    void search(const QString &text)
+    {
+        w<QLineEdit>("SearchBox1")->setText(text);
+        QTest::keyClick(w<QLineEdit>("SearchBox1"), Qt::Key_Return);
+        settle();
+    }
+};
+
+} // namespace
+
+TEST_F(KeepingContacts, YesToTheExitQuestionWritesTheWholeBookInListOrder)
+{
+    const struct {
+        QByteArray ini;
+        const char *letter;
+        QStringList written;
+    } cases[] = {
+        {"", "B", {"Ann Lee", "Bob Ray", "Cid Moe"}},
+        {"[Settings]\r\nSort=LastName\r\n", "C", {"Ann Lee", "Cid Moe", "Bob Ray"}},
+    };
+    SavePaths dialog;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.letter);
+        startWithThree(c.ini);
+        clickLetter(QString::fromLatin1(c.letter));
+        ASSERT_EQ(captions().size(), 1);
+        const QString out = folder.file(QStringLiteral("all-%1.vcf").arg(c.letter));
+        dialog.paths << out;
+        answers << mrYes;
+        EXPECT_TRUE(form->close());
+        EXPECT_EQ(formattedNames(testsupport::readFile(out)), c.written);
+        EXPECT_FALSE(shown.last().message.contains("Only")) << shown.last().message.toStdString();
+        form.reset();
+        shown.clear();
+    }
+}
+
+TEST_F(KeepingContacts, FilteredExportsSayWhatTheyLeftOutAndKeepTheUnsavedFlag)
+{
+    SavePaths dialog;
+    startWithThree();
+    const QString only = "\n\nOnly 1 of the 3 contacts were exported (a letter or search filter is applied).";
+
+    clickLetter("B");
+    dialog.paths << folder.file("b.vcf");
+    action("Export1")->trigger();
+    EXPECT_EQ(formattedNames(testsupport::readFile(folder.file("b.vcf"))), QStringList {"Bob Ray"});
+    EXPECT_EQ(shown.last().message, "Process completed!\n\nFilename: " + folder.file("b.vcf") + only);
+    EXPECT_TRUE(ws().UnsavedChanges);
+
+    clickLetter("B"); // the second click drops the letter filter
+    search("cid");
+    dialog.paths << folder.file("cid.csv");
+    action("DefaultCSVFormat1")->trigger();
+    EXPECT_EQ(shown.last().message, "Process completed!\n\nFilename: " + folder.file("cid.csv") + only);
+
+    search("");
+    ASSERT_EQ(captions().size(), 3);
+    dialog.paths << folder.file("all.vcf");
+    action("Export1")->trigger();
+    EXPECT_EQ(shown.last().message, "Process completed!\n\nFilename: " + folder.file("all.vcf"));
+    EXPECT_FALSE(ws().UnsavedChanges);
+}
+
+TEST_F(KeepingContacts, TheCompletionLineIsTranslated)
+{
+    const QString languages = folder.makeLanguagesFolder();
+    testsupport::writeFile(languages + "/German.lang.txt",
+        "{Only %s of the %s contacts were exported (a letter or search filter is applied).}"
+        "Nur %s von %s Kontakten wurden exportiert.\r\n");
+    SavePaths dialog;
+    startWithThree("[Settings]\r\nLanguageFile=German.lang.txt\r\n");
+    clickLetter("A");
+    dialog.paths << folder.file("a.vcf");
+    action("Export1")->trigger();
+    EXPECT_TRUE(shown.last().message.endsWith("\n\nNur 1 von 3 Kontakten wurden exportiert."))
+        << shown.last().message.toStdString();
+    form.reset();
+    Translator::global().reset();
+}
+
+// "Reset to Defaults..." with unsaved contacts: after "Restart Application?"
+// the close question decides whether the restart goes on.
+TEST_F(KeepingContacts, ResetToDefaultsAsksTheCloseQuestionFirst)
+{
+    const struct {
+        const char *name;
+        QList<int> answers;
+        bool pathGiven;
+        bool restarts;
+    } cases[] = {
+        {"cancel", {mrYes, mrCancel}, false, false},
+        {"yes, save dialog cancelled", {mrYes, mrYes}, false, false},
+        {"yes, saved", {mrYes, mrYes}, true, true},
+        {"no", {mrYes, mrNo}, false, true},
+    };
+    int launched = 0;
+    TAppForm::SetRestartLauncher([&launched] { ++launched; });
+    SavePaths dialog;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        launched = 0;
+        startWithThree("[Settings]\r\nSort=LastName\r\n");
+        clickLetter("A");
+        const QString out = folder.file(QStringLiteral("reset.vcf"));
+        QFile::remove(out);
+        if (c.pathGiven)
+            dialog.paths << out;
+        answers = c.answers;
+        action("ResettoDefaults1")->trigger();
+
+        ASSERT_GE(shown.size(), 2);
+        EXPECT_EQ(shown[0].message, "Restart Application?");
+        EXPECT_EQ(shown[1].message, "Do you want to save the file before exiting?");
+        EXPECT_EQ(launched, c.restarts ? 1 : 0);
+        EXPECT_EQ(form->isVisible(), !c.restarts);
+        EXPECT_EQ(QFileInfo::exists(folder.file("settings.ini")), !c.restarts);
+        if (c.pathGiven) {
+            EXPECT_EQ(formattedNames(testsupport::readFile(out)).size(), 3);
+        }
+        form.reset();
+        shown.clear();
+    }
+    TAppForm::SetRestartLauncher(nullptr);
+}
