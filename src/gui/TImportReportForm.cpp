@@ -2,6 +2,7 @@
 
 #include "core/i18n/Translator.h"
 #include "core/report/ImportReportText.h"
+#include "core/text/WriteAll.h"
 #include "gui/FileDialogs.h"
 #include "gui/MessageDialogs.h"
 
@@ -58,11 +59,11 @@ void TImportReportForm::ButtonSaveAsClick()
     const QByteArray bytes = text.toUtf8();
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    if (file.open(QIODevice::WriteOnly) && WriteAll(file, bytes) && file.commit())
         return;
     MessageDialogs::ShowMessage(this,
-        Translate(QStringLiteral("Cannot write the file %s.")).replace(QLatin1String("%s"), path) + QStringLiteral("\n\n")
-            + file.errorString(),
+        Translate(QStringLiteral("Cannot write the file %s.")).replace(QLatin1String("%s"), path)
+            + QStringLiteral("\n\n") + file.errorString(),
         Translate(QStringLiteral("WARNING")), MessageDialogs::Kind::Warning);
 }
 

@@ -10,6 +10,7 @@
 #include "core/i18n/Translator.h"
 #include "core/store/ContactReader.h"
 #include "core/store/DatabaseError.h"
+#include "core/text/WriteAll.h"
 #include "core/vcard/TextFileReader.h"
 #include "core/vcard/VCardQueue.h"
 #include "core/vcard/VCardWriter.h"
@@ -257,7 +258,7 @@ bool HeadlessExport::writeReport(const Workspace &ws)
     file.setDirectWriteFallback(false);
     if (file.open(QIODevice::WriteOnly)) {
         const QByteArray json = ImportReportJson(ws.ImportReport);
-        if (file.write(json) == json.size() && file.commit())
+        if (WriteAll(file, json) && file.commit())
             return true;
     }
     warn(withValue(QStringLiteral("Cannot write the report %s: "), m_options.report) + file.errorString());

@@ -4,6 +4,7 @@
 #include "core/list/ContactList.h"
 #include "core/store/ContactReader.h"
 #include "core/store/DatabaseError.h"
+#include "core/text/WriteAll.h"
 
 #include <QFileDevice>
 
@@ -107,7 +108,7 @@ ExportFrame::Result JsonExport::Write(QIODevice &device, const QString &name) co
     ExportFrame::Result r;
     auto put = [&](const QString &text) {
         const QByteArray bytes = text.toUtf8();
-        if (bytes.isEmpty() || device.write(bytes) == bytes.size())
+        if (WriteAll(device, bytes))
             return true;
         r.error = writeError(name, device.errorString());
         return false;

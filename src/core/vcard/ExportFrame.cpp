@@ -3,6 +3,7 @@
 #include "core/i18n/Translator.h"
 #include "core/store/ContactReader.h"
 #include "core/text/AnsiCodePage.h"
+#include "core/text/WriteAll.h"
 
 #include <QDir>
 #include <QFileDevice>
@@ -112,7 +113,7 @@ ExportFrame::Result ExportFrame::Write(QIODevice &device, const QString &name, c
     Result r;
     const ExportFormat::Encoding encoding = m_format.encoding();
     auto put = [&](const QByteArray &bytes) {
-        if (bytes.isEmpty() || device.write(bytes) == bytes.size())
+        if (WriteAll(device, bytes))
             return true;
         r.error = writeError(name, device.errorString());
         return false;
