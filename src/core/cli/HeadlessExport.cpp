@@ -169,14 +169,16 @@ bool HeadlessExport::importInputs(Workspace &ws)
     ws.StartImportReport();
     for (const QString &path : std::as_const(m_options.inputs)) {
         const QString ext = FileExtension::LowerCaseExtension(path);
-        const auto kind = ext == QLatin1String("csv") ? FileReport::Kind::Csv : FileReport::Kind::VCard;
+        const auto kind = ext == QLatin1String("csv") ? FileReport::Kind::Csv
+            : ext == QLatin1String("vcf")             ? FileReport::Kind::VCard
+                                                      : FileReport::Kind::Other;
         const QFileInfo info(path);
         QString skipped;
         if (!info.exists())
             skipped = withValue(QStringLiteral("The file %s does not exist; skipped."), path);
         else if (!info.isFile()) // a folder, a pipe or a device: reading it could block or mean nothing
             skipped = withValue(QStringLiteral("The file %s is not a regular file; skipped."), path);
-        else if (ext != QLatin1String("csv") && ext != QLatin1String("vcf"))
+        else if (kind == FileReport::Kind::Other)
             skipped = withValue(QStringLiteral("The file %s is neither a .vcf nor a .csv file; skipped."), path);
         if (!skipped.isEmpty()) {
             warn(skipped);

@@ -25,7 +25,10 @@ QJsonObject FileReport::toJson() const
     const bool csv = kind == Kind::Csv;
     QJsonObject o;
     o.insert(QStringLiteral("file"), fileName);
-    o.insert(QStringLiteral("type"), csv ? QStringLiteral("csv") : QStringLiteral("vcard"));
+    o.insert(QStringLiteral("type"),
+        csv                       ? QStringLiteral("csv")
+            : kind == Kind::VCard ? QStringLiteral("vcard")
+                                  : QStringLiteral("other"));
     o.insert(QStringLiteral("encoding"), textOrNull(encoding));
     o.insert(QStringLiteral("fallbacks"), QJsonArray::fromStringList(fallbacks));
     o.insert(QStringLiteral("cardsRead"), cardsRead);

@@ -13,7 +13,7 @@
 // property, a value without a slot, a value replaced by a later line, or a
 // line that is no property at all.
 struct FileReport {
-    enum class Kind { VCard, Csv };
+    enum class Kind { VCard, Csv, Other }; // Other: an input of neither kind, not read
 
     QString fileName;
     Kind kind = Kind::VCard;
