@@ -66,7 +66,7 @@ TEST_F(AppFormFixture, ImportReportShowsASectionPerLoadedFileAndSavesAsText)
         const qsizetype at = text.indexOf("File: " + reportData(s.file) + "\n");
         ASSERT_GE(at, 0) << text.toStdString();
         const qsizetype end = text.indexOf("\n\n", at);
-        EXPECT_TRUE(text.mid(at, end < 0 ? -1 : end - at).contains(QString::fromLatin1(s.line) + "\n"))
+        EXPECT_TRUE(text.mid(at, end < 0 ? -1 : end + 1 - at).contains(QString::fromLatin1(s.line) + "\n"))
             << text.toStdString();
     }
 
