@@ -9,7 +9,7 @@
 
 namespace {
 
-struct ExportRun {
+struct Outcome {
     int status = -1;
     QByteArray output;
     QByteArray errors;
@@ -17,7 +17,7 @@ struct ExportRun {
 
 // The program started from a copy in a throw-away program folder, with a
 // throw-away home, in the given locale.
-ExportRun exportInLocale(const QString &locale, const QByteArray &vcard, const QString &format)
+Outcome exportInLocale(const QString &locale, const QByteArray &vcard, const QString &format)
 {
     QTemporaryDir dir;
     const QString bin = dir.filePath(QStringLiteral("cardwright"));
@@ -41,7 +41,7 @@ ExportRun exportInLocale(const QString &locale, const QByteArray &vcard, const Q
     p.setProcessEnvironment(env);
     p.start(
         bin, {QStringLiteral("--export"), QStringLiteral("-"), QStringLiteral("--format"), format, input.fileName()});
-    ExportRun run;
+    Outcome run;
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
         return run;
     run.status = p.exitCode();
@@ -70,7 +70,7 @@ TEST(AnsiCodePageCli, FollowsTheUsersLanguage)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.format);
-        const ExportRun run = exportInLocale(QString::fromLatin1(c.locale), c.input, QString::fromLatin1(c.format));
+        const Outcome run = exportInLocale(QString::fromLatin1(c.locale), c.input, QString::fromLatin1(c.format));
         ASSERT_EQ(run.status, 0) << run.errors.toStdString();
         EXPECT_TRUE(run.output.contains(c.expected)) << run.output.toStdString();
     }

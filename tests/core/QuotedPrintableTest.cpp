@@ -78,6 +78,7 @@ TEST(QuotedPrintableYap, ImportDecodingGivesTheTextBack)
         {QStringLiteral("a\nb\rc\r\n\r\nd"), QStringLiteral("a\r\nb\r\nc\r\n\r\nd")},
         {QStringLiteral("\n\n  x\n\n"), QStringLiteral("x")},
         {QStringLiteral("\n  \nx"), QStringLiteral(" \r\nx")},
+        {QStringLiteral("\r") + rep(' ', 75) + QStringLiteral("x"), rep(' ', 5) + QStringLiteral("x")},
         {QStringLiteral(" a\n b "), QStringLiteral(" a\r\n b ")},
         {rep('x', 69) + QStringLiteral("ä\n") + rep('=', 30), rep('x', 69) + QStringLiteral("ä\r\n") + rep('=', 30)},
     };

@@ -22,7 +22,7 @@ inline QString decodeNote(const QString &input)
 // by CR LF, empty lines at the start and the end lost to the final trim,
 // and so are the blanks that begin the first line with text when a line
 // break came before it (only a blank that begins the value, or ends a line,
-// is escaped).
+// is escaped), up to the first soft break, which ends the trim after 70.
 inline QString expectedRoundTrip(const QString &text)
 {
     const QString &clean = text;
@@ -40,7 +40,7 @@ inline QString expectedRoundTrip(const QString &text)
     if (breakBefore) {
         QString &line = lines.front();
         qsizetype blanks = 0;
-        while (blanks + 1 < line.size() && (line[blanks] == u' ' || line[blanks] == u'\t'))
+        while (blanks < 70 && blanks + 1 < line.size() && (line[blanks] == u' ' || line[blanks] == u'\t'))
             ++blanks;
         line.remove(0, blanks);
     }

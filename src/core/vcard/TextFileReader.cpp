@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -133,18 +135,24 @@ public:
         m_out.clear();
         bool changed = false;
         const qsizetype n = in.size();
+        // Line breaks are found with memchr: most of the text is not looked at.
+        const auto next = [&in, n](char c, qsizetype from) {
+            if (from >= n)
+                return n;
+            const void *found = std::memchr(in.data() + from, c, size_t(n - from));
+            return found ? qsizetype(static_cast<const char *>(found) - in.data()) : n;
+        };
+        qsizetype nextLf = next('\n', 0);
+        qsizetype nextCr = next('\r', 0);
         qsizetype start = 0;
-        qsizetype i = 0;
-        while (i < n) {
-            const char c = in[i];
-            if (c != '\r' && c != '\n') {
-                ++i;
-                continue;
-            }
+        while (true) {
+            const qsizetype i = std::min(nextLf, nextCr);
+            if (i >= n)
+                break;
             qsizetype k = i + 1;
-            if (c == '\r' && k < n && in[k] == '\n')
+            if (in[i] == '\r' && k < n && in[k] == '\n')
                 ++k;
-            const bool undecided = (c == '\r' && i + 1 == n) || k >= n || (isBlank(in[k]) && k + 1 >= n);
+            const bool undecided = k >= n || (isBlank(in[k]) && k + 1 >= n);
             if (undecided && !last) {
                 m_out.append(in.sliced(start, i - start));
                 m_held = in.sliced(i).toByteArray();
@@ -155,7 +163,10 @@ public:
                 start = k + 1;
                 changed = true;
             }
-            i = k;
+            if (nextLf < k)
+                nextLf = next('\n', k);
+            if (nextCr < k)
+                nextCr = next('\r', k);
         }
         if (!changed)
             return in;

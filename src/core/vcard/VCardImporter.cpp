@@ -8,6 +8,7 @@
 #include "core/vcard/ContactParsingThread.h"
 #include "core/vcard/VCardParser.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -73,11 +74,9 @@ VCardImportResult VCardImporter::VCFYukle(
     ProgressReporter reporter(progress);
     try {
         reporter.report(0);
-        // Contacts are parsed one at a time while storing; counting them
-        // first (a pass that builds no values) gives the total the
-        // progress needs.
-        const qsizetype n = VCardParser::CountRecords(lines);
-        result.records = n;
+        // Contacts are parsed one at a time while storing; the card bounds,
+        // counted first, give the total the progress needs.
+        const qsizetype n = VCardParser::CountCardBounds(lines);
         reporter.report(20);
 
         Transaction transaction(m_db);
@@ -97,7 +96,7 @@ VCardImportResult VCardImporter::VCFYukle(
         std::vector<ParsedContact> batch;
         size_t inBatch = 0;
         qint64 lastP = 0;
-        for (qsizetype k = 1; k <= n; ++k) {
+        for (qsizetype k = 1;; ++k) {
             if (inBatch == batch.size()) {
                 batch = parser.take();
                 inBatch = 0;
@@ -105,8 +104,9 @@ VCardImportResult VCardImporter::VCFYukle(
                     break;
             }
             const ParsedContact &contact = batch[inBatch++];
+            result.records = k;
             // Rounded to the nearest integer, a half to the even neighbour.
-            const qint64 p = std::llrint(60.0 * double(k) / double(n));
+            const qint64 p = std::llrint(60.0 * double(k) / double(std::max(n, k)));
             if (p != lastP && p <= 60) {
                 lastP = p;
                 reporter.report(int(20 + p));

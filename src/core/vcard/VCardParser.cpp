@@ -72,6 +72,21 @@ Property classify(QStringView line, unsigned words)
     return Property::Ignored;
 }
 
+// BEGIN:VCARD or END:VCARD, in any letter case.
+bool mayStartCard(QStringView line)
+{
+    return line.size() == 9 || line.size() == 11;
+}
+
+// A quick test that holds for every line whose name part contains
+// "QUOTED-PRINTABLE" (ASCII letters in any case): Unicode case folding
+// matches all that ASCII folding does.
+bool mayBeQuotedPrintable(QStringView line)
+{
+    const qsizetype colon = line.indexOf(u':');
+    return colon >= 16 && line.left(colon).contains(u"QUOTED-PRINTABLE", Qt::CaseInsensitive);
+}
+
 // A phone value written as a "tel:" address loses that prefix.
 QString withoutTelPrefix(const QString &text)
 {
@@ -98,6 +113,23 @@ qsizetype VCardParser::CountRecords(const LineList &lines)
     return count;
 }
 
+qsizetype VCardParser::CountCardBounds(const LineList &lines)
+{
+    qsizetype count = 0;
+    bool open = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringView line = lines.at(i);
+        if (equalsUpper(line, u"BEGIN:VCARD")) {
+            count += open ? 1 : 0;
+            open = true;
+        } else if (equalsUpper(line, u"END:VCARD")) {
+            ++count;
+            open = false;
+        }
+    }
+    return count + (open ? 1 : 0);
+}
+
 bool VCardParser::next(ParsedContact &contact)
 {
     const qsizetype n = m_lines.size();
@@ -106,6 +138,8 @@ bool VCardParser::next(ParsedContact &contact)
         const QStringView line = m_lines.at(i);
         if (startsWithBlank(line, true))
             continue; // continues the line before: that property took it in
+        if (m_countOnly && !mayStartCard(line) && !mayBeQuotedPrintable(line))
+            continue; // counting needs only card bounds and the lines notes take
         const unsigned words = nameWords(line);
         const auto property = classify(line, words);
         switch (property) {

@@ -40,6 +40,10 @@ public:
 
     // The number of contacts next() will give for these lines.
     static qsizetype CountRecords(const LineList &lines);
+    // The same from the card bounds alone (END:VCARD lines, and cards that
+    // BEGIN:VCARD opened and nothing closed), in a fraction of the time: it
+    // differs only where a quoted-printable note takes in such a line.
+    static qsizetype CountCardBounds(const LineList &lines);
 
 private:
     // How a value is made from its lines and unescaped.
