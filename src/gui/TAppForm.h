@@ -172,7 +172,7 @@ private:
     EditsOutcome ResolveContactEdits();
     // True when deleting these list rows would drop edits of a contact that
     // is not among them.
-    bool EditsSurvive(const QList<int> &deletedRows) const;
+    bool DeletionDropsEdits(const QList<int> &deletedRows) const;
     void EditAddress(bool work);
     void SetStoredAddress(bool work, const QString &stored);
     void ShowSendButton(QLineEdit *edit, QWidget *button);

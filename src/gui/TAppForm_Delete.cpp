@@ -28,7 +28,7 @@ void TAppForm::DeleteRows(const QList<int> &rows, const QString &question)
     // The panel starts a blank contact after the deletion: edits of a
     // contact that stays are offered for saving first.
     EditsOutcome edits = EditsOutcome::None;
-    if (EditsSurvive(rows)) {
+    if (DeletionDropsEdits(rows)) {
         edits = ResolveContactEdits();
         if (edits == EditsOutcome::Cancelled)
             return;

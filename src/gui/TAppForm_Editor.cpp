@@ -249,7 +249,7 @@ TAppForm::EditsOutcome TAppForm::ResolveContactEdits()
     }
 }
 
-bool TAppForm::EditsSurvive(const QList<int> &deletedRows) const
+bool TAppForm::DeletionDropsEdits(const QList<int> &deletedRows) const
 {
     // Deleting list rows starts a blank contact afterwards; only deleting
     // the edited contact itself makes its edits moot.
