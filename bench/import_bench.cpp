@@ -19,6 +19,7 @@
 // and with the scratch settings, and a few other settings are compared.
 #include "BenchSupport.h"
 #include "core/list/ContactList.h"
+#include "core/report/ReportCounter.h"
 #include "core/store/Database.h"
 #include "core/vcard/LineList.h"
 #include "core/vcard/ParsedContact.h"
@@ -165,12 +166,17 @@ Result measureDecode(const QString &path)
     return {secondsSince(start), cpuSeconds() - cpu, 0, 0, static_cast<long long>(lines.size())};
 }
 
-Result measureParse(const QString &path)
+// With `report`, the parse also counts what it leaves out, as every import does.
+Result measureParse(const QString &path, bool report = false)
 {
     const LineList lines = decodeFile(path);
+    std::vector<FileReport> files(1);
+    files[0].lineCount = lines.size();
+    ReportCounter counter(files);
     const auto start = Clock::now();
     const double cpu = cpuSeconds();
     VCardParser parser(lines, u',');
+    parser.setReport(report ? &counter : nullptr);
     ParsedContact contact;
     long long values = 0;
     while (parser.next(contact))
@@ -178,7 +184,7 @@ Result measureParse(const QString &path)
     return {secondsSince(start), cpuSeconds() - cpu, 0, 0, values};
 }
 
-Result measureImport(const QString &path, const QTemporaryDir &dir, const Settings &settings)
+Result measureImport(const QString &path, const QTemporaryDir &dir, const Settings &settings, bool report = false)
 {
     Database db;
     db.setFile(freshDatabase(dir, QStringLiteral("import.db")));
@@ -189,8 +195,11 @@ Result measureImport(const QString &path, const QTemporaryDir &dir, const Settin
     const double cpu = cpuSeconds();
     const LineList lines = decodeFile(path);
     const double decoded = secondsSince(start);
+    std::vector<FileReport> files(1);
+    files[0].lineCount = lines.size();
     VCardImporter importer(db, 1, u',');
-    const VCardImportResult r = importer.VCFYukle(lines, [](int) { return true; });
+    const VCardImportResult r = importer.VCFYukle(
+        lines, [](int) { return true; }, report ? &files : nullptr);
     db.close();
     return {secondsSince(start), cpuSeconds() - cpu, decoded, 0, static_cast<long long>(r.records)};
 }
@@ -444,6 +453,7 @@ int main(int argc, char **argv)
         return 0;
     print("decode", best(repeat, [&] { return measureDecode(path); }), "lines");
     print("parse only", best(repeat, [&] { return measureParse(path); }), "values");
+    print("parse + report", best(repeat, [&] { return measureParse(path, true); }), "values");
     print("floor default", best(repeat, [&] { return measureFloor(path, dir, defaults); }), "rows");
     print("floor scratch", best(repeat, [&] { return measureFloor(path, dir, scratchRaw); }), "rows");
     Settings scratchNoMutex = scratchRaw;
@@ -451,6 +461,7 @@ int main(int argc, char **argv)
     print("floor scratch nomutex", best(repeat, [&] { return measureFloor(path, dir, scratchNoMutex); }), "rows");
     print("import default", best(repeat, [&] { return measureImport(path, dir, defaults); }), "contacts");
     print("import scratch", best(repeat, [&] { return measureImport(path, dir, scratch); }), "contacts");
+    print("import scratch + report", best(repeat, [&] { return measureImport(path, dir, scratch, true); }), "contacts");
     for (const Settings &s : variants) {
         const std::string label = "import " + std::string(s.label);
         print(label.c_str(), best(repeat, [&] { return measureImport(path, dir, s); }), "contacts");

@@ -19,6 +19,29 @@
 
 #include <algorithm>
 
+namespace {
+
+FileReport csvReport(const QString &path, TextEncoding encoding, const CsvImport::Result &result, qsizetype atLine)
+{
+    FileReport report;
+    report.fileName = path;
+    report.kind = FileReport::Kind::Csv;
+    report.firstLine = atLine;
+    report.encoding = TextEncodingName(encoding);
+    if (encoding == TextEncoding::Ansi)
+        report.fallbacks.append(QStringLiteral("ANSI"));
+    report.cardsRead = result.records;
+    report.contactsStored = result.contacts;
+    report.cardsEmpty = result.records - result.contacts;
+    report.csvHeader = result.header;
+    report.skippedColumns = result.skippedColumns;
+    report.unclosedQuoteRecords = result.unclosedQuotes;
+    report.error = result.error;
+    return report;
+}
+
+} // namespace
+
 WorkspaceOptions WorkspaceOptions::forApplication()
 {
     WorkspaceOptions o;
@@ -235,7 +258,44 @@ void Workspace::SaveActiveContact(const ContactValues &values)
 
 VCardFileResult Workspace::VCFEkle(const QString &path)
 {
-    return ::VCFEkle(ImportLines, path);
+    const qsizetype before = ImportLines.size();
+    VCardFileResult result = ::VCFEkle(ImportLines, path);
+    if (!result.exists)
+        return result;
+    FileReport report;
+    report.fileName = path;
+    report.firstLine = before;
+    report.lineCount = result.linesAdded;
+    report.error = result.error;
+    if (result.error.isEmpty()) {
+        report.encoding = TextEncodingName(result.encoding);
+        if (result.encoding == TextEncoding::Ansi)
+            report.fallbacks.append(QStringLiteral("ANSI"));
+    }
+    ImportReport.push_back(std::move(report));
+    return result;
+}
+
+void Workspace::AddUnreadReport(const QString &path, FileReport::Kind kind, const QString &error)
+{
+    FileReport report;
+    report.fileName = path;
+    report.kind = kind;
+    report.error = error;
+    // Reports stay in the order of the queued lines, which keeps the
+    // search for a line's file simple.
+    report.firstLine = ImportLines.size();
+    if (kind == FileReport::Kind::Csv)
+        report.csvHeader = QStringLiteral("none");
+    ImportReport.push_back(std::move(report));
+}
+
+qint64 Workspace::ImportedContacts() const
+{
+    qint64 sum = 0;
+    for (const FileReport &r : ImportReport)
+        sum += r.contactsStored;
+    return sum;
 }
 
 VCardImportResult Workspace::VCFYukle(const VCardImporter::Progress &progress)
@@ -243,7 +303,7 @@ VCardImportResult Workspace::VCFYukle(const VCardImporter::Progress &progress)
     DatabaseBaglan();
     VCardImportResult result;
     try {
-        result = VCardImporter(m_db, ActiveBookNo, CsvSeparator).VCFYukle(ImportLines, progress);
+        result = VCardImporter(m_db, ActiveBookNo, CsvSeparator).VCFYukle(ImportLines, progress, &ImportReport);
     } catch (...) {
         DatabaseBaglantiKes();
         ImportLines.clear();
@@ -261,10 +321,12 @@ Workspace::CsvOutcome Workspace::CSVYukle(const QString &path, const std::functi
         return outcome;
     outcome.found = true;
     LineList lines;
+    TextEncoding encoding = TextEncoding::Utf8;
     try {
-        ReadTextLinesUtf8OrAnsi(path, lines);
+        encoding = ReadTextLinesUtf8OrAnsi(path, lines);
     } catch (const TextFileError &e) {
         outcome.readError = e.message();
+        AddUnreadReport(path, FileReport::Kind::Csv, e.message());
         return outcome;
     }
     DatabaseBaglan();
@@ -276,6 +338,7 @@ Workspace::CsvOutcome Workspace::CSVYukle(const QString &path, const std::functi
               .CSVYukle(lines.toStringList(), CsvSeparator, ActiveBookNo, importedContactNo, progress);
     outcome.contacts = result.contacts;
     outcome.error = result.error;
+    ImportReport.push_back(csvReport(path, encoding, result, ImportLines.size()));
     if (result.error.isEmpty())
         DatabaseBaglantiKes();
     return outcome;

@@ -3,6 +3,7 @@
 #include "core/app/AppIdentity.h"
 #include "core/app/Settings.h"
 #include "core/list/ContactList.h"
+#include "core/report/FileReport.h"
 #include "core/store/ContactStore.h"
 #include "core/store/ContactValues.h"
 #include "core/store/Database.h"
@@ -92,8 +93,15 @@ public:
     // rolling back when the transaction cannot be completed.
     void SaveActiveContact(const ContactValues &values);
 
-    // Queues one vCard file: its lines are added to ImportLines.
+    // Queues one vCard file: its lines are added to ImportLines and its
+    // report, with the range of its lines, to ImportReport.
     VCardFileResult VCFEkle(const QString &path);
+    // Begins the report of a new import: the reports of the last are gone.
+    void StartImportReport() { ImportReport.clear(); }
+    // Adds the report of an input that was not read, with the reason.
+    void AddUnreadReport(const QString &path, FileReport::Kind kind, const QString &error);
+    // Contacts stored by the files of the current report.
+    qint64 ImportedContacts() const;
     // Imports the queued lines into the active book in one transaction and
     // empties the queue. ActiveContactNo is left alone: it names the contact
     // the details panel shows, and Save must never write into an imported
@@ -160,6 +168,10 @@ public:
     int ActiveContactNo = 0;
     bool UnsavedChanges = false;
     LineList ImportLines;
+    // One report per file of the current import, in the order the files
+    // came; a running import writes into it, so only read it between
+    // imports.
+    std::vector<FileReport> ImportReport;
     QChar CsvSeparator = QLatin1Char(',');
     ContactList List;
     // The checked sort order: by last name instead of first name.

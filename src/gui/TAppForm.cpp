@@ -76,6 +76,7 @@ void TAppForm::FormCreate(const WorkspaceOptions &options)
     SetupEditor();
     SetupPhoto();
     SetupImport();
+    SetupReport();
     SetupExport();
     ApplySettings();
     TranslateCaptions();

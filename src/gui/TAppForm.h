@@ -19,6 +19,7 @@ class QDragEnterEvent;
 class QDropEvent;
 class TChecker;
 class TVCFConvertor;
+class TImportReportForm;
 
 namespace Ui {
 class TAppForm;
@@ -89,6 +90,8 @@ public Q_SLOTS:
     void LoadvCards1Click();
     void ButtonLoadClick();
     void TimerParamTimer();
+    // The report of the last import (TAppForm_Report.cpp)
+    void ImportReport1Click();
 
     // Exports (TAppForm_Export.cpp)
     void Export1Click();
@@ -183,13 +186,21 @@ private:
 
     // TAppForm_Import.cpp
     void SetupImport();
-    void ImportVCardFiles(const QStringList &paths);
+    // `newReport` false adds the files to the report begun by the CSV
+    // files of the same command line.
+    void ImportVCardFiles(const QStringList &paths, bool newReport = true);
     void VCFEkle(const QString &path);
     void StartImport();
     void ImportFinished();
     void SetImportRunning(bool running);
     void CSVYukle(const QString &path);
     void WaitForImport();
+
+    // TAppForm_Report.cpp
+    void SetupReport();
+    // The count of the last import in the status bar; the report window,
+    // when open, shows that import.
+    void ShowImportOutcome();
 
     // TAppForm_Export.cpp
     void SetupExport();
@@ -210,6 +221,9 @@ private:
     Workspace m_workspace;
     ContactListModel *m_model = nullptr;
     QLabel *StatusPanel = nullptr;
+    QLabel *ImportCountPanel = nullptr;
+    QPushButton *ButtonReport = nullptr;
+    TImportReportForm *m_reportForm = nullptr; // made on first use, then kept
     QTimer *TimerLoad = nullptr;
     QTimer *TimerParam = nullptr;
     TVCFConvertor *m_importer = nullptr; // the running import, if any

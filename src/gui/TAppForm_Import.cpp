@@ -85,22 +85,29 @@ void TAppForm::TimerParamTimer()
         return;
     }
     const QStringList files = std::exchange(m_commandLineFiles, {});
+    if (files.isEmpty())
+        return;
+    m_workspace.StartImportReport();
+    bool csvImported = false;
     QStringList vcards;
     for (const QString &path : files) {
         if (!QFileInfo(path).isFile())
             continue;
         const QString ext = extensionOf(path);
-        if (ext == QLatin1String(".csv"))
+        if (ext == QLatin1String(".csv")) {
             CSVYukle(path);
-        else if (ext == QLatin1String(".vcf"))
+            csvImported = true;
+        } else if (ext == QLatin1String(".vcf"))
             vcards << path;
     }
+    if (csvImported)
+        ShowImportOutcome();
     if (vcards.isEmpty())
         return;
     if (ImportRunning())
         m_pendingDrops << vcards;
     else
-        ImportVCardFiles(vcards);
+        ImportVCardFiles(vcards, false);
 }
 
 void TAppForm::dragEnterEvent(QDragEnterEvent *event)
@@ -126,9 +133,11 @@ void TAppForm::dropEvent(QDropEvent *event)
     ImportVCardFiles(paths);
 }
 
-void TAppForm::ImportVCardFiles(const QStringList &paths)
+void TAppForm::ImportVCardFiles(const QStringList &paths, bool newReport)
 {
     m_workspace.ImportLines.clear();
+    if (newReport)
+        m_workspace.StartImportReport();
     for (const QString &path : paths)
         VCFEkle(path);
     StartImport();
@@ -206,6 +215,7 @@ void TAppForm::ImportFinished()
                           .replace(QStringLiteral("%s"), QLocale().toString(seconds, 'f', 3)));
     else
         MyThreadTerminate(error);
+    ShowImportOutcome();
 
     if (!m_pendingDrops.isEmpty())
         ImportVCardFiles(std::exchange(m_pendingDrops, {}));
@@ -218,8 +228,10 @@ void TAppForm::SetImportRunning(bool running)
     ui->Splitter1->setEnabled(!running);
     for (QAction *action : {ui->Clear1, ui->New1, ui->LoadvCards1, ui->Export1, ui->DefaultCSVFormat1,
              ui->ExcelCSVFormat1, ui->GoogleCSVFormat1, ui->OutlookCSVFormat1, ui->YahooCSVFormat1, ui->Delete2,
-             ui->DeleteDuplicates2, ui->SelectAll2, ui->ResettoDefaults1})
+             ui->DeleteDuplicates2, ui->SelectAll2, ui->ResettoDefaults1, ui->ImportReport1})
         action->setEnabled(!running);
+    // The running import writes the report.
+    ButtonReport->setEnabled(!running);
 }
 
 void TAppForm::WaitForImport()

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace {
 
@@ -361,6 +362,52 @@ TEST_F(HeadlessExport, LeavesNoFileBehind)
     EXPECT_EQ(listing(m_tmp.path()), QStringList());
     EXPECT_EQ(listing(m_work.path()),
         QStringList {QStringLiteral("out.vcf ") + QString::number(readAll(work("out.vcf")).size())});
+}
+
+// The report of every input, read ones and skipped ones, in the order
+// given, against the golden file; inputs are named as given (relative).
+TEST_F(HeadlessExport, ReportDescribesEachInputInOrder)
+{
+    for (const char *name : {"google.csv", "lovelace40.vcf", "babbage21.vcf", "unreadable.vcf"}) {
+        ASSERT_TRUE(QFile::copy(
+            QStringLiteral(CW_TEST_DATA_DIR "/report/") + QLatin1String(name), work(QString::fromLatin1(name))));
+    }
+    ASSERT_TRUE(QDir(m_work.path()).mkdir(QStringLiteral("folder")));
+    const Outcome o = run({"--export", "out.vcf", "--report", "report.json", "google.csv", "lovelace40.vcf",
+        "babbage21.vcf", "unreadable.vcf", "missing.vcf", "folder"});
+    ASSERT_EQ(o.status, 0) << o.err.toStdString();
+    const QJsonDocument golden = QJsonDocument::fromJson(readAll(fixture(QStringLiteral("report.golden.json"))));
+    ASSERT_TRUE(golden.isArray());
+    const QByteArray written = readAll(work(QStringLiteral("report.json")));
+    EXPECT_EQ(QJsonDocument::fromJson(written), golden) << written.toStdString();
+    // Standard error keeps its warnings; the report goes to the file only.
+    EXPECT_TRUE(o.err.contains("unreadable.vcf is not valid UTF-16LE text")) << o.err.toStdString();
+    EXPECT_FALSE(o.err.contains("cardsRead"));
+    EXPECT_TRUE(o.out.isEmpty());
+}
+
+// Inputs that give nothing are named on standard error, each with its own
+// reason, and the rest is still exported.
+TEST_F(HeadlessExport, InputsThatGiveNothingAreNamed)
+{
+    QByteArray noise;
+    for (int i = 0; i < 512; ++i)
+        noise.append(char((i * 37 + 11) % 256));
+    QFile file(work(QStringLiteral("noise.vcf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(noise) == noise.size());
+    file.close();
+    ASSERT_TRUE(QDir(m_work.path()).mkdir(QStringLiteral("dir.vcf")));
+    ASSERT_EQ(mkfifo(work(QStringLiteral("pipe.vcf")).toLocal8Bit().constData(), 0600), 0);
+    const Outcome o = run({"--export", "-", "--format", "json", "noise.vcf", "dir.vcf", "pipe.vcf", "gone.vcf",
+        fixture(QStringLiteral("v40.vcf"))});
+    ASSERT_EQ(o.status, 0) << o.err.toStdString();
+    const QString err = QString::fromUtf8(o.err);
+    for (const char *text : {"cardwright: No contacts were found in the file noise.vcf.\n",
+             "cardwright: The file dir.vcf is not a regular file; skipped.\n",
+             "cardwright: The file pipe.vcf is not a regular file; skipped.\n",
+             "cardwright: The file gone.vcf does not exist; skipped.\n"})
+        EXPECT_TRUE(err.contains(QString::fromUtf8(text))) << text << " in\n" << err.toStdString();
+    EXPECT_EQ(fullNames(QJsonDocument::fromJson(o.out).array()), QStringList {QStringLiteral("Bob Young")});
 }
 
 } // namespace

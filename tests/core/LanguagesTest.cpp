@@ -39,7 +39,12 @@ const char *const kCatalogue[] = {"File", "Edit", "Settings", "Help", "Clear", "
     "Something went wrong. Your feedback could not be delivered.", "Please try again later.", "Invalid e-mail address!",
     "UPDATE AVAILABLE", "Click to download", "About %s", "Info", "Acknowledgements...", "How to uninstall...",
     "License...", "License", "File not found!", "Save the changes to this contact?",
-    "Only %s of the %s contacts were exported (a letter or search filter is applied)."};
+    "Only %s of the %s contacts were exported (a letter or search filter is applied).", "Import Report...",
+    "Import Report", "%s contacts imported", "Report...", "Save As...", "Close", "Text File (*.txt)", "File: %s",
+    "The file could not be read:", "Encoding: %s", "Fall-back decoding: %s", "CSV header: %s", "Records read: %s",
+    "Cards read: %s", "Contacts stored: %s", "Records that stored nothing: %s", "Cards that stored nothing: %s",
+    "Properties left out:", "Values dropped for lack of a slot:", "Values replaced by a later line:",
+    "Lines that are no property: %s", "Columns skipped: %s", "Records read line by line as a quote never closed: %s"};
 
 // Keys the code passes to Translate through a variable or constant rather
 // than a literal, so the source scan cannot see them.

@@ -10,6 +10,8 @@
 #include "core/i18n/Translator.h"
 #include "core/store/ContactReader.h"
 #include "core/store/DatabaseError.h"
+#include "core/text/WriteAll.h"
+#include "core/vcard/TextFileReader.h"
 #include "core/vcard/VCardQueue.h"
 #include "core/vcard/VCardWriter.h"
 
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -139,7 +142,11 @@ int HeadlessExport::Run()
         ws.CsvSeparator = *m_options.separator;
     ws.SortByLastName = m_options.sortByLastName;
 
-    if (!importInputs(ws))
+    const bool imported = importInputs(ws);
+    warnAboutEmptyInputs(ws);
+    if (!m_options.report.isEmpty() && !writeReport(ws))
+        return HeadlessOptions::kExitNotWritten;
+    if (!imported)
         return HeadlessOptions::kExitNotWritten;
 
     ws.List.LetterFilter = m_options.letter;
@@ -159,19 +166,28 @@ bool HeadlessExport::importInputs(Workspace &ws)
 {
     // As the window's command line: CSV files are imported as they come,
     // vCard files are queued and converted together at the end.
+    ws.StartImportReport();
     for (const QString &path : std::as_const(m_options.inputs)) {
-        if (!QFileInfo(path).isFile()) {
-            warn(withValue(QStringLiteral("The file %s does not exist; skipped."), path));
-            continue;
-        }
         const QString ext = FileExtension::LowerCaseExtension(path);
-        if (ext == QLatin1String("csv")) {
+        const auto kind = ext == QLatin1String("csv") ? FileReport::Kind::Csv
+            : ext == QLatin1String("vcf")             ? FileReport::Kind::VCard
+                                                      : FileReport::Kind::Other;
+        const QFileInfo info(path);
+        QString skipped;
+        if (!info.exists())
+            skipped = withValue(QStringLiteral("The file %s does not exist; skipped."), path);
+        else if (!info.isFile()) // a folder, a pipe or a device: reading it could block or mean nothing
+            skipped = withValue(QStringLiteral("The file %s is not a regular file; skipped."), path);
+        else if (kind == FileReport::Kind::Other)
+            skipped = withValue(QStringLiteral("The file %s is neither a .vcf nor a .csv file; skipped."), path);
+        if (!skipped.isEmpty()) {
+            warn(skipped);
+            ws.AddUnreadReport(path, kind, skipped);
+        } else if (kind == FileReport::Kind::Csv) {
             if (!importCsv(ws, path))
                 return false;
-        } else if (ext == QLatin1String("vcf")) {
-            queueVCard(ws, path);
         } else {
-            warn(withValue(QStringLiteral("The file %s is neither a .vcf nor a .csv file; skipped."), path));
+            queueVCard(ws, path);
         }
     }
     return !m_anyQueued || convertQueued(ws);
@@ -225,6 +241,30 @@ bool HeadlessExport::convertQueued(Workspace &ws)
     }
     m_progress->clear();
     return true;
+}
+
+// An input that was read but gave no card at all (binary data, a file in
+// another format) would otherwise pass without a word. Empty files have had
+// their own warning.
+void HeadlessExport::warnAboutEmptyInputs(const Workspace &ws)
+{
+    for (const FileReport &r : ws.ImportReport) {
+        if (r.error.isEmpty() && r.cardsRead == 0 && FileSizeOf(r.fileName) > 0)
+            warn(withValue(QStringLiteral("No contacts were found in the file %s."), r.fileName));
+    }
+}
+
+bool HeadlessExport::writeReport(const Workspace &ws)
+{
+    QSaveFile file(m_options.report);
+    file.setDirectWriteFallback(false);
+    if (file.open(QIODevice::WriteOnly)) {
+        const QByteArray json = ImportReportJson(ws.ImportReport);
+        if (WriteAll(file, json) && file.commit())
+            return true;
+    }
+    warn(withValue(QStringLiteral("Cannot write the report %s: "), m_options.report) + file.errorString());
+    return false;
 }
 
 std::unique_ptr<ExportFormat> HeadlessExport::makeFormat(const Workspace &ws) const

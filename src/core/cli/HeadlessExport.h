@@ -53,6 +53,8 @@ private:
     bool importInputs(Workspace &ws);
     bool importCsv(Workspace &ws, const QString &path);
     void queueVCard(Workspace &ws, const QString &path);
+    void warnAboutEmptyInputs(const Workspace &ws);
+    bool writeReport(const Workspace &ws);
     bool convertQueued(Workspace &ws);
     int exportList(Workspace &ws);
     std::unique_ptr<ExportFormat> makeFormat(const Workspace &ws) const;

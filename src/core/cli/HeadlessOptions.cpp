@@ -15,6 +15,7 @@ const QString kSort = QStringLiteral("sort");
 const QString kLetter = QStringLiteral("letter");
 const QString kSearch = QStringLiteral("search");
 const QString kSeparator = QStringLiteral("separator");
+const QString kReport = QStringLiteral("report");
 
 ParsedHeadlessOptions failure(const QString &text)
 {
@@ -86,6 +87,7 @@ ParsedHeadlessOptions HeadlessOptions::Parse(const QStringList &arguments)
     valued(kLetter);
     valued(kSearch);
     valued(kSeparator);
+    valued(kReport);
     parser.addOption(QCommandLineOption(kQuotedPrintable));
 
     // The parser wants the program name first.
@@ -138,6 +140,10 @@ ParsedHeadlessOptions HeadlessOptions::Parse(const QStringList &arguments)
         o.separator = separator[0];
     }
 
+    o.report = parser.value(kReport);
+    if (parser.isSet(kReport) && o.report.isEmpty())
+        return failure(QStringLiteral("No report file given to --report."));
+
     o.inputs = parser.positionalArguments();
     if (o.inputs.isEmpty())
         return failure(QStringLiteral("No input file given."));
@@ -149,7 +155,7 @@ QString HeadlessOptions::Usage()
     return QStringLiteral("Usage: cardwright [FILE.vcf|FILE.csv]...\n"
                           "       cardwright --export OUTPUT [--format FORMAT] [--quoted-printable]\n"
                           "                  [--sort first|last] [--letter L] [--search TEXT]\n"
-                          "                  [--separator C] INPUT...\n"
+                          "                  [--separator C] [--report FILE] INPUT...\n"
                           "       cardwright --version | --help\n"
                           "\n"
                           "Without --export the window opens and imports the files given.\n"
@@ -165,6 +171,8 @@ QString HeadlessOptions::Usage()
                           "  --letter L          only names starting with L (A to Z, or # for digits)\n"
                           "  --search TEXT       only names containing TEXT\n"
                           "  --separator C       CSV separator (default: the locale's list separator)\n"
+                          "  --report FILE       write a JSON report of what each input gave and\n"
+                          "                      left out to FILE\n"
                           "\n"
                           "  --version           print the product name and version\n"
                           "  -h, --help          print this help\n"

@@ -15,7 +15,7 @@ struct ParsedHeadlessOptions;
 // The command line of a headless export:
 //   cardwright --export OUTPUT [--format FORMAT] [--quoted-printable]
 //              [--sort first|last] [--letter L] [--search TEXT]
-//              [--separator C] INPUT...
+//              [--separator C] [--report FILE] INPUT...
 struct HeadlessOptions {
     QString output; // "-" is standard output
     HeadlessFormat format = HeadlessFormat::VcfDetected;
@@ -24,6 +24,7 @@ struct HeadlessOptions {
     QString letter; // "A".."Z", "#" or empty
     QString search;
     std::optional<QChar> separator; // none: the locale's list separator
+    QString report; // the JSON report of the inputs goes here; empty: none
     QStringList inputs;
 
     static constexpr int kExitWritten = 0;

@@ -5,6 +5,7 @@
 #include "core/store/BookValues.h"
 #include "core/store/ContactReader.h"
 #include "core/store/DatabaseError.h"
+#include "core/text/WriteAll.h"
 
 #include <QFileDevice>
 
@@ -108,7 +109,7 @@ ExportFrame::Result JsonExport::Write(QIODevice &device, const QString &name) co
     ExportFrame::Result r;
     auto put = [&](const QString &text) {
         const QByteArray bytes = text.toUtf8();
-        if (bytes.isEmpty() || device.write(bytes) == bytes.size())
+        if (WriteAll(device, bytes))
             return true;
         r.error = writeError(name, device.errorString());
         return false;

@@ -1,6 +1,9 @@
 #include "core/csv/CsvHeaderMap.h"
 
+#include "core/csv/CsvExportColumns.h"
 #include "core/csv/CsvRowValues.h"
+
+#include <array>
 
 namespace {
 
@@ -48,7 +51,43 @@ std::optional<CsvHeaderMap> CsvHeaderMap::Recognise(const QStringList &fields)
     columns.reserve(own.size());
     for (size_t i = 0; i < own.size(); ++i)
         columns.push_back(Resolve(own[i], native[i], addresses));
-    return CsvHeaderMap(std::move(columns));
+    CsvHeaderMap map(std::move(columns));
+    map.m_layoutName = LayoutOf(fields, own);
+    for (size_t i = 0; i < map.m_columns.size(); ++i) {
+        const QString caption = fields[qsizetype(i)].trimmed();
+        if (!map.m_columns[i].known() && !caption.isEmpty())
+            map.m_skipped.append(caption);
+    }
+    return map;
+}
+
+// The first export layout that writes every caption the header knows;
+// captions known to none of the layouts (other programs') make it "other".
+QString CsvHeaderMap::LayoutOf(const QStringList &fields, const std::vector<Target> &own)
+{
+    using namespace CsvExportColumns;
+    static constexpr const char *kNames[kLayouts] = {"default", "google", "outlook", "yahoo"};
+    std::array<bool, kLayouts> fits;
+    fits.fill(true);
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const QString caption = fields[i].trimmed();
+        const bool known = own[size_t(i)].known() || CsvCaptions::Native(caption).known();
+        if (!known)
+            continue;
+        for (int layout = 0; layout < kLayouts; ++layout) {
+            bool written = false;
+            for (const Spec &column : kColumns) {
+                const char *c = column.captions[layout];
+                written = written || (c && caption.compare(QLatin1String(c), Qt::CaseInsensitive) == 0);
+            }
+            fits[size_t(layout)] = fits[size_t(layout)] && written;
+        }
+    }
+    for (int layout = 0; layout < kLayouts; ++layout) {
+        if (fits[size_t(layout)])
+            return QString::fromLatin1(kNames[layout]);
+    }
+    return QStringLiteral("other");
 }
 
 ContactValues CsvHeaderMap::Values(const QStringList &fields) const

@@ -28,6 +28,13 @@ public:
     // The values of one record under this header.
     ContactValues Values(const QStringList &fields) const;
 
+    // Whose header it is: "default", "google", "outlook" or "yahoo" when
+    // every known caption is one that layout of the export writes, "other"
+    // for captions of several layouts or of other programs.
+    const QString &layoutName() const { return m_layoutName; }
+    // The captions of the columns that give no value, in column order.
+    const QStringList &skippedCaptions() const { return m_skipped; }
+
 private:
     using Target = CsvCaptions::Target;
     explicit CsvHeaderMap(std::vector<Target> columns) : m_columns(std::move(columns)) { }
@@ -39,6 +46,9 @@ private:
         std::set<int> withStreet;
     };
     static Target Resolve(const Target &own, const Target &native, const AddressColumns &addresses);
+    static QString LayoutOf(const QStringList &fields, const std::vector<Target> &columns);
 
     std::vector<Target> m_columns;
+    QString m_layoutName;
+    QStringList m_skipped;
 };

@@ -113,10 +113,16 @@ CsvImport::Result CsvImport::CSVYukle(
     Result result;
     const int total = int(lines.size());
     Layout layout = FindLayout(lines, separator);
+    if (layout.header) {
+        result.header = layout.header->layoutName();
+        result.skippedColumns = layout.header->skippedCaptions();
+    }
     if (layout.header && progress && !progress(layout.headerLastLine + 1, total))
         return result;
     CsvRecordReader::Record record;
     while (layout.reader->next(record)) {
+        ++result.records;
+        result.unclosedQuotes = layout.reader->unclosedQuotes();
         const Values values = layout.header ? ByCaption(*layout.header, record.fields) : ByPosition(record.fields);
         try {
             if (Store(values, bookNo, activeContactNo))

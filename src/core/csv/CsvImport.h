@@ -31,6 +31,10 @@ public:
     struct Result {
         int contacts = 0; // records that stored at least one value
         QString error; // set when a record's transaction failed; the import stopped there
+        int records = 0; // records read, the header line not counted
+        QString header = QStringLiteral("none"); // CsvHeaderMap::layoutName(), or "none"
+        QStringList skippedColumns; // captions of the header's unused columns
+        int unclosedQuotes = 0; // records read line by line as a quote never closed
     };
     // Called after each record with the position (from 1) of its last line
     // and the number of lines; returning false stops the import.

@@ -48,6 +48,7 @@ bool CsvRecordReader::next(Record &record)
         // The quote never closes: this line alone, the way without quoting.
         record.fields = SplitLine(m_lines[m_line], m_separator, m_maxFields);
         record.lastLine = m_line;
+        ++m_unclosedQuotes;
     }
     m_line = record.lastLine + 1;
     return true;

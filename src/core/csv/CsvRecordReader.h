@@ -34,6 +34,8 @@ public:
 
     // The next record; false after the last one.
     bool next(Record &record);
+    // Records read line by line so far because a quote never closed.
+    int unclosedQuotes() const { return m_unclosedQuotes; }
 
     // The fields of one line split at every separator, quotes kept; only the
     // first maxFields are made (the rest of a long line is never copied).
@@ -51,6 +53,7 @@ private:
     QChar m_separator;
     qsizetype m_maxFields;
     int m_line = 0; // the first line not read yet
+    int m_unclosedQuotes = 0;
     // A line from which on a quote open at a line's start stays open to the
     // end of the file. Entering a line inside quotes always continues the
     // same way, so one failed search answers all later ones at once.

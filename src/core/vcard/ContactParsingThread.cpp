@@ -2,8 +2,8 @@
 
 #include "core/vcard/VCardParser.h"
 
-ContactParsingThread::ContactParsingThread(const LineList &lines, QChar csvSeparator)
-    : m_thread([this, &lines, csvSeparator] { run(lines, csvSeparator); })
+ContactParsingThread::ContactParsingThread(const LineList &lines, QChar csvSeparator, ReportCounter *report)
+    : m_thread([this, &lines, csvSeparator, report] { run(lines, csvSeparator, report); })
 {
 }
 
@@ -31,10 +31,10 @@ std::vector<ParsedContact> ContactParsingThread::take()
     return batch;
 }
 
-void ContactParsingThread::run(const LineList &lines, QChar csvSeparator)
+void ContactParsingThread::run(const LineList &lines, QChar csvSeparator, ReportCounter *report)
 {
     try {
-        parse(lines, csvSeparator);
+        parse(lines, csvSeparator, report);
     } catch (...) { // out of memory: handed over to the storing side
         std::lock_guard lock(m_mutex);
         m_failure = std::current_exception();
@@ -43,9 +43,10 @@ void ContactParsingThread::run(const LineList &lines, QChar csvSeparator)
     m_changed.notify_all();
 }
 
-void ContactParsingThread::parse(const LineList &lines, QChar csvSeparator)
+void ContactParsingThread::parse(const LineList &lines, QChar csvSeparator, ReportCounter *report)
 {
     VCardParser parser(lines, csvSeparator);
+    parser.setReport(report);
     std::vector<ParsedContact> batch;
     ParsedContact contact;
     bool more = true;

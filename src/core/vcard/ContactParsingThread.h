@@ -16,9 +16,13 @@
 // over in batches through a short queue. The parser only reads the lines,
 // which nobody changes during an import. Stopping early (an error, a
 // cancel) ends and joins the thread when the object goes.
+class ReportCounter;
+
 class ContactParsingThread {
 public:
-    ContactParsingThread(const LineList &lines, QChar csvSeparator);
+    // `report`, when given, is written by the parsing thread only; it must
+    // outlive this object.
+    ContactParsingThread(const LineList &lines, QChar csvSeparator, ReportCounter *report = nullptr);
     ContactParsingThread(const ContactParsingThread &) = delete;
     ContactParsingThread &operator=(const ContactParsingThread &) = delete;
     ~ContactParsingThread();
@@ -31,8 +35,8 @@ private:
     static constexpr size_t kBatchSize = 256;
     static constexpr size_t kMaxBatches = 8;
 
-    void run(const LineList &lines, QChar csvSeparator);
-    void parse(const LineList &lines, QChar csvSeparator);
+    void run(const LineList &lines, QChar csvSeparator, ReportCounter *report);
+    void parse(const LineList &lines, QChar csvSeparator, ReportCounter *report);
 
     std::mutex m_mutex;
     std::condition_variable m_changed;

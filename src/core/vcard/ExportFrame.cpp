@@ -4,6 +4,7 @@
 #include "core/store/BookValues.h"
 #include "core/store/ContactReader.h"
 #include "core/text/AnsiCodePage.h"
+#include "core/text/WriteAll.h"
 
 #include <QDir>
 #include <QFileDevice>
@@ -114,7 +115,7 @@ ExportFrame::Result ExportFrame::Write(QIODevice &device, const QString &name, c
     Result r;
     const ExportFormat::Encoding encoding = m_format.encoding();
     auto put = [&](const QByteArray &bytes) {
-        if (bytes.isEmpty() || device.write(bytes) == bytes.size())
+        if (WriteAll(device, bytes))
             return true;
         r.error = writeError(name, device.errorString());
         return false;

@@ -26,6 +26,13 @@ struct ParsedContact {
     QString geolocation;
     QString notes;
     QString photo;
+    // Where the card ended in the lines read: tells which file it came from.
+    // Not part of the contact, so two contacts compare by their values.
+    struct SourceLine {
+        qsizetype index = -1;
+        bool operator==(const SourceLine &) const { return true; }
+    };
+    SourceLine endLine;
 
     bool operator==(const ParsedContact &) const = default;
 };

@@ -298,7 +298,7 @@ void AppendTextLines(QIODevice &device, TextEncoding encoding, LineList &lines, 
     }
 }
 
-void AppendTextLinesDetected(QIODevice &device, LineList &lines, const QString &fileName)
+TextEncoding AppendTextLinesDetected(QIODevice &device, LineList &lines, const QString &fileName)
 {
     const QByteArray head = device.peek(4);
     TextEncoding detected = DetectTextEncoding(QByteArrayView(head));
@@ -306,23 +306,25 @@ void AppendTextLinesDetected(QIODevice &device, LineList &lines, const QString &
         detected = unmarkedUtf16(head);
     if (detected != TextEncoding::Ansi) {
         AppendTextLines(device, detected, lines, fileName, true);
-        return;
+        return detected;
     }
     const qint64 start = device.pos();
     try {
         AppendTextLines(device, TextEncoding::Utf8, lines, fileName, true);
+        return TextEncoding::Utf8;
     } catch (const TextFileError &) {
         if (!device.seek(start))
             throw;
         AppendTextLines(device, TextEncoding::Ansi, lines, fileName);
+        return TextEncoding::Ansi;
     }
 }
 
-void AppendTextLinesDetected(const QString &path, LineList &lines)
+TextEncoding AppendTextLinesDetected(const QString &path, LineList &lines)
 {
     QFile file(path);
     openForReading(file);
-    AppendTextLinesDetected(file, lines, path);
+    return AppendTextLinesDetected(file, lines, path);
 }
 
 void ReadTextLines(const QString &path, TextEncoding encoding, LineList &lines)
@@ -333,16 +335,20 @@ void ReadTextLines(const QString &path, TextEncoding encoding, LineList &lines)
     AppendTextLines(file, encoding, lines, path);
 }
 
-void ReadTextLinesUtf8OrAnsi(const QString &path, LineList &lines)
+TextEncoding ReadTextLinesUtf8OrAnsi(const QString &path, LineList &lines)
 {
     lines.clear();
     QFile file(path);
     openForReading(file);
+    Signature mark {};
+    const bool marked = byteOrderMark(QByteArrayView(file.peek(4)), mark);
     try {
         AppendTextLines(file, TextEncoding::Utf8, lines, path);
+        return marked ? mark.encoding : TextEncoding::Utf8;
     } catch (const TextFileError &) {
         if (!file.seek(0))
             throw;
         AppendTextLines(file, TextEncoding::Ansi, lines, path);
+        return TextEncoding::Ansi;
     }
 }

@@ -40,8 +40,9 @@ qint64 FileSizeOf(const QString &path);
 void ReadTextLines(const QString &path, TextEncoding encoding, LineList &lines);
 
 // Reads strictly as UTF-8 and, when that fails, again in the code page; a
-// byte-order mark still decides. Empties `lines` first.
-void ReadTextLinesUtf8OrAnsi(const QString &path, LineList &lines);
+// byte-order mark still decides. Empties `lines` first. Returns Utf8, or
+// Ansi when the code page was the fall-back.
+TextEncoding ReadTextLinesUtf8OrAnsi(const QString &path, LineList &lines);
 
 // The workers behind the above, reading from an open device and appending
 // to `lines`. On an error the lines added so far are removed again and
@@ -54,6 +55,7 @@ void AppendTextLines(
 // recognises UTF-16 without a mark by its first two ASCII characters; no
 // signature means strict UTF-8 with the code page as fall-back; any other
 // encoding is read once. The UTF-8 readings join folds inside characters;
-// the code page reads the original bytes.
-void AppendTextLinesDetected(QIODevice &device, LineList &lines, const QString &fileName);
-void AppendTextLinesDetected(const QString &path, LineList &lines);
+// the code page reads the original bytes. Returns the encoding read in:
+// Ansi only when UTF-8 failed and the code page was the fall-back.
+TextEncoding AppendTextLinesDetected(QIODevice &device, LineList &lines, const QString &fileName);
+TextEncoding AppendTextLinesDetected(const QString &path, LineList &lines);

@@ -1,5 +1,6 @@
 #include "core/vcard/VCardImporter.h"
 
+#include "core/report/ReportCounter.h"
 #include "core/store/Database.h"
 #include "core/store/DatabaseError.h"
 #include "core/store/InfoTypes.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace {
@@ -65,7 +67,8 @@ VCardImporter::VCardImporter(Database &db, int bookNo, QChar csvSeparator)
 {
 }
 
-VCardImportResult VCardImporter::VCFYukle(const LineList &lines, const Progress &progress)
+VCardImportResult VCardImporter::VCFYukle(
+    const LineList &lines, const Progress &progress, std::vector<FileReport> *report)
 {
     VCardImportResult result;
     ProgressReporter reporter(progress);
@@ -83,7 +86,13 @@ VCardImportResult VCardImporter::VCFYukle(const LineList &lines, const Progress 
             if (max.step())
                 nextNo = max.integer(0) + 1;
         }
-        ContactParsingThread parser(lines, m_csvSeparator);
+        // The parsing thread and this one count into different fields.
+        std::optional<ReportCounter> parsed, stored;
+        if (report) {
+            parsed.emplace(*report);
+            stored.emplace(*report);
+        }
+        ContactParsingThread parser(lines, m_csvSeparator, parsed ? &*parsed : nullptr);
         std::vector<ParsedContact> batch;
         size_t inBatch = 0;
         qint64 lastP = 0;
@@ -103,11 +112,13 @@ VCardImportResult VCardImporter::VCFYukle(const LineList &lines, const Progress 
                 reporter.report(int(20 + p));
             }
             const int contactNo = int(nextNo);
-            const bool stored = storeContact(contactNo, MapParsedContact(contact));
+            const bool anyStored = storeContact(contactNo, MapParsedContact(contact));
             result.lastContactNo = contactNo;
+            if (stored)
+                stored->card(contact.endLine.index, anyStored);
             // A contact without a stored value leaves the highest number
             // as it was, so the next contact is given the same one.
-            if (stored)
+            if (anyStored)
                 ++nextNo;
         }
         transaction.commit();

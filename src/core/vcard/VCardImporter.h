@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/report/FileReport.h"
 #include "core/vcard/LineList.h"
 #include "core/vcard/ParsedContact.h"
 
@@ -34,7 +35,10 @@ public:
 
     VCardImporter(Database &db, int bookNo, QChar csvSeparator);
 
-    VCardImportResult VCFYukle(const LineList &lines, const Progress &progress = {});
+    // With `report`, the reports of the queued files (their line ranges
+    // set) receive the counts of what was read, stored and left out.
+    VCardImportResult VCFYukle(
+        const LineList &lines, const Progress &progress = {}, std::vector<FileReport> *report = nullptr);
 
 private:
     bool storeContact(int contactNo, const std::vector<InfoValue> &values);

@@ -1,5 +1,6 @@
 #include "core/vcard/VCardParser.h"
 
+#include "core/report/ReportCounter.h"
 #include "core/vcard/VCardLine.h"
 #include "core/vcard/VCardValues.h"
 
@@ -148,7 +149,7 @@ bool VCardParser::next(ParsedContact &contact)
                 // line again to start the next one.
                 m_pos = i;
                 m_open = false;
-                emitContact(contact);
+                emitContact(contact, i - 1);
                 return true;
             }
             reset();
@@ -156,7 +157,7 @@ bool VCardParser::next(ParsedContact &contact)
             break;
         case Property::End:
             m_open = false;
-            emitContact(contact);
+            emitContact(contact, i);
             return true;
         case Property::Note:
             readNote(i, words);
@@ -164,6 +165,8 @@ bool VCardParser::next(ParsedContact &contact)
         case Property::Ignored:
             if (const int version = versionOf(line))
                 m_version = version;
+            else if (m_report && !(i > m_chainStart && i <= m_chainEnd))
+                m_report->unclassified(i, line); // soft-break lines belong to the value before
             break;
         case Property::Revision:
             break; // read and discarded: nothing depends on it
@@ -175,7 +178,7 @@ bool VCardParser::next(ParsedContact &contact)
     }
     if (m_open) {
         m_open = false;
-        emitContact(contact);
+        emitContact(contact, n - 1);
         return true;
     }
     return false;
@@ -279,8 +282,11 @@ void VCardParser::reset()
 
 void VCardParser::handleAddress(qsizetype i, unsigned words)
 {
-    if (words & WordXAbAdr)
+    if (words & WordXAbAdr) {
+        if (m_report)
+            m_report->leftOut(i, m_lines.at(i));
         return;
+    }
     const ValueRef ref = chainedRef(i, words);
     if (words & WordHome)
         setSlot(Address, Kind::Address, ref);
@@ -300,11 +306,18 @@ void VCardParser::fillFirstEmpty(int first, const ValueRef &ref)
             return;
         }
     }
+    if (m_report && !decodesToNothing(ref))
+        m_report->dropped(ref.line, u"EMAIL");
 }
 
 void VCardParser::setSlot(int index, Kind kind, const ValueRef &ref)
 {
-    setSlot(m_slots[size_t(index)], kind, ref);
+    static constexpr const char16_t *kNames[SlotCount] = {u"FN", u"URL", u"ORG", u"TITLE", u"ROLE", u"GEO", u"BDAY",
+        u"ADR", u"ADR", u"NOTE", u"PHOTO", u"EMAIL", u"EMAIL", u"EMAIL"};
+    Slot &slot = m_slots[size_t(index)];
+    if (m_report && slot.state != Slot::State::Unset && !slotIsEmpty(slot))
+        m_report->replaced(slot.ref.line, kNames[index]);
+    setSlot(slot, kind, ref);
 }
 
 void VCardParser::setSlot(Slot &slot, Kind kind, const ValueRef &ref)
@@ -406,13 +419,21 @@ void VCardParser::placePhones(std::array<QString, 3> &phones)
             continue;
         phones[size_t(open - filled.begin())] = CleanImportedValue(slotText(m_phones[k].value));
         *open = true;
+        placed[k] = true;
+    }
+    if (!m_report || m_phones.size() <= phones.size())
+        return;
+    for (size_t k = 0; k < m_phones.size(); ++k) {
+        if (!placed[k] && !phoneIsEmpty(m_phones[k].value))
+            m_report->dropped(m_phones[k].value.ref.line, u"TEL");
     }
 }
 
 // The working set is emptied after every card, so a card without
 // BEGIN:VCARD never inherits another contact's values.
-void VCardParser::emitContact(ParsedContact &c)
+void VCardParser::emitContact(ParsedContact &c, qsizetype lastLine)
 {
+    c.endLine.index = lastLine;
     if (m_countOnly) {
         reset();
         return;
@@ -565,13 +586,16 @@ QString VCardParser::rawValue(const ValueRef &ref) const
 QString VCardParser::foldedValue(const ValueRef &ref, bool decode) const
 {
     const QString charset = decode ? charsetOf(ref.line) : QString();
-    const auto piece
-        = [&](QStringView text) { return decode ? DecodeQuotedPrintableValue(text, charset) : text.toString(); };
+    QString fallback;
+    const auto piece = [&](QStringView text) {
+        return decode ? DecodeQuotedPrintableValue(text, charset, m_report ? &fallback : nullptr) : text.toString();
+    };
     QString text = piece(valueOf(m_lines.at(ref.line)));
     for (qsizetype k = ref.line + 1; k <= ref.tailEnd; ++k) {
         text.append(kCrLf);
         text.append(piece(m_lines.at(k).mid(1)));
     }
+    noteFallback(ref.line, fallback);
     return text;
 }
 
@@ -591,6 +615,7 @@ QString VCardParser::unfoldedValue(const ValueRef &ref) const
 QString VCardParser::quotedPrintableNote(const ValueRef &ref) const
 {
     const QString charset = charsetOf(ref.line);
+    QString fallback;
     QString text;
     qsizetype j = ref.line;
     while (j <= ref.tailEnd) {
@@ -603,9 +628,10 @@ QString VCardParser::quotedPrintableNote(const ValueRef &ref) const
         }
         if (j > ref.line)
             text.append(kCrLf);
-        text.append(DecodeQuotedPrintableNote(raw, charset));
+        text.append(DecodeQuotedPrintableNote(raw, charset, m_report ? &fallback : nullptr));
         j = k + 1;
     }
+    noteFallback(ref.line, fallback);
     return LineBreaksToCrLf(text);
 }
 
@@ -686,13 +712,24 @@ QString VCardParser::decoded(const QString &raw, const ValueRef &ref) const
 {
     if (!ref.quotedPrintable || !raw.contains(u'='))
         return raw;
-    return LineBreaksToSpaces(DecodeQuotedPrintableValue(raw, charsetOf(ref.line)));
+    QString fallback;
+    QString text
+        = LineBreaksToSpaces(DecodeQuotedPrintableValue(raw, charsetOf(ref.line), m_report ? &fallback : nullptr));
+    noteFallback(ref.line, fallback);
+    return text;
 }
 
-std::vector<ParsedContact> ParseVCardLines(const LineList &lines, QChar csvSeparator)
+void VCardParser::noteFallback(qsizetype line, const QString &fallback) const
+{
+    if (m_report && !fallback.isEmpty())
+        m_report->fallback(line, fallback);
+}
+
+std::vector<ParsedContact> ParseVCardLines(const LineList &lines, QChar csvSeparator, ReportCounter *report)
 {
     std::vector<ParsedContact> contacts;
     VCardParser parser(lines, csvSeparator);
+    parser.setReport(report);
     ParsedContact contact;
     while (parser.next(contact))
         contacts.push_back(contact);

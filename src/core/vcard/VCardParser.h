@@ -23,10 +23,16 @@
 // A value is worked out only when a contact is emitted (or when a slot
 // choice needs to know whether a value is empty), so lines that are
 // continuations of one another cost linear time however they nest.
+class ReportCounter;
+
 class VCardParser {
 public:
     // `csvSeparator` is replaced by a space in the formatted name.
     VCardParser(const LineList &lines, QChar csvSeparator);
+
+    // Counts what is left out, dropped and replaced, per file, while
+    // parsing. The counter must outlive the parser.
+    void setReport(ReportCounter *report) { m_report = report; }
 
     // Reads on to the next contact and fills `contact` from it. False when
     // the lines are used up.
@@ -95,7 +101,7 @@ private:
     };
 
     void reset();
-    void emitContact(ParsedContact &contact);
+    void emitContact(ParsedContact &contact, qsizetype lastLine);
     void readProperty(int property, qsizetype i, unsigned words);
     void readNote(qsizetype i, unsigned words);
     void readPhone(qsizetype i, unsigned words);
@@ -124,9 +130,11 @@ private:
     qsizetype semicolonBound(const ValueRef &ref);
     QString charsetOf(qsizetype line) const;
     QString decoded(const QString &raw, const ValueRef &ref) const;
+    void noteFallback(qsizetype line, const QString &fallback) const;
 
     const LineList &m_lines;
     const QChar m_csvSeparator;
+    ReportCounter *m_report = nullptr;
     qsizetype m_pos = 0;
     bool m_countOnly = false; // CountRecords: walk the lines, build nothing
     bool m_open = false; // BEGIN:VCARD read, END:VCARD not yet
@@ -148,4 +156,4 @@ private:
 };
 
 // All contacts of the lines, in order.
-std::vector<ParsedContact> ParseVCardLines(const LineList &lines, QChar csvSeparator);
+std::vector<ParsedContact> ParseVCardLines(const LineList &lines, QChar csvSeparator, ReportCounter *report = nullptr);

@@ -65,7 +65,7 @@ VCardFileResult VCFEkle(LineList &importLines, const QString &path)
 
     const qsizetype before = importLines.size();
     try {
-        AppendTextLinesDetected(path, importLines);
+        result.encoding = AppendTextLinesDetected(path, importLines);
         importLines.append(QStringView());
     } catch (const TextFileError &e) {
         importLines.truncate(before);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/vcard/LineList.h"
+#include "core/vcard/TextDecoder.h"
 #include "core/vcard/VCardVersion.h"
 
 #include <QString>
@@ -38,6 +39,9 @@ struct VCardFileResult {
     // DetectVCardVersion over all of the pending lines after this file;
     // None when nothing was added.
     VCardVersion version = VCardVersion::None;
+    // The encoding the file was read in; Ansi only as the fall-back after
+    // UTF-8 failed.
+    TextEncoding encoding = TextEncoding::Utf8;
 };
 
 // Queues one file: reads it (a byte-order signature, or the zero bytes of

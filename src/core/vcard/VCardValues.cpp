@@ -97,21 +97,25 @@ QByteArray decodeEscapes(const QByteArray &in)
 }
 
 // Bytes that are not UTF-8, in the named charset when it knows them, and
-// otherwise in the ANSI code page.
-QString decodeInCharset(const QByteArray &bytes, QStringView charset)
+// otherwise in the ANSI code page. `used` names the decoding taken.
+QString decodeInCharset(const QByteArray &bytes, QStringView charset, QString &used)
 {
     const QString name = charset.trimmed().toString().toUpper();
     const AnsiCodePage &ansi = AnsiCodePage::Current();
+    used = QStringLiteral("ANSI");
     if (name.isEmpty() || name == u"UTF-8" || name == u"UTF8")
         return ansi.decode(bytes);
-    if (name == u"WINDOWS-1252" || name == u"CP1252")
+    if (name == u"WINDOWS-1252" || name == u"CP1252") {
+        used = QStringLiteral("CHARSET=") + name;
         return AnsiCodePage::ForNumber(1252).decode(bytes);
+    }
     QStringDecoder decoder(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
     if (!decoder.isValid())
         return ansi.decode(bytes);
     QString text = decoder.decode(bytes);
     if (decoder.hasError() || text.isEmpty())
         return ansi.decode(bytes);
+    used = QStringLiteral("CHARSET=") + name;
     return text;
 }
 
@@ -171,14 +175,18 @@ QString CleanImportedValue(QStringView text)
 
 namespace {
 
-QString decodeQuotedPrintable(QStringView text, QStringView charset, bool keepLineFeeds)
+QString decodeQuotedPrintable(QStringView text, QStringView charset, bool keepLineFeeds, QString *fallback)
 {
     if (!text.contains(u'='))
         return text.toString();
     const QByteArray bytes = decodeEscapes(latin1Bytes(dropEncodedBreaks(text, keepLineFeeds)));
     if (IsValidUtf8(bytes))
         return QString::fromUtf8(bytes);
-    return decodeInCharset(bytes, charset);
+    QString used;
+    QString decoded = decodeInCharset(bytes, charset, used);
+    if (fallback)
+        *fallback = used;
+    return decoded;
 }
 
 bool hasLineBreak(const QString &text)
@@ -188,14 +196,14 @@ bool hasLineBreak(const QString &text)
 
 } // namespace
 
-QString DecodeQuotedPrintableValue(QStringView text, QStringView charset)
+QString DecodeQuotedPrintableValue(QStringView text, QStringView charset, QString *fallback)
 {
-    return decodeQuotedPrintable(text, charset, false);
+    return decodeQuotedPrintable(text, charset, false, fallback);
 }
 
-QString DecodeQuotedPrintableNote(QStringView text, QStringView charset)
+QString DecodeQuotedPrintableNote(QStringView text, QStringView charset, QString *fallback)
 {
-    return decodeQuotedPrintable(text, charset, true);
+    return decodeQuotedPrintable(text, charset, true, fallback);
 }
 
 QString LineBreaksToSpaces(QString text)

@@ -26,11 +26,13 @@ QString CleanImportedValue(const QString &text);
 // gives byte X, any other "=" is dropped with up to two CR/LF after it.
 // The bytes are read as UTF-8 when they are valid UTF-8, otherwise in
 // `charset` (a name such as ISO-8859-2, unknown names ignored), and
-// otherwise in the code page; never with replacement characters.
-QString DecodeQuotedPrintableValue(QStringView text, QStringView charset = {});
+// otherwise in the code page; never with replacement characters. When the
+// bytes were not UTF-8, `fallback` (if given) is set to "CHARSET=<name>" or
+// "ANSI", the decoding that was used instead.
+QString DecodeQuotedPrintableValue(QStringView text, QStringView charset = {}, QString *fallback = nullptr);
 // The same for a note: "=0A" is decoded like any other byte, so the note
 // keeps its line breaks.
-QString DecodeQuotedPrintableNote(QStringView text, QStringView charset = {});
+QString DecodeQuotedPrintableNote(QStringView text, QStringView charset = {}, QString *fallback = nullptr);
 
 // Every CR LF, lone CR and lone LF becomes one space.
 QString LineBreaksToSpaces(QString text);

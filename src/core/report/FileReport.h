@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/report/NameCounts.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// What the import made of one file: how it was read, what was kept and what
+// was left out. Every line of a vCard file counts at most once: as a left-out
+// property, a value without a slot, a value replaced by a later line, or a
+// line that is no property at all.
+struct FileReport {
+    enum class Kind { VCard, Csv, Other }; // Other: an input of neither kind, not read
+
+    QString fileName;
+    Kind kind = Kind::VCard;
+    QString encoding; // empty when the file could not be read
+    QStringList fallbacks; // "ANSI", "CHARSET=..." when such a decoding was used
+
+    qint64 cardsRead = 0; // cards, or CSV records
+    qint64 contactsStored = 0;
+    qint64 cardsEmpty = 0; // read, but no value to store
+
+    NameCounts leftOut; // property lines no test takes, by property name
+    NameCounts droppedNoSlot; // TEL and EMAIL lines past the three slots
+    NameCounts replaced; // values a later line of the card replaced
+    qint64 garbageLines = 0; // neither blank, nor continuation, nor property
+
+    QString csvHeader; // "default", "google", "outlook", "yahoo", "other", "none"
+    QStringList skippedColumns; // captions of the columns no value came from
+    qint64 unclosedQuoteRecords = 0; // read line by line as a quote never closed
+
+    QString error; // the message shown for a file that could not be read
+
+    // The lines of the queued import that came from this file.
+    qsizetype firstLine = 0;
+    qsizetype lineCount = 0;
+
+    // One object with the same keys for every file.
+    QJsonObject toJson() const;
+};
+
+// The reports of all inputs as a JSON array, in the order given.
+QByteArray ImportReportJson(const std::vector<FileReport> &reports);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/report/FileReport.h"
+
+#include <QString>
+
+#include <vector>
+
+// The report of an import as text for people: one section per file, in the
+// user's language, with numbers in the locale's digit grouping.
+class ImportReportText {
+public:
+    // The section of one file; it begins with the file's own line.
+    static QString Section(const FileReport &report);
+    // All sections, separated by an empty line; lines end in "\n".
+    static QString Text(const std::vector<FileReport> &reports);
+};

@@ -1,0 +1,123 @@
+#include "core/report/ReportCounter.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isBlank(QStringView line)
+{
+    return std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() <= 32; });
+}
+
+bool sameAscii(QStringView name, QLatin1StringView upper)
+{
+    if (name.size() != upper.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char16_t c = name[i].unicode();
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - 32);
+        if (c != char16_t(upper[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+// The structural lines of a card, reported by nobody.
+bool isStructural(QStringView name)
+{
+    for (const char *word : {"BEGIN", "END", "VERSION", "PRODID", "REV"}) {
+        if (sameAscii(name, QLatin1StringView(word)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+FileReport *ReportCounter::fileAt(qsizetype line)
+{
+    const auto holds = [line](const FileReport &f) { return line >= f.firstLine && line < f.firstLine + f.lineCount; };
+    if (m_at < m_files.size() && holds(m_files[m_at]))
+        return &m_files[m_at];
+    // Reports in queue order have ascending first lines; files that added
+    // no lines hold none.
+    auto it = std::upper_bound(
+        m_files.begin(), m_files.end(), line, [](qsizetype l, const FileReport &f) { return l < f.firstLine; });
+    while (it != m_files.begin()) {
+        --it;
+        if (holds(*it)) {
+            m_at = size_t(it - m_files.begin());
+            return &*it;
+        }
+        if (it->lineCount > 0)
+            break;
+    }
+    return nullptr;
+}
+
+QStringView ReportCounter::propertyName(QStringView line)
+{
+    const qsizetype colon = line.indexOf(u':');
+    if (colon < 0)
+        return {};
+    QStringView name = line.first(colon);
+    const qsizetype semicolon = name.indexOf(u';');
+    if (semicolon >= 0)
+        name = name.first(semicolon);
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot >= 0)
+        name = name.sliced(dot + 1);
+    return name.trimmed();
+}
+
+void ReportCounter::unclassified(qsizetype index, QStringView line)
+{
+    const QStringView name = propertyName(line);
+    if (!name.isEmpty()) {
+        if (!isStructural(name))
+            leftOut(index, line);
+        return;
+    }
+    if (isBlank(line))
+        return;
+    if (FileReport *f = fileAt(index))
+        ++f->garbageLines;
+}
+
+void ReportCounter::leftOut(qsizetype index, QStringView line)
+{
+    if (FileReport *f = fileAt(index))
+        f->leftOut.add(propertyName(line));
+}
+
+void ReportCounter::dropped(qsizetype index, QStringView name)
+{
+    if (FileReport *f = fileAt(index))
+        f->droppedNoSlot.add(name);
+}
+
+void ReportCounter::replaced(qsizetype index, QStringView name)
+{
+    if (FileReport *f = fileAt(index))
+        f->replaced.add(name);
+}
+
+void ReportCounter::fallback(qsizetype index, const QString &what)
+{
+    FileReport *f = fileAt(index);
+    if (f && !f->fallbacks.contains(what))
+        f->fallbacks.append(what);
+}
+
+void ReportCounter::card(qsizetype index, bool stored)
+{
+    FileReport *f = fileAt(index);
+    if (!f)
+        return;
+    ++f->cardsRead;
+    if (stored)
+        ++f->contactsStored;
+    else
+        ++f->cardsEmpty;
+}

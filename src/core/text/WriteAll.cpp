@@ -1,0 +1,14 @@
+#include "core/text/WriteAll.h"
+
+#include <QIODevice>
+
+bool WriteAll(QIODevice &device, QByteArrayView bytes)
+{
+    while (!bytes.isEmpty()) {
+        const qint64 written = device.write(bytes.data(), bytes.size());
+        if (written <= 0)
+            return false;
+        bytes = bytes.sliced(written);
+    }
+    return true;
+}

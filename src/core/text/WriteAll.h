@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QByteArrayView>
+
+class QIODevice;
+
+// Writes all of `bytes`, going on after a short write. A device that runs
+// out of room first accepts part of the data without an error; only the
+// next write fails and sets the reason (errorString()), such as "No space
+// left on device". False when not everything was written.
+bool WriteAll(QIODevice &device, QByteArrayView bytes);

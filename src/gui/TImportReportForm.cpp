@@ -1,0 +1,73 @@
+#include "gui/TImportReportForm.h"
+
+#include "core/i18n/Translator.h"
+#include "core/report/ImportReportText.h"
+#include "core/text/WriteAll.h"
+#include "gui/FileDialogs.h"
+#include "gui/MessageDialogs.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+TImportReportForm::TImportReportForm(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("ImportReportForm"));
+    setWindowTitle(Translate(QStringLiteral("Import Report")));
+    resize(560, 480);
+
+    MemoReport = new QPlainTextEdit(this);
+    MemoReport->setObjectName(QStringLiteral("MemoReport"));
+    MemoReport->setReadOnly(true); // still selectable and copyable
+    MemoReport->setLineWrapMode(QPlainTextEdit::NoWrap);
+    MemoReport->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+
+    ButtonSaveAs = new QPushButton(Translate(QStringLiteral("Save As...")), this);
+    ButtonSaveAs->setObjectName(QStringLiteral("ButtonSaveAs"));
+    ButtonClose = new QPushButton(Translate(QStringLiteral("Close")), this);
+    ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ButtonSaveAs);
+    buttons->addWidget(ButtonClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(MemoReport, 1);
+    layout->addLayout(buttons);
+
+    connect(ButtonSaveAs, &QPushButton::clicked, this, &TImportReportForm::ButtonSaveAsClick);
+    connect(ButtonClose, &QPushButton::clicked, this, &TImportReportForm::ButtonCloseClick);
+}
+
+void TImportReportForm::ShowReport(const std::vector<FileReport> &reports)
+{
+    MemoReport->setPlainText(ImportReportText::Text(reports));
+}
+
+void TImportReportForm::ButtonSaveAsClick()
+{
+    const QString path = FileDialogs::SaveFile(
+        this, {Translate(QStringLiteral("Text File (*.txt)")), {QStringLiteral("*.txt")}}, QStringLiteral("txt"), true);
+    if (path.isEmpty())
+        return;
+    // Text files the program writes end their lines in CR LF.
+    QString text = MemoReport->toPlainText();
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    const QByteArray bytes = text.toUtf8();
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (file.open(QIODevice::WriteOnly) && WriteAll(file, bytes) && file.commit())
+        return;
+    MessageDialogs::ShowMessage(this,
+        Translate(QStringLiteral("Cannot write the file %s.")).replace(QLatin1String("%s"), path)
+            + QStringLiteral("\n\n") + file.errorString(),
+        Translate(QStringLiteral("WARNING")), MessageDialogs::Kind::Warning);
+}
+
+void TImportReportForm::ButtonCloseClick()
+{
+    close();
+}
