@@ -1,5 +1,7 @@
 #include "core/report/ReportCounter.h"
 
+#include "core/vcard/VCardLine.h"
+
 #include <algorithm>
 
 namespace {
@@ -9,25 +11,11 @@ bool isBlank(QStringView line)
     return std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() <= 32; });
 }
 
-bool sameAscii(QStringView name, QLatin1StringView upper)
-{
-    if (name.size() != upper.size())
-        return false;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        char16_t c = name[i].unicode();
-        if (c >= u'a' && c <= u'z')
-            c = char16_t(c - 32);
-        if (c != char16_t(upper[i].unicode()))
-            return false;
-    }
-    return true;
-}
-
 // The structural lines of a card, reported by nobody.
 bool isStructural(QStringView name)
 {
-    for (const char *word : {"BEGIN", "END", "VERSION", "PRODID", "REV"}) {
-        if (sameAscii(name, QLatin1StringView(word)))
+    for (QStringView word : {u"BEGIN", u"END", u"VERSION", u"PRODID", u"REV"}) {
+        if (VCardLine::equalsUpper(name, word))
             return true;
     }
     return false;

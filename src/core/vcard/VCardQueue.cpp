@@ -2,40 +2,25 @@
 
 #include "core/i18n/Translator.h"
 #include "core/vcard/TextFileReader.h"
+#include "core/vcard/VCardLine.h"
 
 #include <QFileInfo>
-
-namespace {
-
-bool equalsIgnoringAsciiCase(QStringView line, QLatin1StringView upper)
-{
-    if (line.size() != upper.size())
-        return false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        char16_t c = line[i].unicode();
-        if (c >= u'a' && c <= u'z')
-            c = char16_t(c - 32);
-        if (c != char16_t(upper[i].unicode()))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 VCardVersion DetectVCardVersion(const LineList &lines, qsizetype from)
 {
     VCardVersion found = VCardVersion::None;
     for (qsizetype i = from; i < lines.size(); ++i) {
-        const QStringView line = lines.at(i);
-        if (line.size() != 11)
-            continue;
-        if (equalsIgnoringAsciiCase(line, QLatin1StringView("VERSION:2.1")))
+        switch (VCardLine::versionOf(lines.at(i))) {
+        case 21:
             return VCardVersion::V21;
-        if (equalsIgnoringAsciiCase(line, QLatin1StringView("VERSION:3.0")))
+        case 30:
             found = VCardVersion::V30;
-        else if (found == VCardVersion::None && equalsIgnoringAsciiCase(line, QLatin1StringView("VERSION:4.0")))
-            found = VCardVersion::V40;
+            break;
+        case 40:
+            if (found == VCardVersion::None)
+                found = VCardVersion::V40;
+            break;
+        }
     }
     return found;
 }
