@@ -56,16 +56,42 @@ TEST(ListText, NamesAndTests)
     EXPECT_EQ(ListText::BuildFullName(" a ", "", ""), " a "); // not trimmed
     EXPECT_EQ(ListText::BuildFullName("", "", ""), "");
 
-    EXPECT_EQ(ListText::BuildFullName2("Ann", "Marie", ""), "Ann Marie");
-    EXPECT_EQ(ListText::BuildFullName2("", "Jo", "Lee"), "Lee,  Jo");
-    EXPECT_EQ(ListText::BuildFullName2("John", "", "Adams"), "Adams, John");
-    EXPECT_EQ(ListText::BuildFullName2("", "", " Baker\t"), "Baker");
+    EXPECT_EQ(ListText::BuildFullName2(u"Ann", u"Marie", u""), "Ann Marie");
+    EXPECT_EQ(ListText::BuildFullName2(u"", u"Jo", u"Lee"), "Lee,  Jo");
+    EXPECT_EQ(ListText::BuildFullName2(u"John", u"", u"Adams"), "Adams, John");
+    EXPECT_EQ(ListText::BuildFullName2(u"", u"", u" Baker\t"), "Baker");
 
-    EXPECT_TRUE(ListText::TextContains("John Smith", "n sm"));
-    EXPECT_TRUE(ListText::TextContains("John Smith", "SMITH"));
-    EXPECT_FALSE(ListText::TextContains("ÉLAN", "élan")); // only A-Z fold
-    EXPECT_TRUE(ListText::StartsWithDigit("2Pac"));
-    EXPECT_FALSE(ListText::StartsWithDigit("+49"));
+    EXPECT_TRUE(ListText::TextContains(u"John Smith", u"n sm"));
+    EXPECT_TRUE(ListText::TextContains(u"John Smith", u"SMITH"));
+    EXPECT_FALSE(ListText::TextContains(u"ÉLAN", u"élan")); // only A-Z fold
+    EXPECT_TRUE(ListText::StartsWithDigit(u"2Pac"));
+    EXPECT_FALSE(ListText::StartsWithDigit(u"+49"));
+}
+
+TEST(ListText, RowFromStoredNames)
+{
+    const struct {
+        const char *first, *middle, *last;
+        const char16_t *full, *last2;
+        const char16_t *firstPart, *middlePart, *lastPart;
+    } cases[] = {
+        {"John", "Q", "Smith", u"John Q Smith", u"Smith, John Q", u"John", u"Q", u"Smith"},
+        {"", "Jo", "Lee", u"Jo Lee", u"Lee,  Jo", u"", u"Jo", u"Lee"},
+        {"Ann", "Marie", "", u"Ann Marie", u"Ann Marie", u"Ann", u"Marie", u""},
+        {"", "", "", u"", u"", u"", u"", u""},
+        {"Zoë", "", "Øster 😀", u"Zoë Øster 😀", u"Øster 😀, Zoë", u"Zoë", u"", u"Øster 😀"},
+        // A broken sequence ends its own part only.
+        {"Ab\xC3", "", "Cd", u"Ab\uFFFD Cd", u"Cd, Ab\uFFFD", u"Ab\uFFFD", u"", u"Cd"},
+    };
+    for (const auto &c : cases) {
+        const TMyRecord row = TMyRecord::FromUtf8(7, c.first, c.middle, c.last);
+        EXPECT_EQ(row.FNo, 7);
+        EXPECT_EQ(row.FFullName, QStringView(c.full)) << c.first;
+        EXPECT_EQ(row.FFullName2(), QStringView(c.last2)) << c.first;
+        EXPECT_EQ(row.FFirstName(), QStringView(c.firstPart)) << c.first;
+        EXPECT_EQ(row.FMiddleName(), QStringView(c.middlePart)) << c.first;
+        EXPECT_EQ(row.FLastName(), QStringView(c.lastPart)) << c.first;
+    }
 }
 
 TEST(ListText, CompareTextFoldsAsciiOnly)
@@ -140,6 +166,21 @@ TEST_F(ListFixture, SortOrders)
     EXPECT_EQ(load("", ""), (QStringList {"(Unnamed)", "9lives", "amy", "John Adams", "John Baker", "Zed", "_under"}));
     EXPECT_EQ(load("", "", true),
         (QStringList {"Adams, John", "Baker, John", "(Unnamed)", "9lives", "amy", "Zed", "_under"}));
+}
+
+TEST_F(ListFixture, NamesAddedLaterAndEqualNames)
+{
+    // Contact 1 gets its names after contact 2 was stored, so its rows lie
+    // apart in the table; equal names list by contact number.
+    add({{"", "", "", "555"}, {"Bea", "", "Stone", "1"}, {"bea", "", "stone", "2"}});
+    ws.SaveContactValue(ws.ActiveBookNo, 1, "LastName", "Abel");
+    ws.SaveContactValue(ws.ActiveBookNo, 1, "FirstName", "Zack");
+    load("", "");
+    QList<int> numbers;
+    for (const TMyRecord &row : ws.List.ListRows)
+        numbers << row.FNo;
+    EXPECT_EQ(numbers, (QList<int> {2, 3, 1}));
+    EXPECT_EQ(load("", "", true), (QStringList {"Abel, Zack", "Stone, Bea", "stone, bea"}));
 }
 
 TEST_F(ListFixture, DuplicatesIgnoreCaseNotSpacing)

@@ -1,23 +1,15 @@
 #include "core/list/ContactList.h"
 
+#include "core/list/BookNames.h"
 #include "core/list/ListText.h"
 #include "core/store/Database.h"
 #include "core/store/DatabaseError.h"
+#include "core/text/TextTrim.h"
 
 #include <QCollator>
 
 #include <algorithm>
 #include <set>
-
-namespace {
-
-constexpr const char *kPivotQuery
-    = "SELECT CONTACTNO, MAX(CASE WHEN INFOTYPE = 'FirstName' THEN INFOVALUE END) AS FirstName, "
-      "MAX(CASE WHEN INFOTYPE = 'MiddleName' THEN INFOVALUE END) AS MiddleName, "
-      "MAX(CASE WHEN INFOTYPE = 'LastName' THEN INFOVALUE END) AS LastName "
-      "FROM CONTACTS where BOOKNO=:B GROUP BY CONTACTNO ORDER BY CONTACTNO";
-
-} // namespace
 
 bool ContactList::LoadNow(Database &db, int bookNo, QString startsWith, const QString &contains, bool sortByLastName)
 {
@@ -30,29 +22,22 @@ bool ContactList::LoadNow(Database &db, int bookNo, QString startsWith, const QS
     }
     const size_t previous = ListRows.size();
     ListRows.clear();
-    ListRows.reserve(previous);
 
-    const QString search = ListText::AsciiLower(contains);
+    BookNames names;
     try {
-        Statement q = db.prepare(kPivotQuery);
-        q.bind(1, bookNo);
-        while (q.step()) {
-            QString first = q.text(1);
-            QString middle = q.text(2);
-            QString last = q.text(3);
-            QString full = ListText::BuildFullName(first, middle, last);
-            if (!startsWith.isEmpty() && !MatchesLetter(ListText::AsciiUpper(full), startsWith))
-                continue;
-            if (!search.isEmpty() && !ListText::AsciiLower(full).contains(search))
-                continue;
-            // Moved, not copied: each copy of a text is an atomic count
-            // change, and this runs for every contact of the book.
-            ListRows.push_back(
-                {std::move(full), std::move(last), int(q.integer(0)), std::move(first), std::move(middle)});
-        }
+        names.Read(db, bookNo);
     } catch (const DatabaseError &) {
-        ListRows.clear();
         return false;
+    }
+    ListRows.reserve(startsWith.isEmpty() && contains.isEmpty() ? names.size() : previous);
+    for (size_t i = 0; i < names.size(); ++i) {
+        TMyRecord row = TMyRecord::FromUtf8(names.contactNo(i), names.part(i, BookNames::First),
+            names.part(i, BookNames::Middle), names.part(i, BookNames::Last));
+        if (!startsWith.isEmpty() && !MatchesLetter(row.FFullName, startsWith))
+            continue;
+        if (!contains.isEmpty() && !ListText::TextContains(row.FFullName, contains))
+            continue;
+        ListRows.push_back(std::move(row));
     }
 
     if (sortByLastName)
@@ -62,12 +47,12 @@ bool ContactList::LoadNow(Database &db, int bookNo, QString startsWith, const QS
     return true;
 }
 
-bool ContactList::MatchesLetter(const QString &upperFullName, const QString &letter)
+bool ContactList::MatchesLetter(QStringView fullName, const QString &letter)
 {
     if (letter == QStringLiteral("#"))
-        return ListText::StartsWithDigit(upperFullName);
+        return ListText::StartsWithDigit(fullName);
     if (letter.size() == 1 && letter[0] >= u'A' && letter[0] <= u'Z')
-        return upperFullName.startsWith(letter);
+        return !fullName.isEmpty() && ListText::CompareText(fullName.first(1), letter) == 0;
     return false;
 }
 
@@ -90,8 +75,8 @@ void packPrefix(SortKey &key, QStringView text)
     key.low = prefix.low;
 }
 
-template <typename FullLess>
-void sortByKeys(std::vector<TMyRecord> &rows, std::vector<SortKey> &keys, FullLess fullLess)
+// `compare(a, b)` orders two rows whose keys are equal: below, at or above 0.
+template <typename Compare> void sortByKeys(std::vector<TMyRecord> &rows, std::vector<SortKey> &keys, Compare compare)
 {
     std::sort(keys.begin(), keys.end(), [&](const SortKey &a, const SortKey &b) {
         if (a.group != b.group)
@@ -100,7 +85,10 @@ void sortByKeys(std::vector<TMyRecord> &rows, std::vector<SortKey> &keys, FullLe
             return a.high < b.high;
         if (a.low != b.low)
             return a.low < b.low;
-        return fullLess(a.row, b.row);
+        // Equal rows keep their order (after a load: by contact number), so
+        // the same list always comes out the same.
+        const int c = compare(a.row, b.row);
+        return c != 0 ? c < 0 : a.row < b.row;
     });
     std::vector<TMyRecord> sorted;
     sorted.reserve(rows.size());
@@ -119,27 +107,27 @@ void ContactList::Column1Sort()
         packPrefix(keys[i], ListRows[i].FFullName);
     }
     sortByKeys(ListRows, keys,
-        [this](size_t a, size_t b) { return ListText::CompareText(ListRows[a].FFullName, ListRows[b].FFullName) < 0; });
+        [this](size_t a, size_t b) { return ListText::CompareText(ListRows[a].FFullName, ListRows[b].FFullName); });
 }
 
 void ContactList::Column2Sort()
 {
     // Rows with a last name first, by trimmed last name then full name;
     // rows without one after them, by full name.
-    std::vector<QString> lastNames(ListRows.size());
+    std::vector<QStringView> lastNames(ListRows.size());
     std::vector<SortKey> keys(ListRows.size());
     for (size_t i = 0; i < ListRows.size(); ++i) {
-        lastNames[i] = ListText::TrimControl(ListRows[i].FLastName);
+        lastNames[i] = TrimControl(ListRows[i].FLastName());
         keys[i].row = i;
         keys[i].group = lastNames[i].isEmpty() ? 1 : 0;
-        packPrefix(keys[i], keys[i].group == 0 ? QStringView(lastNames[i]) : QStringView(ListRows[i].FFullName));
+        packPrefix(keys[i], keys[i].group == 0 ? lastNames[i] : QStringView(ListRows[i].FFullName));
     }
     sortByKeys(ListRows, keys, [&](size_t a, size_t b) {
         if (!lastNames[a].isEmpty()) {
             if (const int c = ListText::CompareText(lastNames[a], lastNames[b]); c != 0)
-                return c < 0;
+                return c;
         }
-        return ListText::CompareText(ListRows[a].FFullName, ListRows[b].FFullName) < 0;
+        return ListText::CompareText(ListRows[a].FFullName, ListRows[b].FFullName);
     });
 }
 

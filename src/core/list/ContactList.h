@@ -41,5 +41,7 @@ public:
     // compared case-insensitively by the locale's rules. In list order.
     QList<int> FindDuplicates(const QLocale &locale) const;
 
-    static bool MatchesLetter(const QString &upperFullName, const QString &letter);
+    // Whether the full name is kept by the letter filter: "#" keeps a leading
+    // digit, "A".."Z" a leading letter in either case, anything else nothing.
+    static bool MatchesLetter(QStringView fullName, const QString &letter);
 };

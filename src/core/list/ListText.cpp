@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace ListText {
 
 namespace {
@@ -63,23 +65,24 @@ QString joinTrimmed(std::initializer_list<QStringView> pieces)
 
 } // namespace
 
-QString BuildFullName2(const QString &first, const QString &middle, const QString &last)
+QString BuildFullName2(QStringView first, QStringView middle, QStringView last)
 {
     const QStringView blank = u" ";
     if (last.isEmpty())
-        return joinTrimmed({::TrimControl(QStringView(first)), blank, middle});
+        return joinTrimmed({::TrimControl(first), blank, middle});
     if (!first.isEmpty() || !middle.isEmpty())
-        return joinTrimmed({::TrimControl(QStringView(last)), u", ", ::TrimControl(QStringView(first)), blank,
-            ::TrimControl(QStringView(middle))});
-    return TrimControl(last);
+        return joinTrimmed({::TrimControl(last), u", ", ::TrimControl(first), blank, ::TrimControl(middle)});
+    return ::TrimControl(last).toString();
 }
 
-bool TextContains(const QString &text, const QString &part)
+bool TextContains(QStringView text, QStringView part)
 {
-    return AsciiLower(text).contains(AsciiLower(part));
+    // Compared in place: the list load asks this for every contact.
+    const auto same = [](QChar a, QChar b) { return asciiLower(a.unicode()) == asciiLower(b.unicode()); };
+    return std::search(text.begin(), text.end(), part.begin(), part.end(), same) != text.end() || part.isEmpty();
 }
 
-bool StartsWithDigit(const QString &text)
+bool StartsWithDigit(QStringView text)
 {
     return !text.isEmpty() && text.front() >= u'0' && text.front() <= u'9';
 }
@@ -100,7 +103,7 @@ QString AsciiLower(const QString &text)
     return mapAscii<asciiLower>(text);
 }
 
-int CompareText(const QString &a, const QString &b)
+int CompareText(QStringView a, QStringView b)
 {
     const qsizetype n = std::min(a.size(), b.size());
     const char16_t *pa = reinterpret_cast<const char16_t *>(a.constData());

@@ -9,16 +9,16 @@ namespace ListText {
 // The non-empty parts among first, middle and last, joined by one space.
 QString BuildFullName(const QString &first, const QString &middle, const QString &last);
 // "Last, First Middle", or the parts that exist.
-QString BuildFullName2(const QString &first, const QString &middle, const QString &last);
+QString BuildFullName2(QStringView first, QStringView middle, QStringView last);
 // True when `part` occurs in `text` with A-Z folded to a-z in both.
-bool TextContains(const QString &text, const QString &part);
-bool StartsWithDigit(const QString &text);
+bool TextContains(QStringView text, QStringView part);
+bool StartsWithDigit(QStringView text);
 // Removes characters of code 32 or less from both ends.
 QString TrimControl(const QString &text);
 QString AsciiUpper(const QString &text);
 QString AsciiLower(const QString &text);
 // Code unit by code unit, a-z compared as A-Z; a prefix sorts first.
-int CompareText(const QString &a, const QString &b);
+int CompareText(QStringView a, QStringView b);
 // The first eight code units of a text, folded as CompareText folds them,
 // packed so that comparing (high, low) orders texts as CompareText does
 // whenever the packed prefixes differ.

@@ -2,7 +2,59 @@
 
 #include "core/list/ListText.h"
 
+#include <QStringDecoder>
+
+TMyRecord TMyRecord::FromUtf8(int no, QByteArrayView first, QByteArrayView middle, QByteArrayView last)
+{
+    // UTF-8 never takes fewer bytes than UTF-16 takes code units (an
+    // invalid byte becomes one replacement character), so this is room
+    // enough for the parts and the two spaces.
+    TMyRecord row;
+    row.FNo = no;
+    if (first.isEmpty() && middle.isEmpty() && last.isEmpty())
+        return row;
+    row.FFullName = QString(first.size() + middle.size() + last.size() + 2, Qt::Uninitialized);
+    QChar *const begin = row.FFullName.data();
+    QChar *out = begin;
+    int *const lengths[] = {&row.FirstLength, &row.MiddleLength, &row.LastLength};
+    const QByteArrayView parts[] = {first, middle, last};
+    // Stateless: a broken sequence at the end of one part must not swallow
+    // the start of the next.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    for (int i = 0; i < 3; ++i) {
+        if (parts[i].isEmpty())
+            continue;
+        QChar *const start = out == begin ? out : out + 1;
+        QChar *const end = decoder.appendToBuffer(start, parts[i]);
+        if (end == start)
+            continue;
+        if (start != out)
+            *out = QLatin1Char(' ');
+        *lengths[i] = int(end - start);
+        out = end;
+    }
+    row.FFullName.truncate(out - begin);
+    return row;
+}
+
+QStringView TMyRecord::FFirstName() const
+{
+    return QStringView(FFullName).first(FirstLength);
+}
+
+QStringView TMyRecord::FMiddleName() const
+{
+    if (MiddleLength == 0)
+        return {};
+    return QStringView(FFullName).sliced(FirstLength > 0 ? FirstLength + 1 : 0, MiddleLength);
+}
+
+QStringView TMyRecord::FLastName() const
+{
+    return QStringView(FFullName).last(LastLength);
+}
+
 QString TMyRecord::FFullName2() const
 {
-    return ListText::BuildFullName2(FFirstName, FMiddleName, FLastName);
+    return ListText::BuildFullName2(FFirstName(), FMiddleName(), FLastName());
 }

@@ -1,0 +1,97 @@
+#include "core/list/BookNames.h"
+
+#include "core/store/Database.h"
+
+#include <algorithm>
+
+namespace {
+
+// The first part lists every contact number of the book (the index alone
+// answers it); the second reads the name rows in storage order. The
+// working database holds one book, so scanning the table reads no row
+// twice and spares a seek from the index into the table per name.
+constexpr const char *kSelectNames
+    = "SELECT CONTACTNO, NULL, NULL FROM CONTACTS WHERE BOOKNO=:B GROUP BY CONTACTNO "
+      "UNION ALL "
+      "SELECT CONTACTNO, INFOTYPE, INFOVALUE FROM CONTACTS NOT INDEXED "
+      "WHERE BOOKNO=:B AND INFOTYPE IN ('FirstName', 'MiddleName', 'LastName');";
+
+BookNames::Part partOf(QByteArrayView type)
+{
+    if (type == "FirstName")
+        return BookNames::First;
+    if (type == "MiddleName")
+        return BookNames::Middle;
+    return BookNames::Last;
+}
+
+} // namespace
+
+void BookNames::Read(Database &db, int bookNo)
+{
+    m_text.clear();
+    m_contacts.clear();
+    std::vector<NameRow> names;
+    Statement q = db.prepare(kSelectNames);
+    q.bind(1, bookNo);
+    while (q.step()) {
+        const int no = int(q.integer(0));
+        if (q.isNull(1)) {
+            m_contacts.push_back({no, {}});
+            continue;
+        }
+        Span value;
+        if (!q.isNull(2)) {
+            const QByteArrayView text = q.utf8(2);
+            value = {m_text.size(), text.size()};
+            m_text.append(text);
+        }
+        names.push_back({no, partOf(q.utf8(1)), value});
+    }
+
+    // The index gives the numbers ascending; sorting is only a safeguard.
+    const auto byNumber = [](const Contact &a, const Contact &b) { return a.no < b.no; };
+    if (!std::is_sorted(m_contacts.begin(), m_contacts.end(), byNumber))
+        std::sort(m_contacts.begin(), m_contacts.end(), byNumber);
+
+    size_t cursor = 0;
+    for (const NameRow &name : names) {
+        if (Contact *contact = find(name.contactNo, cursor))
+            store(contact->parts[name.part], name.value);
+    }
+}
+
+QByteArrayView BookNames::part(size_t i, Part which) const
+{
+    const Span &span = m_contacts[i].parts[which];
+    return span.size < 0 ? QByteArrayView() : QByteArrayView(m_text.constData() + span.begin, span.size);
+}
+
+void BookNames::store(Span &slot, Span value)
+{
+    // The index keeps one row per contact and type; should there be more,
+    // the greatest value wins, as MAX() would pick it.
+    if (value.size < 0)
+        return;
+    const auto text = [this](Span s) { return QByteArrayView(m_text.constData() + s.begin, s.size); };
+    if (slot.size < 0 || text(slot) < text(value))
+        slot = value;
+}
+
+BookNames::Contact *BookNames::find(int contactNo, size_t &cursor)
+{
+    // The table is mostly in contact order, so the next name row usually
+    // belongs to the same contact or the one after it.
+    for (size_t i = cursor; i < std::min(cursor + 2, m_contacts.size()); ++i) {
+        if (m_contacts[i].no == contactNo) {
+            cursor = i;
+            return &m_contacts[i];
+        }
+    }
+    const auto it = std::lower_bound(m_contacts.begin(), m_contacts.end(), contactNo,
+        [](const Contact &c, int no) { return c.no < no; });
+    if (it == m_contacts.end() || it->no != contactNo)
+        return nullptr;
+    cursor = size_t(it - m_contacts.begin());
+    return &*it;
+}
