@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <sched.h>
 #include <sys/resource.h>
 
 namespace bench {
@@ -62,6 +63,22 @@ double cpuOf(int who)
 }
 
 } // namespace
+
+void pinToOneCpu()
+{
+    bool chosen = false;
+    const int wanted = qEnvironmentVariableIntValue("CW_BENCH_CPU", &chosen);
+    const int cpu = chosen ? wanted : sched_getcpu();
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (cpu >= 0 && cpu < CPU_SETSIZE)
+        CPU_SET(cpu, &set);
+    if (CPU_COUNT(&set) == 0 || sched_setaffinity(0, sizeof set, &set) != 0) {
+        std::printf("could not keep the benchmark on one processor; ratios may mix processor speeds\n");
+        return;
+    }
+    std::printf("program and floor run on processor %d\n", cpu);
+}
 
 double cpuSeconds()
 {

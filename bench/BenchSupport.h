@@ -26,6 +26,13 @@ struct Sample {
     double cpu = 0;
 };
 
+// Keeps this process and the floor programs it starts on one processor:
+// the one named by the environment variable CW_BENCH_CPU, else the one it
+// runs on now. Virtual machines' processors can differ in speed by half
+// from minute to minute, and a ratio only means something when the program
+// and its floor ran on the same one. For single-threaded steps only.
+void pinToOneCpu();
+
 // Processor seconds of this process so far.
 double cpuSeconds();
 // Processor seconds of the waited-for child processes so far.

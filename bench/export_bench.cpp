@@ -151,6 +151,7 @@ int importFile(Database &db, const QString &file, const QString &dbPath, QList<E
 int main(int argc, char **argv)
 {
     const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    bench::pinToOneCpu();
     const bool fromFile = source.endsWith(QLatin1String(".vcf"));
     int contacts = argc > 1 && !fromFile ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;

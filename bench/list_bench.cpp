@@ -76,6 +76,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int contacts = argc > 1 ? atoi(argv[1]) : 100000;
+    bench::pinToOneCpu();
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("books.db"));
@@ -102,9 +103,23 @@ int main(int argc, char **argv)
         runListLoad(db, list, model, byLastName, letter, search);
         return bench::Sample {timer.nsecsElapsed() / 1e9, bench::cpuSeconds() - cpu};
     };
-    // The list load and the bare pivot query (sqlite_floor pivot, the same
-    // file), in turn, five rounds.
-    std::vector<std::function<bench::Sample()>> steps = {[&] { return loadOnce(false, QString(), QString()); }};
+    // The bare pivot query (sqlite_floor pivot, the same file) and each
+    // kind of list load, in turn, five rounds, so that every ratio compares
+    // figures taken in the same minutes.
+    const bool onlyFirst = qEnvironmentVariableIsSet("CW_BENCH_ONLY_FIRST");
+    struct Load {
+        const char *label;
+        bool byLastName;
+        QString letter, search;
+        const char *goal;
+    };
+    std::vector<Load> loads = {{"list load, first-name sort", false, {}, {}, "<= 1.2"}};
+    if (!onlyFirst) {
+        loads.push_back({"list load, last-name sort", true, {}, {}, "<= 1.2"});
+        loads.push_back({"list load, letter J", false, QStringLiteral("J"), {}, "-"});
+        loads.push_back({"list load, search \"mü\"", false, {}, QStringLiteral("mü"), "-"});
+    }
+    std::vector<std::function<bench::Sample()>> steps;
     const bool withFloor = !bench::floorProgram().isEmpty();
     if (withFloor) {
         steps.push_back([&] {
@@ -112,28 +127,19 @@ int main(int argc, char **argv)
             return bench::runFloor({QStringLiteral("pivot"), path});
         });
     }
+    for (const Load &l : loads)
+        steps.push_back([&] { return loadOnce(l.byLastName, l.letter, l.search); });
     const std::vector<bench::Sample> medians = bench::alternate(5, steps);
-    const bench::Sample byFirst = medians[0];
-    const bench::Sample floor = withFloor ? medians[1] : bench::Sample {};
-    if (qEnvironmentVariableIsSet("CW_BENCH_ONLY_FIRST")) {
+    const bench::Sample floor = withFloor ? medians[0] : bench::Sample {};
+
+    if (onlyFirst) {
         // One in-process pivot as well, for instruction counts of both.
         db.close();
         std::printf("in-process pivot checksum %lld\n", (long long)runPivot(db));
-        bench::printRatio("list load, first-name sort", byFirst, floor, "<= 1.2");
-        return 0;
     }
-    const auto load = [&](bool byLastName, const QString &letter, const QString &search) {
-        return bench::alternate(5, {[&] { return loadOnce(byLastName, letter, search); }})[0];
-    };
-    const bench::Sample byLast = load(true, QString(), QString());
-    const bench::Sample letter = load(false, QStringLiteral("J"), QString());
-    const bench::Sample search = load(false, QString(), QStringLiteral("mü"));
-
     std::printf("contacts: %d, medians of five\n", contacts);
-    bench::printRatio("list load, first-name sort", byFirst, floor, "<= 1.2");
-    bench::printRatio("list load, last-name sort", byLast, floor, "<= 1.2");
-    bench::printRatio("list load, letter J", letter, floor, "-");
-    bench::printRatio("list load, search \"mü\"", search, floor, "-");
+    for (size_t i = 0; i < loads.size(); ++i)
+        bench::printRatio(loads[i].label, medians[i + (withFloor ? 1 : 0)], floor, loads[i].goal);
     std::printf("peak memory: %.0f MB\n", bench::peakMemoryMb());
     return 0;
 }

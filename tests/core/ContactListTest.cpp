@@ -1,11 +1,15 @@
 #include "core/list/ContactList.h"
 
 #include "core/list/ListText.h"
+#include "core/text/TextTrim.h"
 #include "support/TestSupport.h"
 
 #include <QLocale>
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -113,6 +117,57 @@ TEST(ListText, CompareTextFoldsAsciiOnly)
         const int r = ListText::CompareText(QString::fromUtf8(c.a), QString::fromUtf8(c.b));
         EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " vs " << c.b;
     }
+}
+
+TEST(ContactListSort, MatchesTheTextComparison)
+{
+    // Random names from a few letters in both cases, NUL, blanks and a
+    // non-ASCII letter, as long as 20 code units: the packed prefixes must
+    // never order rows differently from the plain comparison, and equal
+    // rows keep their order.
+    std::mt19937 random(7);
+    const std::string pieces[] = {"a", "A", "b", " ", "\t", std::string(1, '\0'), "é"};
+    const auto name = [&] {
+        std::string text;
+        const int length = int(random() % 21);
+        for (int i = 0; i < length; ++i)
+            text += pieces[random() % 7];
+        return text;
+    };
+    ContactList list;
+    for (int no = 1; no <= 3000; ++no) {
+        const std::string first = name(), last = random() % 4 == 0 ? std::string() : name();
+        list.ListRows.push_back(TMyRecord::FromUtf8(no, QByteArrayView(first.data(), qsizetype(first.size())), {},
+            QByteArrayView(last.data(), qsizetype(last.size()))));
+    }
+    const std::vector<TMyRecord> original = list.ListRows;
+    const auto numbers = [](const std::vector<TMyRecord> &rows) {
+        QList<int> out;
+        for (const TMyRecord &r : rows)
+            out << r.FNo;
+        return out;
+    };
+    const auto byFull
+        = [](const TMyRecord &a, const TMyRecord &b) { return ListText::CompareText(a.FFullName, b.FFullName) < 0; };
+    const auto byLast = [&](const TMyRecord &a, const TMyRecord &b) {
+        const QStringView la = TrimControl(a.FLastName()), lb = TrimControl(b.FLastName());
+        if (la.isEmpty() != lb.isEmpty())
+            return lb.isEmpty();
+        if (const int c = ListText::CompareText(la, lb); c != 0)
+            return c < 0;
+        return byFull(a, b);
+    };
+
+    std::vector<TMyRecord> expected = original;
+    std::stable_sort(expected.begin(), expected.end(), byFull);
+    list.Column1Sort();
+    EXPECT_EQ(numbers(list.ListRows), numbers(expected));
+
+    list.ListRows = original;
+    expected = original;
+    std::stable_sort(expected.begin(), expected.end(), byLast);
+    list.Column2Sort();
+    EXPECT_EQ(numbers(list.ListRows), numbers(expected));
 }
 
 TEST(ListText, ThousandsFollowTheLocale)

@@ -9,12 +9,14 @@ namespace {
 // The first part lists every contact number of the book (the index alone
 // answers it); the second reads the name rows in storage order. The
 // working database holds one book, so scanning the table reads no row
-// twice and spares a seek from the index into the table per name.
+// twice and spares a seek from the index into the table per name. The type
+// is tested before the book, and as equalities rather than IN, which SQLite
+// would answer with a lookup per row: most rows are not names.
 constexpr const char *kSelectNames
     = "SELECT CONTACTNO, NULL, NULL FROM CONTACTS WHERE BOOKNO=:B GROUP BY CONTACTNO "
       "UNION ALL "
       "SELECT CONTACTNO, INFOTYPE, INFOVALUE FROM CONTACTS NOT INDEXED "
-      "WHERE BOOKNO=:B AND INFOTYPE IN ('FirstName', 'MiddleName', 'LastName');";
+      "WHERE (INFOTYPE = 'FirstName' OR INFOTYPE = 'MiddleName' OR INFOTYPE = 'LastName') AND BOOKNO=:B;";
 
 BookNames::Part partOf(QByteArrayView type)
 {
@@ -35,18 +37,19 @@ void BookNames::Read(Database &db, int bookNo)
     Statement q = db.prepare(kSelectNames);
     q.bind(1, bookNo);
     while (q.step()) {
+        // A NULL reads as a null view: each column is asked for once.
         const int no = int(q.integer(0));
-        if (q.isNull(1)) {
+        const QByteArrayView type = q.utf8(1);
+        if (type.isNull()) {
             m_contacts.push_back({no, {}});
             continue;
         }
         Span value;
-        if (!q.isNull(2)) {
-            const QByteArrayView text = q.utf8(2);
+        if (const QByteArrayView text = q.utf8(2); !text.isNull()) {
             value = {m_text.size(), text.size()};
             m_text.append(text);
         }
-        names.push_back({no, partOf(q.utf8(1)), value});
+        names.push_back({no, partOf(type), value});
     }
 
     // The index gives the numbers ascending; sorting is only a safeguard.
@@ -88,8 +91,8 @@ BookNames::Contact *BookNames::find(int contactNo, size_t &cursor)
             return &m_contacts[i];
         }
     }
-    const auto it = std::lower_bound(m_contacts.begin(), m_contacts.end(), contactNo,
-        [](const Contact &c, int no) { return c.no < no; });
+    const auto it = std::lower_bound(
+        m_contacts.begin(), m_contacts.end(), contactNo, [](const Contact &c, int no) { return c.no < no; });
     if (it == m_contacts.end() || it->no != contactNo)
         return nullptr;
     cursor = size_t(it - m_contacts.begin());

@@ -58,33 +58,58 @@ bool ContactList::MatchesLetter(QStringView fullName, const QString &letter)
 
 namespace {
 
-// The first eight case-folded code units of a text packed into two
-// integers, so most comparisons of a sort are two integer compares. Equal
-// prefixes fall back to the full text comparison.
+// Packed case-folded prefixes of a row's sort texts (ListText::FoldPrefix),
+// so most comparisons of a sort are integer compares and only rows that
+// agree on them compare their texts.
 struct SortKey {
     int group = 0;
-    quint64 high = 0;
-    quint64 low = 0;
+    // Length of the first sort text when the prefix holds all of it, else
+    // kPrefixUnits + 1; 0 when the second prefix continues the first text.
+    int length = 0;
+    ListText::FoldedPrefix first; // code units 0-7 of the first sort text
+    // Decides between rows whose first prefixes are equal: code units 8-15
+    // of the same text, or, when both first texts are whole in their
+    // prefixes and of one length (so equal), units 0-7 of the second text.
+    ListText::FoldedPrefix then;
     size_t row = 0;
 };
 
-void packPrefix(SortKey &key, QStringView text)
+constexpr int kPrefixUnits = 8;
+
+bool operator<(const ListText::FoldedPrefix &a, const ListText::FoldedPrefix &b)
 {
-    const ListText::FoldedPrefix prefix = ListText::FoldPrefix(text);
-    key.high = prefix.high;
-    key.low = prefix.low;
+    return a.high != b.high ? a.high < b.high : a.low < b.low;
 }
 
-// `compare(a, b)` orders two rows whose keys are equal: below, at or above 0.
+bool operator!=(const ListText::FoldedPrefix &a, const ListText::FoldedPrefix &b)
+{
+    return a.high != b.high || a.low != b.low;
+}
+
+// A key whose second prefix continues the first text.
+SortKey continuingKey(size_t row, int group, QStringView text)
+{
+    return {group, 0, ListText::FoldPrefix(text),
+        ListText::FoldPrefix(text.sliced(std::min<qsizetype>(kPrefixUnits, text.size()))), row};
+}
+
+// A key for a first text and, after it, a second one.
+SortKey pairedKey(size_t row, int group, QStringView first, QStringView second)
+{
+    return {group, int(std::min<qsizetype>(first.size(), kPrefixUnits + 1)), ListText::FoldPrefix(first),
+        ListText::FoldPrefix(second), row};
+}
+
+// `compare(a, b)` orders two rows by their texts: below, at or above 0.
 template <typename Compare> void sortByKeys(std::vector<TMyRecord> &rows, std::vector<SortKey> &keys, Compare compare)
 {
     std::sort(keys.begin(), keys.end(), [&](const SortKey &a, const SortKey &b) {
         if (a.group != b.group)
             return a.group < b.group;
-        if (a.high != b.high)
-            return a.high < b.high;
-        if (a.low != b.low)
-            return a.low < b.low;
+        if (a.first != b.first)
+            return a.first < b.first;
+        if (a.length == b.length && a.length <= kPrefixUnits && a.then != b.then)
+            return a.then < b.then;
         // Equal rows keep their order (after a load: by contact number), so
         // the same list always comes out the same.
         const int c = compare(a.row, b.row);
@@ -102,10 +127,8 @@ template <typename Compare> void sortByKeys(std::vector<TMyRecord> &rows, std::v
 void ContactList::Column1Sort()
 {
     std::vector<SortKey> keys(ListRows.size());
-    for (size_t i = 0; i < ListRows.size(); ++i) {
-        keys[i].row = i;
-        packPrefix(keys[i], ListRows[i].FFullName);
-    }
+    for (size_t i = 0; i < ListRows.size(); ++i)
+        keys[i] = continuingKey(i, 0, ListRows[i].FFullName);
     sortByKeys(ListRows, keys,
         [this](size_t a, size_t b) { return ListText::CompareText(ListRows[a].FFullName, ListRows[b].FFullName); });
 }
@@ -118,9 +141,8 @@ void ContactList::Column2Sort()
     std::vector<SortKey> keys(ListRows.size());
     for (size_t i = 0; i < ListRows.size(); ++i) {
         lastNames[i] = TrimControl(ListRows[i].FLastName());
-        keys[i].row = i;
-        keys[i].group = lastNames[i].isEmpty() ? 1 : 0;
-        packPrefix(keys[i], keys[i].group == 0 ? lastNames[i] : QStringView(ListRows[i].FFullName));
+        const QStringView full = ListRows[i].FFullName;
+        keys[i] = lastNames[i].isEmpty() ? continuingKey(i, 1, full) : pairedKey(i, 0, lastNames[i], full);
     }
     sortByKeys(ListRows, keys, [&](size_t a, size_t b) {
         if (!lastNames[a].isEmpty()) {
