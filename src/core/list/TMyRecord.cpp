@@ -6,21 +6,21 @@
 
 TMyRecord TMyRecord::FromUtf8(int no, QByteArrayView first, QByteArrayView middle, QByteArrayView last)
 {
-    // UTF-8 never takes fewer bytes than UTF-16 takes code units (an
-    // invalid byte becomes one replacement character), so this is room
-    // enough for the parts and the two spaces.
     TMyRecord row;
     row.FNo = no;
     if (first.isEmpty() && middle.isEmpty() && last.isEmpty())
         return row;
-    row.FFullName = QString(first.size() + middle.size() + last.size() + 2, Qt::Uninitialized);
-    QChar *const begin = row.FFullName.data();
-    QChar *out = begin;
-    int *const lengths[] = {&row.FirstLength, &row.MiddleLength, &row.LastLength};
     const QByteArrayView parts[] = {first, middle, last};
+    int *const lengths[] = {&row.FirstLength, &row.MiddleLength, &row.LastLength};
     // Stateless: a broken sequence at the end of one part must not swallow
     // the start of the next.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    qsizetype room = 2; // the blanks between the parts
+    for (const QByteArrayView part : parts)
+        room += decoder.requiredSpace(part.size());
+    row.FFullName = QString(room, Qt::Uninitialized);
+    QChar *const begin = row.FFullName.data();
+    QChar *out = begin;
     for (int i = 0; i < 3; ++i) {
         if (parts[i].isEmpty())
             continue;
