@@ -14,8 +14,8 @@ class Database;
 //
 // The statement lists the book's contact numbers from the index and then
 // the name rows from one pass over the table. That reads each stored row
-// once and leaves the pairing to a merge here, about half the work of
-// grouping the rows into columns inside SQLite.
+// once and leaves the pairing to a merge here, about three fifths of the
+// work of grouping the rows into columns inside SQLite.
 class BookNames {
 public:
     enum Part { First, Middle, Last, PartCount };
