@@ -376,12 +376,19 @@ Workspace::ExportOutcome Workspace::Export(
     const ExportFormat &format, const QString &path, ExportScope scope, const ExportFrame::Progress &progress)
 {
     ExportOutcome outcome;
-    const ContactList book = WholeBook();
-    outcome.bookContacts = int(book.ListRows.size());
+    ExportRows rows = ListExportRows();
+    if (scope == ExportScope::WholeBook) {
+        const ContactList book = WholeBook();
+        outcome.bookContacts = int(book.ListRows.size());
+        rows = rowsOf(book);
+    } else {
+        // Only counted, to tell the user when a filter left contacts out.
+        outcome.bookContacts = m_store.ContactCount(ActiveBookNo);
+    }
     ContactReader reader(m_db);
     ExportFrame frame(format, reader, ActiveBookNo);
     frame.setProgress(progress);
-    outcome.result = frame.Save(path, scope == ExportScope::WholeBook ? rowsOf(book) : ListExportRows());
+    outcome.result = frame.Save(path, rows);
     DatabaseBaglantiKes();
     if (outcome.result.written && !outcome.partial() && dynamic_cast<const VCardWriter *>(&format))
         UnsavedChanges = false;

@@ -120,4 +120,11 @@ bool ConfirmYesNo(QWidget *parent, const QString &message)
         == mrYes;
 }
 
+int AskYesNoCancel(QWidget *parent, const QString &message)
+{
+    return CustomMessageDlg(parent, message, Kind::Confirmation,
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Translate(QStringLiteral("Confirmation")),
+        {Translate(QStringLiteral("Yes")), Translate(QStringLiteral("No")), Translate(QStringLiteral("Cancel"))});
+}
+
 } // namespace MessageDialogs

@@ -27,6 +27,8 @@ void ShowMessage(QWidget *parent, const QString &message, const QString &caption
 // The "Yes"/"No" question every confirmation asks, translated; returns
 // true only for Yes.
 bool ConfirmYesNo(QWidget *parent, const QString &message);
+// The translated "Yes"/"No"/"Cancel" question: mrYes, mrNo or mrCancel.
+int AskYesNoCancel(QWidget *parent, const QString &message);
 
 // What a test sees of a dialog instead of the dialog itself.
 struct Shown {

@@ -160,10 +160,8 @@ bool TAppForm::FormCloseQuery()
 {
     if (!m_workspace.UnsavedChanges)
         return true;
-    const int answer = MessageDialogs::CustomMessageDlg(this,
-        Translate(QStringLiteral("Do you want to save the file before exiting?")), MessageDialogs::Kind::Confirmation,
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Translate(QStringLiteral("Confirmation")),
-        {Translate(QStringLiteral("Yes")), Translate(QStringLiteral("No")), Translate(QStringLiteral("Cancel"))});
+    const int answer = MessageDialogs::AskYesNoCancel(
+        this, Translate(QStringLiteral("Do you want to save the file before exiting?")));
     switch (answer) {
     case MessageDialogs::mrYes:
         // The working database goes with the run: every contact of the

@@ -230,10 +230,8 @@ TAppForm::EditsOutcome TAppForm::ResolveContactEdits()
     // A new contact whose boxes were emptied again holds nothing to lose.
     if (!m_contactEdited || (m_workspace.ActiveContactNo == 0 && PanelIsEmpty()))
         return EditsOutcome::None;
-    const int answer = MessageDialogs::CustomMessageDlg(this,
-        Translate(QStringLiteral("Save the changes to this contact?")), MessageDialogs::Kind::Confirmation,
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Translate(QStringLiteral("Confirmation")),
-        {Translate(QStringLiteral("Yes")), Translate(QStringLiteral("No")), Translate(QStringLiteral("Cancel"))});
+    const int answer
+        = MessageDialogs::AskYesNoCancel(this, Translate(QStringLiteral("Save the changes to this contact?")));
     switch (answer) {
     case MessageDialogs::mrYes:
         // A refused or failed save keeps the edits, as Cancel does.

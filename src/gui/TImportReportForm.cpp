@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 TImportReportForm::TImportReportForm(QWidget *parent) : QWidget(parent, Qt::Window)
@@ -53,17 +52,12 @@ void TImportReportForm::ButtonSaveAsClick()
         this, {Translate(QStringLiteral("Text File (*.txt)")), {QStringLiteral("*.txt")}}, QStringLiteral("txt"), true);
     if (path.isEmpty())
         return;
-    // Text files the program writes end their lines in CR LF.
-    QString text = MemoReport->toPlainText();
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    const QByteArray bytes = text.toUtf8();
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (file.open(QIODevice::WriteOnly) && WriteAll(file, bytes) && file.commit())
+    QString reason;
+    if (SaveAll(path, ImportReportText::FileBytes(MemoReport->toPlainText()), reason))
         return;
     MessageDialogs::ShowMessage(this,
         Translate(QStringLiteral("Cannot write the file %s.")).replace(QLatin1String("%s"), path)
-            + QStringLiteral("\n\n") + file.errorString(),
+            + QStringLiteral("\n\n") + reason,
         Translate(QStringLiteral("WARNING")), MessageDialogs::Kind::Warning);
 }
 

@@ -5,6 +5,8 @@
 // as fall-back. Used by fuzz targets only.
 
 #include "core/vcard/TextFileReader.h"
+#include "core/vcard/VCardParser.h"
+#include "core/vcard/VCardQueue.h"
 
 #include <QBuffer>
 
@@ -25,6 +27,23 @@ inline bool readVCardBytes(const std::uint8_t *data, std::size_t size, LineList 
         return false;
     }
     return true;
+}
+
+// Parses every contact of the lines, handing each to `take`, and stops the
+// run when the parser gives another number of contacts than it counted.
+template <typename Take> void parseEachContact(LineList &lines, Take take)
+{
+    DetectVCardVersion(lines);
+    const qsizetype expected = VCardParser::CountRecords(lines);
+    VCardParser parser(lines, u',');
+    ParsedContact contact;
+    qsizetype count = 0;
+    while (parser.next(contact)) {
+        take(contact);
+        ++count;
+    }
+    if (count != expected)
+        __builtin_trap();
 }
 
 } // namespace fuzzsupport

@@ -97,16 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!fuzzsupport::readVCardBytes(data, size, lines))
         return 0;
     lines.append(QStringView());
-    DetectVCardVersion(lines);
-    const qsizetype expected = VCardParser::CountRecords(lines);
-    VCardParser parser(lines, u',');
-    ParsedContact contact;
-    qsizetype count = 0;
-    while (parser.next(contact)) {
-        checkWriting(storedValues(contact));
-        ++count;
-    }
-    if (count != expected)
-        __builtin_trap();
+    fuzzsupport::parseEachContact(lines, [](const ParsedContact &contact) { checkWriting(storedValues(contact)); });
     return 0;
 }

@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -256,14 +255,10 @@ void HeadlessExport::warnAboutEmptyInputs(const Workspace &ws)
 
 bool HeadlessExport::writeReport(const Workspace &ws)
 {
-    QSaveFile file(m_options.report);
-    file.setDirectWriteFallback(false);
-    if (file.open(QIODevice::WriteOnly)) {
-        const QByteArray json = ImportReportJson(ws.ImportReport);
-        if (WriteAll(file, json) && file.commit())
-            return true;
-    }
-    warn(withValue(QStringLiteral("Cannot write the report %s: "), m_options.report) + file.errorString());
+    QString reason;
+    if (SaveAll(m_options.report, ImportReportJson(ws.ImportReport), reason))
+        return true;
+    warn(withValue(QStringLiteral("Cannot write the report %s: "), m_options.report) + reason);
     return false;
 }
 

@@ -71,3 +71,9 @@ QString ImportReportText::Text(const std::vector<FileReport> &reports)
     }
     return text;
 }
+
+QByteArray ImportReportText::FileBytes(QString text)
+{
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return text.toUtf8();
+}

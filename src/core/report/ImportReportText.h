@@ -2,6 +2,7 @@
 
 #include "core/report/FileReport.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <vector>
@@ -14,4 +15,7 @@ public:
     static QString Section(const FileReport &report);
     // All sections, separated by an empty line; lines end in "\n".
     static QString Text(const std::vector<FileReport> &reports);
+    // The report text as a saved file holds it: UTF-8, lines ending in
+    // CR LF as in every text file the program writes.
+    static QByteArray FileBytes(QString text);
 };

@@ -8,6 +8,8 @@ namespace {
 constexpr const char *kSelectBooks = "select ID, BOOKNAME from BOOKS;";
 constexpr const char *kInsertBook = "insert into BOOKS (BOOKNAME) values (:N);";
 constexpr const char *kMaxContactNo = "select MAX(CONTACTNO) AS MAXNO from CONTACTS;";
+// The index answers it without reading a value.
+constexpr const char *kCountContacts = "select COUNT(DISTINCT CONTACTNO) from CONTACTS where BOOKNO=:B;";
 constexpr const char *kUpsertValue
     = "INSERT INTO CONTACTS (BOOKNO, CONTACTNO, INFOTYPE, INFOVALUE) VALUES (:B, :C, :T, :V) "
       "ON CONFLICT(BOOKNO, CONTACTNO, INFOTYPE) DO UPDATE SET INFOVALUE = excluded.INFOVALUE;";
@@ -61,6 +63,17 @@ void ContactStore::ActiveContactNoBul(int &activeContactNo)
         const qint64 maxNo = q.step() ? q.integer(0) : 0;
         activeContactNo = int(maxNo + 1);
     } catch (const DatabaseError &) {
+    }
+}
+
+int ContactStore::ContactCount(int bookNo)
+{
+    try {
+        Statement q = m_db.prepare(kCountContacts);
+        q.bind(1, bookNo);
+        return q.step() ? int(q.integer(0)) : 0;
+    } catch (const DatabaseError &) {
+        return 0;
     }
 }
 

@@ -23,6 +23,8 @@ public:
     // Sets activeContactNo to a fresh number: 1 for an empty table, else the
     // highest number in any book plus one. An error leaves it unchanged.
     void ActiveContactNoBul(int &activeContactNo);
+    // How many contacts the book holds; 0 when the query fails.
+    int ContactCount(int bookNo);
     // Inserts or replaces one value; errors are swallowed.
     void SaveContactValue(int bookNo, int contactNo, const QString &infoType, const QString &infoValue);
     // One value, or the empty text when it is absent or the query fails.

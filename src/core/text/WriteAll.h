@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QString>
 
 class QIODevice;
 
@@ -9,3 +10,8 @@ class QIODevice;
 // next write fails and sets the reason (errorString()), such as "No space
 // left on device". False when not everything was written.
 bool WriteAll(QIODevice &device, QByteArrayView bytes);
+
+// Writes a whole file in one step through QSaveFile: on any failure an
+// earlier file at `path` stays as it was. False when nothing was written;
+// `reason` then says why.
+bool SaveAll(const QString &path, QByteArrayView bytes, QString &reason);
