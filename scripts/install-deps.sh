@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6
   libsqlite3-dev libjpeg-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev
-  fonts-dejavu-core xvfb xauth python3 openssl
+  fonts-dejavu-core xvfb xauth python3 python3-vobject openssl
   dpkg-dev lintian appstream desktop-file-utils file man-db gzip
 )
 

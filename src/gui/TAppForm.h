@@ -10,6 +10,7 @@
 #include <memory>
 
 class ContactListModel;
+class KeptLinesBox;
 class QEvent;
 class QLabel;
 class QLineEdit;
@@ -237,6 +238,7 @@ private:
     QString m_storedAddress; // the kept ";"-joined home address
     QString m_storedAddressWork; // the kept ";"-joined work address
     ContactPhoto m_photo; // the photo of the contact being edited
+    KeptLinesBox *m_keptBox = nullptr; // owned by the panel
     // The user changed a field since the contact was loaded, saved or
     // started; Save being enabled says less (imports enable it too).
     bool m_contactEdited = false;

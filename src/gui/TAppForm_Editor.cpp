@@ -7,6 +7,7 @@
 #include "core/store/DatabaseError.h"
 #include "core/store/InfoTypes.h"
 #include "gui/DesktopLinks.h"
+#include "gui/KeptLinesBox.h"
 #include "gui/MessageDialogs.h"
 #include "gui/TAppForm.h"
 #include "gui/TFormAddress.h"
@@ -42,12 +43,14 @@ constexpr const char *kEditNames[InfoTypes::kCount] = {
     "Edit18",
     "",
     "",
+    "",
 };
 
 constexpr int kAddress = 5;
 constexpr int kAddressWork = 6;
 constexpr int kNotes = 19;
 constexpr int kPhoto = 20;
+constexpr int kOther = 21;
 constexpr int kNameFields[] = {0, 1, 2, 3, 4}; // first, middle, last, prefix, suffix
 
 // Keys that open the address editor from a read-only address box.
@@ -96,6 +99,12 @@ void TAppForm::SetupEditor()
     connect(ui->ButtonEditAdr2, &QToolButton::clicked, this, &TAppForm::ButtonEditAdr2Click);
     ui->Edit4->installEventFilter(this);
     ui->Edit17->installEventFilter(this);
+
+    // Below the fields, inside their scroll area: a long list scrolls in
+    // its own box and never pushes the fields out of view.
+    m_keptBox = new KeptLinesBox(ui->ScrollBox1Contents);
+    ui->LayoutScroll->addWidget(m_keptBox);
+    connect(m_keptBox, &KeptLinesBox::changed, this, &TAppForm::DoModifiedContact);
 }
 
 QLineEdit *TAppForm::EditFor(int infoTypeIndex) const
@@ -119,6 +128,8 @@ void TAppForm::LoadContactDetails()
             ui->MemoNotes->setPlainText(value);
         else if (i == kPhoto)
             ShowPhoto(ContactPhoto::FromStoredText(value));
+        else if (i == kOther)
+            m_keptBox->setStored(value);
         else
             EditFor(i)->setText(value);
     }
@@ -135,6 +146,7 @@ void TAppForm::RememberShownValues(const ContactValues &stored)
             m_shownValues[i] = edit->text();
     }
     m_shownValues[kNotes] = NotesText();
+    m_shownValues[kOther] = m_keptBox->stored();
     m_contactEdited = false;
 }
 
@@ -178,6 +190,8 @@ ContactValues TAppForm::PanelValues() const
     const QString notes = NotesText();
     values[kNotes] = notes == m_shownValues[kNotes] ? m_loadedValues[kNotes] : notes;
     values[kPhoto] = m_photo.storedText();
+    const QString kept = m_keptBox->stored();
+    values[kOther] = kept == m_shownValues[kOther] ? m_loadedValues[kOther] : kept;
     return values;
 }
 
@@ -281,6 +295,7 @@ void TAppForm::StartBlankContact()
     m_storedAddress.clear();
     m_storedAddressWork.clear();
     ui->MemoNotes->clear();
+    m_keptBox->setStored(QString());
     ClearImage1Click();
     ui->Edit1->setFocus();
     RememberShownValues({});

@@ -2,6 +2,7 @@
 // place where handlers are connected, caption translation and the notes
 // box split.
 #include "core/i18n/Translator.h"
+#include "gui/KeptLinesBox.h"
 #include "gui/TAppForm.h"
 #include "ui_TAppForm.h"
 
@@ -137,6 +138,7 @@ void TAppForm::TranslateCaptions()
         button->setToolTip(Translate(QStringLiteral("Send Email")));
     ui->Button31->setToolTip(Translate(QStringLiteral("Go to URL")));
     ui->SearchBox1->setPlaceholderText(Translate(QStringLiteral("Search")));
+    m_keptBox->retranslate();
 }
 
 bool TAppForm::eventFilter(QObject *watched, QEvent *event)

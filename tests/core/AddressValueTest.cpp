@@ -48,11 +48,13 @@ TEST(AddressValue, SplitFlattenAndJoin)
     }
 }
 
-TEST(AddressValue, SemicolonTypedInABoxSplitsThatComponentLater)
+// The stored form separates the parts by ";", so one typed in a box is
+// kept as "," and every part stays in its own box.
+TEST(AddressValue, SemicolonTypedInABoxStaysInThatComponent)
 {
     Components boxes = components({"", "", "Unit 4;Dock Rd", "Hull"});
     const QString stored = AddressValue::Join(boxes);
-    EXPECT_EQ(stored, ";;Unit 4;Dock Rd;Hull;;;");
-    EXPECT_EQ(AddressValue::Split(stored), components({"", "", "Unit 4", "Dock Rd", "Hull", "", ""}));
-    EXPECT_EQ(AddressValue::Flatten(stored), "Unit 4 Dock Rd Hull");
+    EXPECT_EQ(stored, ";;Unit 4,Dock Rd;Hull;;;");
+    EXPECT_EQ(AddressValue::Split(stored), components({"", "", "Unit 4,Dock Rd", "Hull", "", "", ""}));
+    EXPECT_EQ(AddressValue::Flatten(stored), "Unit 4,Dock Rd Hull");
 }

@@ -1,4 +1,5 @@
 #include "core/report/FileReport.h"
+#include "core/report/ImportReportText.h"
 #include "core/report/NameCounts.h"
 #include "core/report/ReportCounter.h"
 #include "core/vcard/VCardParser.h"
@@ -22,7 +23,8 @@ QJsonObject parseObject(const QByteArray &json)
 }
 
 // Every report field of each file of one import: a Google CSV file, a 4.0
-// file with properties the contact has no place for and five numbers, a 2.1
+// file with properties the contact has no field for (kept, so a card with
+// only such a line is stored) and five numbers, a 2.1
 // file with values replaced and a line that is no property, and a file that
 // cannot be decoded at all.
 TEST(ImportReport, EachFileReportsWhatWasReadKeptAndLeftOut)
@@ -42,21 +44,22 @@ TEST(ImportReport, EachFileReportsWhatWasReadKeptAndLeftOut)
     const Case cases[] = {
         {"google.csv", R"({"file": "", "type": "csv", "encoding": "UTF-8", "fallbacks": [],
             "cardsRead": 3, "contactsStored": 2, "cardsEmpty": 1,
-            "leftOut": {}, "droppedNoSlot": {}, "replaced": {}, "garbageLines": 0,
+            "kept": {}, "leftOut": {}, "droppedNoSlot": {}, "replaced": {}, "garbageLines": 0,
             "csvHeader": "google", "skippedColumns": ["Nickname", "Group Membership"],
             "unclosedQuoteRecords": 1, "error": null})"},
         {"lovelace40.vcf", R"({"file": "", "type": "vcard", "encoding": "UTF-8", "fallbacks": [],
-            "cardsRead": 2, "contactsStored": 1, "cardsEmpty": 1,
-            "leftOut": {"CATEGORIES": 1, "IMPP": 2, "NICKNAME": 1, "X-SOCIALPROFILE": 1},
-            "droppedNoSlot": {"TEL": 2}, "replaced": {}, "garbageLines": 0,
+            "cardsRead": 2, "contactsStored": 2, "cardsEmpty": 0,
+            "kept": {"CATEGORIES": 1, "IMPP": 2, "NICKNAME": 1, "TEL": 2, "X-SOCIALPROFILE": 1},
+            "leftOut": {}, "droppedNoSlot": {}, "replaced": {}, "garbageLines": 0,
             "csvHeader": null, "skippedColumns": [], "unclosedQuoteRecords": 0, "error": null})"},
         {"babbage21.vcf", R"({"file": "", "type": "vcard", "encoding": "UTF-8",
             "fallbacks": ["CHARSET=ISO-8859-1"], "cardsRead": 1, "contactsStored": 1, "cardsEmpty": 0,
-            "leftOut": {}, "droppedNoSlot": {}, "replaced": {"ADR": 1, "NOTE": 1}, "garbageLines": 1,
+            "kept": {"ADR": 1, "NOTE": 1}, "leftOut": {}, "droppedNoSlot": {},
+            "replaced": {"ADR": 1, "NOTE": 1}, "garbageLines": 1,
             "csvHeader": null, "skippedColumns": [], "unclosedQuoteRecords": 0, "error": null})"},
         {"unreadable.vcf", R"({"file": "", "type": "vcard", "encoding": null, "fallbacks": [],
             "cardsRead": 0, "contactsStored": 0, "cardsEmpty": 0,
-            "leftOut": {}, "droppedNoSlot": {}, "replaced": {}, "garbageLines": 0,
+            "kept": {}, "leftOut": {}, "droppedNoSlot": {}, "replaced": {}, "garbageLines": 0,
             "csvHeader": null, "skippedColumns": [], "unclosedQuoteRecords": 0, "error": ""})"},
     };
     ASSERT_EQ(ws.ImportReport.size(), std::size(cases));
@@ -74,7 +77,12 @@ TEST(ImportReport, EachFileReportsWhatWasReadKeptAndLeftOut)
     // The unreadable file carries the message the warning box shows.
     EXPECT_TRUE(ws.ImportReport[3].error.contains(reportData(QStringLiteral("unreadable.vcf"))))
         << ws.ImportReport[3].error.toStdString();
-    EXPECT_EQ(ws.ImportedContacts(), 4);
+    EXPECT_EQ(ws.ImportedContacts(), 5);
+    // The window's text names the kept lines and the contacts that hold them.
+    const QString text = ImportReportText::Section(ws.ImportReport[1]);
+    EXPECT_TRUE(text.contains(QLatin1String("Kept without a field:\n    CATEGORIES: 1\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("Contacts that hold them: 2 (Ada Lovelace, (Unnamed))")))
+        << text.toStdString();
 }
 
 // Soft-break lines of a quoted-printable value are part of it, not lines
@@ -88,7 +96,8 @@ TEST(ImportReport, ContinuationAndStructuralLinesAreNotReported)
         u"en", u"X-A:1", u"x-a;type=home:2", u"group.X-A:3", u"begin:vcard ", u"   ", u"END:VCARD"};
     ParseVCardLines(lines, u',', &counter);
     EXPECT_EQ(files[0].garbageLines, 0);
-    EXPECT_EQ(files[0].leftOut.sorted(), (std::vector<NameCounts::Entry> {{QStringLiteral("X-A"), 3}}));
+    EXPECT_TRUE(files[0].leftOut.isEmpty());
+    EXPECT_EQ(files[0].kept.sorted(), (std::vector<NameCounts::Entry> {{QStringLiteral("X-A"), 3}}));
 }
 
 // Lines are told apart per file by the ranges the queue recorded; a file

@@ -51,6 +51,27 @@ const char *const kCatalogue[] = {"File", "Edit", "Settings", "Help", "Clear", "
 const char *const kIndirectKeys[] = {
     "I like it!",
     "I dislike it!",
+    // Captions of kept property lines, looked up by the details panel.
+    "Nickname",
+    "Categories",
+    "Other e-mail",
+    "Instant messaging",
+    "Anniversary",
+    "Related person",
+    "Label",
+    "Identifier",
+    "Time zone",
+    "Gender",
+    "Kind",
+    "Key",
+    "Formatted name",
+    "Photo",
+    "Logo",
+    "Fax",
+    "Pager",
+    "Other phone",
+    "Kept without a field:",
+    "Contacts that hold them: %s",
 };
 
 const char *const kShippedLanguages[]

@@ -31,20 +31,21 @@ TEST(QuotedPrintableYap, EncodesEveryCaseOfTheTable)
         {QStringLiteral("Ñ").repeated(12), QStringLiteral("=C3=91").repeated(12)},
         {rep('a', 70) + QStringLiteral(".b"), rep('a', 70) + QStringLiteral("=\r\n=2Eb")},
         {rep('a', 69) + QStringLiteral("ä"), rep('a', 69) + QStringLiteral("=C3=\r\n=A4")},
-        {QStringLiteral("x\ny"), QStringLiteral("x\r\ny")},
-        {QStringLiteral("\r\nabc"), QStringLiteral("abc")},
-        // Beyond the table: every kind of line break, empty lines kept
-        // between breaks, a final break dropped, escapes counting three.
-        {QStringLiteral("a\r\rb\r\n"), QStringLiteral("a\r\n\r\nb")},
+        // A line break is an escape like any other, so the value stays one
+        // property for readers that unfold continuation lines.
+        {QStringLiteral("x\ny"), QStringLiteral("x=0D=0Ay")},
+        {QStringLiteral("\r\nabc"), QStringLiteral("=0D=0Aabc")},
+        {QStringLiteral("a\r\rb\r\n"), QStringLiteral("a=0D=0A=0D=0Ab=0D=0A")},
+        {rep('a', 68) + QStringLiteral("\nb"), rep('a', 68) + QStringLiteral("=0D=\r\n=0Ab")},
+        // Beyond the table: escapes counting three.
         {QStringLiteral("\x01~\x7F"), QStringLiteral("=01~=7F")},
         {rep('=', 25), QStringLiteral("=3D").repeated(24) + QStringLiteral("=\r\n=3D")},
         {QStringLiteral("😀"), QStringLiteral("=F0=9F=98=80")},
-        // A blank that begins the value is escaped, one after it is not; a
-        // blank line trims away at the start.
+        // A blank that begins the value is escaped, one after it is not.
         {QStringLiteral("\tx"), QStringLiteral("=09x")},
         {QStringLiteral("  two"), QStringLiteral("=20 two")},
         {QStringLiteral(" "), QStringLiteral("=20")},
-        {QStringLiteral("\r\n x"), QStringLiteral("x")},
+        {QStringLiteral("\r\n x"), QStringLiteral("=0D=0A x")},
         {rep('a', 140), rep('a', 70) + QStringLiteral("=\r\n") + rep('a', 70)},
         // A colon is escaped only past a soft break, where a reader would
         // take the continuation line for a property of its own.
@@ -76,15 +77,15 @@ TEST(QuotedPrintableYap, ImportDecodingGivesTheTextBack)
         SCOPED_TRACE(s.toStdString());
         EXPECT_EQ(qptest::decodeNote(QuotedPrintableYap(s)).toStdString(), s.toStdString());
     }
-    // Line breaks come back as CR LF; empty lines at either end are lost.
+    // Line breaks come back as CR LF, empty lines at either end included.
     const struct {
         QString text;
         QString back;
     } multiLine[] = {
         {QStringLiteral("a\nb\rc\r\n\r\nd"), QStringLiteral("a\r\nb\r\nc\r\n\r\nd")},
-        {QStringLiteral("\n\n  x\n\n"), QStringLiteral("x")},
-        {QStringLiteral("\n  \nx"), QStringLiteral(" \r\nx")},
-        {QStringLiteral("\r") + rep(' ', 75) + QStringLiteral("x"), rep(' ', 5) + QStringLiteral("x")},
+        {QStringLiteral("\n\n  x\n\n"), QStringLiteral("\r\n\r\n  x\r\n\r\n")},
+        {QStringLiteral("\n  \nx"), QStringLiteral("\r\n  \r\nx")},
+        {QStringLiteral("\r") + rep(' ', 75) + QStringLiteral("x"), QStringLiteral("\r\n") + rep(' ', 75) + QStringLiteral("x")},
         {QStringLiteral(" a\n b "), QStringLiteral(" a\r\n b ")},
         {rep('x', 69) + QStringLiteral("ä\n") + rep('=', 30), rep('x', 69) + QStringLiteral("ä\r\n") + rep('=', 30)},
     };

@@ -18,6 +18,7 @@ ContactValues everyValue()
     v.set("AddressWork", "PO 5;Suite 2;9 Side Rd;Town;;12345;Land");
     v.set("Notes", "First line\r\nSecond line: ünïcode");
     v.set("Birthday", "1990-03-15");
+    v.set("OtherProperties", "NICKNAME:välue\nitem1.X-ABLabel:label\\, with comma\nTEL;TYPE=FAX:+1 555");
     v.set("Photo", PhotoText::Encode(QByteArray(300, '\x7F')));
     return v;
 }
@@ -108,14 +109,14 @@ TEST(RoundTrip, RealCardsSurviveEveryExportVersion)
         {"O'Brien, Jr.", "Phone3", QStringLiteral("+1 555 0100")},
         {"O'Brien, Jr.", "Website", QStringLiteral("https://video.example/watch?v=dQw4w9WgXcQ")},
         {"O'Brien, Jr.", "Address", QStringLiteral(";;12 Main St, Apt 4;Springfield;IL;62701;USA")},
-        {"O'Brien, Jr.", "AddressWork", QStringLiteral(";Suite 5\\\\B;1 Infinite Loop;Cupertino;CA;95014;USA")},
+        {"O'Brien, Jr.", "AddressWork", QStringLiteral(";Suite 5\\B;1 Infinite Loop;Cupertino;CA;95014;USA")},
         {"O'Brien, Jr.", "Geolocation", QStringLiteral("geo:37.386013\\,-122.082932")},
         {"O'Brien, Jr.", "Notes",
             QStringLiteral("First line, with comma\r\nSecond; with semicolon\r\n\r\n"
                            "Path C:\\temp\\new = and a price: 5 = five")},
         {"Иванов", "FirstName", QStringLiteral("Иван")},
         {"Иванов", "Phone2", QStringLiteral("+7 495 123-45-67")},
-        {"Иванов", "Phone3", QStringLiteral("+7 900 000-00-00")},
+        {"Иванов", "Phone3", QString()},
         {"Иванов", "Organization", QStringLiteral("ООО «Рога и копыта»")},
         {"Иванов", "Title", QStringLiteral("Директор, главный")},
         {"Иванов", "Notes", QStringLiteral("Первая строка, с запятой\r\nВторая строка; и точка с запятой")},
@@ -132,9 +133,21 @@ TEST(RoundTrip, RealCardsSurviveEveryExportVersion)
         {"Müller", "Title", QString()},
         {"Müller", "Notes", QStringLiteral("Zeile eins\r\nTitle: call back\r\nTEL: 555\r\nZeile vier, mit Komma")},
     };
+    // A pager and a fax take no phone slot: they are kept as lines, with
+    // every property no field takes.
+    EXPECT_EQ(valueOf(first, QStringLiteral("Иванов"), "OtherProperties"), "TEL;TYPE=PAGER:+7 900 000-00-00");
+    const QString kept = valueOf(first, QStringLiteral("O'Brien, Jr."), "OtherProperties");
+    EXPECT_TRUE(kept.startsWith(
+        "TEL;TYPE=FAX:+1 555 0999\nitem2.X-ABLabel:_$!<HomePage>!$_\nX-PHONETIC-ORG:Akme\nFN;X-CARDWRIGHT-N="))
+        << kept.toStdString();
+    EXPECT_TRUE(kept.endsWith(":Seán O'Brien")) << kept.toStdString();
     for (const auto &e : expected) {
         EXPECT_EQ(valueOf(first, QString::fromUtf8(e.last), e.type), e.value) << e.last << " " << e.type;
     }
+    // Photos of every version: base64 with ENCODING=b (3.0) and a data URI
+    // (4.0) store the image itself.
+    EXPECT_TRUE(PhotoText::Decode(valueOf(first, QStringLiteral("O'Brien, Jr."), "Photo")).startsWith("\x89PNG"));
+    EXPECT_TRUE(PhotoText::Decode(valueOf(first, QStringLiteral("山田"), "Photo")).startsWith("GIF89a"));
     // The photo keeps its padding and its bytes.
     const QString photo = valueOf(first, QStringLiteral("Иванов"), "Photo");
     EXPECT_TRUE(photo.endsWith(QLatin1String("9k="))) << photo.right(10).toStdString();

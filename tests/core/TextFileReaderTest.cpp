@@ -100,6 +100,11 @@ TEST_F(TextFileReader, SplitsAtEveryKindOfLineEnd)
         {"a\n\n", {"a", ""}},
         {"\n", {""}},
         {"", {}},
+        // A doubled conversion of CR LF: one line end, never an empty line.
+        {"a\r\r\nb\r\r\n", {"a", "b"}},
+        {"a\r\r\r\nb", {"a", "", "b"}},
+        {"a\r\rb", {"a", "", "b"}},
+        {"a\r\r", {"a", ""}},
     };
     for (const auto &c : cases) {
         LineList lines;
@@ -162,6 +167,12 @@ TEST_F(TextFileReader, JoinsCharactersAndLineEndsSplitAtTheBufferEdge)
         crlf += "\r\nd";
         QByteArray four(edge - 2, 'e');
         four += "\xF0\x9F\x98\x80";
+        QByteArray crcrlf(edge - 2, 'f'); // CR CR | LF
+        crcrlf += "\r\r\ng";
+        QByteArray crcrlf2(edge - 1, 'h'); // CR | CR LF
+        crcrlf2 += "\r\r\ni";
+        EXPECT_EQ(readDetected(crcrlf), (QStringList {QString(edge - 2, u'f'), "g"}));
+        EXPECT_EQ(readDetected(crcrlf2), (QStringList {QString(edge - 1, u'h'), "i"}));
 
         EXPECT_EQ(readDetected(utf8), QStringList {QString(edge - 1, u'a') + QStringLiteral("\u00e9")});
         const QStringList pairLines = readDetected(pair);

@@ -91,11 +91,12 @@ TEST(VCardWriter, BackslashesOfTextValuesAreDoubled)
     } cases[] = {
         {VCardVersion::V21, false,
             {"N:Smith\\\\;John;;;", "ORG:R&D\\\\Labs, Inc.;Dept", "TITLE:a\\\\nb", "ROLE:\\\\", "EMAIL:a\\b@x",
-                "ADR;HOME:;;1\\2;C;;;", "NOTE:C:\\\\temp", " \\\\new"}},
+                "ADR;HOME:;;1\\\\2;C;;;", "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:C:\\\\temp=0D=0A\\\\new"}},
         {VCardVersion::V30, true,
             {"ORG;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:R&D\\\\Labs, Inc.;Dept",
-                "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:C:\\\\temp", " \\\\new"}},
-        {VCardVersion::V40, false, {"NOTE:C:\\\\temp\\n\\\\new"}},
+                "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:C:\\\\temp=0D=0A\\\\new"}},
+        {VCardVersion::V40, false,
+            {"NOTE:C:\\\\temp\\n\\\\new", "ORG:R&D\\\\Labs\\, Inc.;Dept", "ADR;TYPE=HOME:;;1\\\\2;C;;;"}},
     };
     for (const auto &c : cases) {
         QString text;
@@ -116,31 +117,94 @@ TEST(VCardWriter, BackslashesOfTextValuesAreDoubled)
     }
 }
 
-// 3.0 without quoted-printable writes the notes as 4.0 does, on one line;
-// 2.1 and 3.0 with quoted-printable keep one line per note line.
+// Readers unfold continuation lines, so a note is always one property: its
+// line breaks are "\n" in 3.0 and 4.0 and "=0D=0A" in quoted-printable,
+// which 2.1 uses for every note that holds a line break.
 TEST(VCardWriter, NotesOfEachVersion)
 {
     const ContactValues values = valuesOf({{"Notes", QStringLiteral("first\r\n second\r\n")}});
-    const struct {
-        Version v;
-        QStringList entries;
-    } cases[] = {
-        {kVersions[0], {"NOTE:first", "  second"}},
-        {kVersions[1], {"NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:first", " =20second"}},
-        {kVersions[2], {"NOTE:first\\n second"}},
-        {kVersions[3], {"NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:first", " =20second"}},
-        {kVersions[4], {"NOTE:first\\n second"}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.v.name);
-        const QStringList entries = VCardWriter(c.v.version, c.v.qp).ContactEntries(QString(), values);
-        const qsizetype at = entries.indexOf(c.entries.front());
+    const QString qp = QStringLiteral("NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:first=0D=0A second");
+    const QString escaped = QStringLiteral("NOTE:first\\n second");
+    const QString expected[] = {qp, qp, escaped, qp, escaped};
+    for (size_t i = 0; i < std::size(kVersions); ++i) {
+        const Version &v = kVersions[i];
+        SCOPED_TRACE(v.name);
+        const QStringList entries = VCardWriter(v.version, v.qp).ContactEntries(QString(), values);
+        const qsizetype at = entries.indexOf(expected[i]);
         ASSERT_GE(at, 0) << entries.join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(entries.mid(at, c.entries.size()), c.entries);
-        EXPECT_FALSE(entries.value(at + c.entries.size()).startsWith(u' '));
+        EXPECT_FALSE(entries.value(at + 1).startsWith(u' '));
         QString text;
-        VCardWriter(c.v.version, c.v.qp).AppendContact(text, QString(), values);
+        VCardWriter(v.version, v.qp).AppendContact(text, QString(), values);
         EXPECT_EQ(reparse(text).at(0).notes, "first\r\n second");
+    }
+    // A one-line 2.1 note stays plain text.
+    const QStringList plain
+        = VCardWriter(VCardVersion::V21, false).ContactEntries(QString(), valuesOf({{"Notes", QStringLiteral("one")}}));
+    EXPECT_TRUE(plain.contains(QStringLiteral("NOTE:one")));
+}
+
+// 3.0 and 4.0 escape backslash, comma, semicolon and line breaks in the text
+// values; ORG units and ADR parts keep ";" as their separator. Values read
+// without escapes (TEL, EMAIL, URL, BDAY, GEO) are written as stored.
+TEST(VCardWriter, TextEscapingOf30And40)
+{
+    const ContactValues values = valuesOf({
+        {"LastName", QStringLiteral("Doe, Jr.;x")},
+        {"FirstName", QStringLiteral("A\\B")},
+        {"Title", QStringLiteral("Head, R&D; Labs")},
+        {"Role", QStringLiteral("a;b")},
+        {"Organization", QStringLiteral("Acme, Inc.;Sales, East")},
+        {"Address", QStringLiteral(";;1 Main St, Apt 4;Town;;;")},
+        {"AddressWork", QStringLiteral(";;Dock 5;Port;;;")},
+        {"Phone1", QStringLiteral("+1,555")},
+        {"Website", QStringLiteral("http://x/?a=1,2")},
+        {"Geolocation", QStringLiteral("geo:1.5,2.5")},
+        {"Notes", QStringLiteral("one, two; three")},
+    });
+    for (const VCardVersion version : {VCardVersion::V30, VCardVersion::V40}) {
+        const QStringList entries = VCardWriter(version, false).ContactEntries(QStringLiteral("A, B"), values);
+        for (const char *line : {"N:Doe\\, Jr.\\;x;A\\\\B;;;", "FN:A\\, B", "TITLE:Head\\, R&D\\; Labs", "ROLE:a\\;b",
+                 "ORG:Acme\\, Inc.;Sales\\, East", "ADR;TYPE=HOME:;;1 Main St\\, Apt 4;Town;;;",
+                 "ADR;TYPE=WORK:;;Dock 5;Port;;;", "TEL;TYPE=CELL:+1,555", "URL:http://x/?a=1,2", "GEO:geo:1.5,2.5",
+                 "NOTE:one\\, two\\; three"}) {
+            EXPECT_TRUE(entries.contains(QString::fromLatin1(line)))
+                << line << " in " << entries.join(QLatin1Char('|')).toStdString();
+        }
+        QString text;
+        VCardWriter(version, false).AppendContact(text, QStringLiteral("A, B"), values);
+        const ParsedContact back = reparse(text).at(0);
+        EXPECT_EQ(back.title, "Head, R&D; Labs");
+        EXPECT_EQ(back.role, "a;b");
+        EXPECT_EQ(back.organization, "Acme, Inc.;Sales, East");
+        EXPECT_EQ(back.address, ";;1 Main St, Apt 4;Town;;;");
+        EXPECT_EQ(back.notes, "one, two; three");
+        EXPECT_EQ(back.firstName, "A\\B");
+    }
+}
+
+// The photo's head names its real image type; 4.0 writes a data URI.
+TEST(VCardWriter, PhotoOfEachVersion)
+{
+    const struct {
+        QByteArray bytes;
+        const char *type;
+    } images[] = {{QByteArray("\xFF\xD8\xFF\xE0rest", 8), "JPEG"}, {QByteArray("\x89PNG\r\n\x1A\nrest"), "PNG"},
+        {QByteArray("GIF89a-rest"), "GIF"}, {QByteArray("unknown!"), "JPEG"}};
+    for (const auto &image : images) {
+        const QString photo = QString::fromLatin1(image.bytes.toBase64());
+        const ContactValues values = valuesOf({{"Photo", photo}});
+        const QString type = QString::fromLatin1(image.type);
+        const QString heads[] = {QStringLiteral("PHOTO;ENCODING=BASE64;") + type + u':',
+            QStringLiteral("PHOTO;ENCODING=BASE64;") + type + u':', QStringLiteral("PHOTO;ENCODING=b;TYPE=") + type + u':',
+            QStringLiteral("PHOTO;ENCODING=b;TYPE=") + type + u':',
+            QStringLiteral("PHOTO:data:image/") + type.toLower() + QStringLiteral(";base64,")};
+        for (size_t i = 0; i < std::size(kVersions); ++i) {
+            SCOPED_TRACE(kVersions[i].name);
+            QString text;
+            VCardWriter(kVersions[i].version, kVersions[i].qp).AppendContact(text, QString(), values);
+            EXPECT_TRUE(text.contains(heads[i] + photo)) << text.toStdString();
+            EXPECT_EQ(QByteArray::fromBase64(reparse(text).at(0).photo.toLatin1()), image.bytes);
+        }
     }
 }
 

@@ -140,7 +140,12 @@ TEST(VcardParser, NamesAndFormattedName)
 
     const ParsedContact emptyN = parseOne({u"FN:John Doe", u"N:;;;;"});
     EXPECT_EQ(emptyN.firstName, "");
-    EXPECT_TRUE(MapParsedContact(emptyN).empty());
+    // The card's own FN is all it holds: kept, so the contact is stored.
+    const auto stored = MapParsedContact(emptyN);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].first, "OtherProperties");
+    EXPECT_TRUE(stored[0].second.startsWith(QLatin1String("FN;X-CARDWRIGHT-N="))) << stored[0].second.toStdString();
+    EXPECT_TRUE(stored[0].second.endsWith(QLatin1String(":John Doe")));
 
     EXPECT_EQ(parseOne({u"FN:Doe, John"}, u',').firstName, "Doe John");
     EXPECT_EQ(parseOne({u"FN:Doe, John"}, u';').firstName, "Doe, John");
@@ -206,13 +211,13 @@ TEST(VcardParser, AddressSlots)
 TEST(VcardParser, ClassificationOrderAndValues)
 {
     const ParsedContact url = parseOne({u"URL:page?id=42", u"PHOTO;VALUE=URL:photo.jpg"});
-    EXPECT_EQ(url.website, "photo.jpg");
+    EXPECT_EQ(url.website, "page?id=42");
     EXPECT_EQ(url.photo, "");
     EXPECT_EQ(parseOne({u"URL:page?id=42"}).website, "page?id=42");
 
     const ParsedContact misc = parseOne({u"ORG:Acme;R&D", u"TITLE:Boss", u"ROLE:Lead", u"GEO:1.5;2.5",
-        u"BDAY:1970-01-02", u"X-PHONETIC-ORG:ignored-but-org", u"REV:2020", u"UID:1", u"CATEGORIES:x"});
-    EXPECT_EQ(misc.organization, "ignored-but-org");
+        u"BDAY:1970-01-02", u"X-PHONETIC-ORG:phonetic", u"REV:2020", u"UID:1", u"CATEGORIES:x"});
+    EXPECT_EQ(misc.organization, "Acme;R&D");
     EXPECT_EQ(misc.title, "Boss");
     EXPECT_EQ(misc.role, "Lead");
     EXPECT_EQ(misc.geolocation, "1.5;2.5");
@@ -433,11 +438,50 @@ TEST(VcardParser, WebSiteTestReadsOnlyTheName)
     expectFields({
         {{u"NOTE:see URL: x"}, notes, "see URL: x"},
         {{u"NOTE:see URL: x"}, website, ""},
-        {{u"PHOTO;VALUE=URL:photo.jpg"}, website, "photo.jpg"},
-        {{u"X-BLOG-URL:blog.example"}, website, "blog.example"},
+        {{u"PHOTO;VALUE=URL:photo.jpg"}, website, ""},
+        {{u"X-BLOG-URL:blog.example"}, website, ""},
         {{u"URL:a.example", u"FBURL:http://fb.example/me"}, website, "a.example"},
         {{u"item1.FBURL;TYPE=x:http://fb.example/me"}, website, ""},
         {{u"ORG:Shop URL;ltd"}, organization, "Shop URL;ltd"},
+    });
+}
+
+// A line is a field only when its name, group removed, equals the field's
+// name: longer names that contain one are other properties.
+TEST(VcardParser, PropertyNamesMatchExactly)
+{
+    expectFields({
+        {{u"ADR;TYPE=HOME:;;1 Main;C;;;", u"CALADRURI:mailto:cal@example.com"}, address, ";;1 Main;C;;;"},
+        {{u"CALADRURI:mailto:cal@example.com"}, address, ""},
+        {{u"ORG:Acme", u"X-PHONETIC-ORG:Akme"}, organization, "Acme"},
+        {{u"TELEX:12345"}, phone, ""},
+        {{u"X-MS-TEL:555"}, phone, ""},
+        {{u"item1.TEL;type=CELL:555"}, phone, "555"},
+        {{u"tel;type=cell:556"}, phone, "556"},
+        {{u"NOTE-X:n"}, notes, ""},
+        {{u"EMAIL;X-NOTE=1:a@example.com"}, email, "a@example.com"},
+        {{u"EMAIL;X-NOTE=1:a@example.com"}, notes, ""},
+        {{u"item2.URL:u.example"}, website, "u.example"},
+        {{u"FBURL:http://fb.example"}, website, ""},
+        {{u"X-ABADR:us"}, address, ""},
+        {{u"SORT-STRING:Doe"}, lastName, ""},
+        {{u"PHOTO;VALUE=uri:http://example.com/p.jpg"}, photoOf, ""},
+        {{u"PHOTO:https://example.com/p.jpg"}, photoOf, ""},
+        {{u"PHOTO:data:image/png;base64,iVBORw0K"}, photoOf, "iVBORw0K"},
+        {{u"TITLE;LABEL=\"a:b\":Boss"}, title, "Boss"},
+    });
+}
+
+// 3.0 and 4.0 writers escape ":" as some address books do; 2.1 has no such
+// escape.
+TEST(VcardParser, EscapedColons)
+{
+    expectFields({
+        {{u"VERSION:3.0", u"item1.URL:http\\://www.example.com"}, website, "http://www.example.com"},
+        {{u"VERSION:4.0", u"TITLE:a\\:b"}, title, "a:b"},
+        {{u"VERSION:3.0", u"NOTE:x\\:y"}, notes, "x:y"},
+        {{u"VERSION:3.0", u"ADR:;;a\\:b;;;;"}, address, ";;a:b;;;;"},
+        {{u"VERSION:2.1", u"URL:http\\://www.example.com"}, website, "http\\://www.example.com"},
     });
 }
 
@@ -450,7 +494,7 @@ TEST(VcardParser, BackslashEscapes)
         {{u"ROLE:r\\"}, role, "r\\"},
         {{u"NOTE:a\\\\nb"}, notes, "a\\nb"},
         {{u"NOTE:a\\Nb\\,c"}, notes, "a" + CRLF + "b,c"},
-        {{u"ADR:;;1\\, Main\\nSt\\;x\\\\y\\\\,z;C"}, address, ";;1, Main St\\;x\\\\y\\\\,z;C"},
+        {{u"ADR:;;1\\, Main\\nSt\\;x\\\\y\\\\,z;C"}, address, ";;1, Main St,x\\y\\,z;C"},
         {{u"EMAIL:a\\,b@x"}, email, "a\\,b@x"},
         {{u"TEL:1\\,2"}, phone, "1\\,2"},
         {{u"URL:http://x/a\\,b"}, website, "http://x/a\\,b"},

@@ -4,6 +4,8 @@
 #include "QuotedPrintableDecode.h"
 #include "core/vcard/QuotedPrintable.h"
 
+#include <QList>
+
 #include <cstdint>
 #include <cstdlib>
 

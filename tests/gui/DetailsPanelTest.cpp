@@ -200,6 +200,31 @@ TEST_F(AppFormFixture, AddressEditorSplitsJoinsAndOpensOnTyping)
     EXPECT_EQ(ws().GetContactValue(1, 1, "AddressWork"), "a;b;c;;;;");
 }
 
+// A ";" typed inside a part would move every later part along in the
+// stored form; it is kept as "," so each part comes back in its own box.
+TEST_F(AppFormFixture, SemicolonTypedInAnAddressPartStaysInItsPart)
+{
+    start();
+    seed({{"Ann", "", ""}});
+    list()->selectRow(0);
+    onAddressDialog([](TFormAddress *d) {
+        box(d, 3)->setText("PF 12;c/o M\u00fcller");
+        box(d, 4)->setText("Berlin");
+        box(d, 7)->setText("Germany");
+        d->findChild<QPushButton *>("Button1")->click();
+    });
+    w<QToolButton>("ButtonEditAdr1")->click();
+    w<QPushButton>("ButtonSave")->click();
+    settle();
+    EXPECT_EQ(ws().GetContactValue(1, 1, "Address"), ";;PF 12,c/o M\u00fcller;Berlin;;;Germany");
+    onAddressDialog([](TFormAddress *d) {
+        EXPECT_EQ(box(d, 4)->text(), "Berlin");
+        EXPECT_EQ(box(d, 7)->text(), "Germany");
+        d->findChild<QPushButton *>("Button2")->click();
+    });
+    w<QToolButton>("ButtonEditAdr1")->click();
+}
+
 TEST_F(AppFormFixture, PhotoLoadSaveClearAndUnshowableText)
 {
     const QByteArray jpeg = makeJpeg();

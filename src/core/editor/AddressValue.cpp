@@ -22,9 +22,12 @@ Components Split(const QString &stored)
 
 QString Join(const Components &components)
 {
-    QString stored = components[0];
+    // ";" separates the parts in the stored form, so one typed inside a
+    // part is kept as ",": the parts then always come back in their boxes.
+    const auto part = [](QString text) { return text.replace(u';', u','); };
+    QString stored = part(components[0]);
     for (size_t i = 1; i < components.size(); ++i)
-        stored += u';' + components[i];
+        stored += u';' + part(components[i]);
     return stored;
 }
 

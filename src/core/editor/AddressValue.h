@@ -5,7 +5,7 @@
 #include <array>
 
 // The stored form of a postal address: the seven ADR components joined by
-// ";" (no escaping, no trailing separator), and the flattened text shown for
+// ";" (no escaping, no trailing separator; a component holds no ";"), and the flattened text shown for
 // it.
 namespace AddressValue {
 
@@ -55,8 +55,9 @@ QString Flatten(const QString &stored);
 // components; missing ones are empty, pieces after the seventh are dropped.
 Components Split(const QString &stored);
 
-// The seven components joined by ";" as they are (untrimmed): always six
-// separators, so seven empty components give ";;;;;;".
+// The seven components joined by ";" (untrimmed), a ";" inside a component
+// written as ",": always six separators, so seven empty components give
+// ";;;;;;".
 QString Join(const Components &components);
 
 } // namespace AddressValue

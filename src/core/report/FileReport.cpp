@@ -35,6 +35,7 @@ QJsonObject FileReport::toJson() const
     o.insert(QStringLiteral("contactsStored"), contactsStored);
     o.insert(QStringLiteral("cardsEmpty"), cardsEmpty);
     o.insert(QStringLiteral("leftOut"), countsObject(leftOut));
+    o.insert(QStringLiteral("kept"), countsObject(kept));
     o.insert(QStringLiteral("droppedNoSlot"), countsObject(droppedNoSlot));
     o.insert(QStringLiteral("replaced"), countsObject(replaced));
     o.insert(QStringLiteral("garbageLines"), garbageLines);

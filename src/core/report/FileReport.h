@@ -9,9 +9,9 @@
 #include <vector>
 
 // What the import made of one file: how it was read, what was kept and what
-// was left out. Every line of a vCard file counts at most once: as a left-out
-// property, a value without a slot, a value replaced by a later line, or a
-// line that is no property at all.
+// was left out. Every line of a vCard file counts at most once: as a line
+// kept without a field, a left-out property, a value replaced by a later
+// line (and kept), or a line that is no property at all.
 struct FileReport {
     enum class Kind { VCard, Csv, Other }; // Other: an input of neither kind, not read
 
@@ -24,8 +24,12 @@ struct FileReport {
     qint64 contactsStored = 0;
     qint64 cardsEmpty = 0; // read, but no value to store
 
-    NameCounts leftOut; // property lines no test takes, by property name
-    NameCounts droppedNoSlot; // TEL and EMAIL lines past the three slots
+    NameCounts kept; // property lines kept without a field, by property name
+    qint64 contactsWithKept = 0;
+    QStringList keptContactNames; // the first of the contacts that hold kept lines
+    static constexpr qsizetype kKeptNamesShown = 100;
+    NameCounts leftOut; // property lines dropped, by property name
+    NameCounts droppedNoSlot; // no longer filled: such lines are kept
     NameCounts replaced; // values a later line of the card replaced
     qint64 garbageLines = 0; // neither blank, nor continuation, nor property
 

@@ -49,6 +49,13 @@ QString ImportReportText::Section(const FileReport &r)
     text += line(csv ? "Records read: %s" : "Cards read: %s", number(r.cardsRead));
     text += line("Contacts stored: %s", number(r.contactsStored));
     text += line(csv ? "Records that stored nothing: %s" : "Cards that stored nothing: %s", number(r.cardsEmpty));
+    text += countList("Kept without a field:", r.kept);
+    if (r.contactsWithKept > 0) {
+        QString names = r.keptContactNames.join(QStringLiteral(", "));
+        if (r.contactsWithKept > r.keptContactNames.size())
+            names += QStringLiteral(", ...");
+        text += line("Contacts that hold them: %s", number(r.contactsWithKept) + QStringLiteral(" (") + names + u')');
+    }
     text += countList("Properties left out:", r.leftOut);
     text += countList("Values dropped for lack of a slot:", r.droppedNoSlot);
     text += countList("Values replaced by a later line:", r.replaced);

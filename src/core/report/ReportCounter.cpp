@@ -11,16 +11,6 @@ bool isBlank(QStringView line)
     return std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() <= 32; });
 }
 
-// The structural lines of a card, reported by nobody.
-bool isStructural(QStringView name)
-{
-    for (QStringView word : {u"BEGIN", u"END", u"VERSION", u"PRODID", u"REV"}) {
-        if (VCardLine::equalsUpper(name, word))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 FileReport *ReportCounter::fileAt(qsizetype line)
@@ -61,28 +51,26 @@ QStringView ReportCounter::propertyName(QStringView line)
 
 void ReportCounter::unclassified(qsizetype index, QStringView line)
 {
-    const QStringView name = propertyName(line);
-    if (!name.isEmpty()) {
-        if (!isStructural(name))
-            leftOut(index, line);
-        return;
-    }
     if (isBlank(line))
         return;
     if (FileReport *f = fileAt(index))
         ++f->garbageLines;
 }
 
-void ReportCounter::leftOut(qsizetype index, QStringView line)
+void ReportCounter::kept(qsizetype index, QStringView name)
 {
     if (FileReport *f = fileAt(index))
-        f->leftOut.add(propertyName(line));
+        f->kept.add(name);
 }
 
-void ReportCounter::dropped(qsizetype index, QStringView name)
+void ReportCounter::keptContact(qsizetype index, const QString &name)
 {
-    if (FileReport *f = fileAt(index))
-        f->droppedNoSlot.add(name);
+    FileReport *f = fileAt(index);
+    if (!f)
+        return;
+    ++f->contactsWithKept;
+    if (f->keptContactNames.size() < FileReport::kKeptNamesShown)
+        f->keptContactNames.append(name);
 }
 
 void ReportCounter::replaced(qsizetype index, QStringView name)

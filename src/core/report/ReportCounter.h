@@ -18,13 +18,13 @@ public:
     // line of no file. Lines are mostly asked for in order.
     FileReport *fileAt(qsizetype line);
 
-    // A line no test of the classification took (VERSION excluded): a
-    // left-out property when it has a colon and a name, garbage when it is
-    // not blank; BEGIN, END, VERSION, PRODID and REV are not reported.
+    // A line that is no property (no colon or no name): garbage when it is
+    // not blank.
     void unclassified(qsizetype index, QStringView line);
-    // A line whose property was taken but leads nowhere (X-ABADR).
-    void leftOut(qsizetype index, QStringView line);
-    void dropped(qsizetype index, QStringView name);
+    // A property line kept without a field.
+    void kept(qsizetype index, QStringView name);
+    // A contact that holds kept lines, by the name the list shows.
+    void keptContact(qsizetype index, const QString &name);
     void replaced(qsizetype index, QStringView name);
     // A decoding other than the file's own was used, such as a CHARSET.
     void fallback(qsizetype index, const QString &what);

@@ -9,7 +9,7 @@
 // order the details panel saves them.
 namespace InfoTypes {
 
-inline constexpr int kCount = 21;
+inline constexpr int kCount = 22;
 
 inline const std::array<QString, kCount> &all()
 {
@@ -35,6 +35,8 @@ inline const std::array<QString, kCount> &all()
         QStringLiteral("Geolocation"),
         QStringLiteral("Notes"),
         QStringLiteral("Photo"),
+        // A contact's property lines that no field takes (VCardProperty).
+        QStringLiteral("OtherProperties"),
     };
     return names;
 }

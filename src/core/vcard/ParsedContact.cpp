@@ -15,7 +15,7 @@ std::vector<InfoValue> MapParsedContact(const ParsedContact &c)
 {
     // The names come from the store's own table, so a typo here cannot
     // invent a type.
-    static const std::array<const QString *, 21> types = {
+    static const std::array<const QString *, 22> types = {
         &typeName(u"FirstName"),
         &typeName(u"MiddleName"),
         &typeName(u"LastName"),
@@ -37,8 +37,9 @@ std::vector<InfoValue> MapParsedContact(const ParsedContact &c)
         &typeName(u"Geolocation"),
         &typeName(u"Notes"),
         &typeName(u"Photo"),
+        &typeName(u"OtherProperties"),
     };
-    const std::array<const QString *, 21> values = {
+    const std::array<const QString *, 22> values = {
         &c.firstName,
         &c.middleName,
         &c.lastName,
@@ -60,6 +61,7 @@ std::vector<InfoValue> MapParsedContact(const ParsedContact &c)
         &c.geolocation,
         &c.notes,
         &c.photo,
+        &c.otherProperties,
     };
     std::vector<InfoValue> out;
     for (size_t i = 0; i < values.size(); ++i) {

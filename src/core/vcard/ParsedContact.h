@@ -26,6 +26,9 @@ struct ParsedContact {
     QString geolocation;
     QString notes;
     QString photo;
+    // The property lines no field took, in their stored form (see
+    // VCardProperty), LF-joined.
+    QString otherProperties;
     // Where the card ended in the lines read: tells which file it came from.
     // Not part of the contact, so two contacts compare by their values.
     struct SourceLine {
@@ -43,5 +46,5 @@ using InfoValue = std::pair<QString, QString>;
 // The values to store for a contact, in storing order (FirstName,
 // MiddleName, LastName, Prefix, Suffix, Address, AddressWork, Birthday,
 // Organization, Phone1-3, Email1-3, Website, Title, Role, Geolocation,
-// Notes, Photo), empty values left out.
+// Notes, Photo, OtherProperties), empty values left out.
 std::vector<InfoValue> MapParsedContact(const ParsedContact &contact);

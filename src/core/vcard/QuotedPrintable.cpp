@@ -1,5 +1,7 @@
 #include "core/vcard/QuotedPrintable.h"
 
+#include "core/vcard/VCardValues.h"
+
 #include <QByteArray>
 
 namespace {
@@ -7,8 +9,8 @@ namespace {
 constexpr char kHex[] = "0123456789ABCDEF";
 constexpr int kSoftBreakAt = 70;
 
-// Appends the encoding of one input line (its bytes, without line break)
-// followed by CR LF. `valueStart` is the first byte of the whole value.
+// Appends the encoding of the bytes followed by CR LF. `valueStart` is the
+// first byte of the whole value.
 void encodeLine(const char *begin, const char *end, const char *valueStart, QByteArray &out)
 {
     int counter = 0;
@@ -56,25 +58,12 @@ QString QuotedPrintableYap(const QString &str)
 {
     if (str.isEmpty())
         return QString();
-    const QByteArray bytes = str.toUtf8();
+    // Every line break becomes CR LF and is encoded as "=0D=0A" like any
+    // other byte: a literal break would end the value for every reader.
+    const QByteArray bytes = LineBreaksToCrLf(str).toUtf8();
     QByteArray out;
     out.reserve(bytes.size() * 3 + bytes.size() / 23 + 8);
-
-    // Lines end at CR LF, a lone CR or a lone LF; a final break opens no
-    // further line.
-    const char *data = bytes.constData();
-    const char *end = data + bytes.size();
-    const char *lineStart = data;
-    for (const char *p = data; p != end; ++p) {
-        if (*p != '\r' && *p != '\n')
-            continue;
-        encodeLine(lineStart, p, data, out);
-        if (*p == '\r' && p + 1 != end && p[1] == '\n')
-            ++p;
-        lineStart = p + 1;
-    }
-    if (lineStart != end)
-        encodeLine(lineStart, end, data, out);
+    encodeLine(bytes.constData(), bytes.constData() + bytes.size(), bytes.constData(), out);
 
     qsizetype from = 0;
     qsizetype to = out.size();

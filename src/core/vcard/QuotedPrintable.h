@@ -4,8 +4,9 @@
 
 // Encodes one value for a vCard line declared
 // "CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE": the UTF-8 bytes of the text,
-// line by line, "=" soft breaks after 70 characters of an output line when
-// more of the line follows, a blank that begins the value or ends a line
-// escaped, a colon past a soft break escaped, and the whole result trimmed of characters up to code 32 at both
-// ends. Every line break of the input becomes CR LF.
+// "=" soft breaks after 70 characters of an output line when more of the
+// value follows, a blank that begins or ends the value escaped, a colon
+// past a soft break escaped, and the whole result trimmed of characters up
+// to code 32 at both ends. Every line break of the input (CR LF, CR or LF)
+// is written as "=0D=0A" and counts in the line length like any escape.
 QString QuotedPrintableYap(const QString &str);

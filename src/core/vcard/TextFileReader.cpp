@@ -73,8 +73,11 @@ QString formatted(QString text, std::initializer_list<QString> args)
         {fileName, TextEncodingName(e.encoding()), QString::number(e.offset())}));
 }
 
-// Splits decoded text into lines as it arrives. A CR at the end of one
-// piece and an LF at the start of the next are one line end.
+// Splits decoded text into lines as it arrives. CR LF, a lone CR and a
+// lone LF each end a line; so does CR CR LF, which a second conversion of
+// CR LF line ends leaves behind, so that it never makes an empty line in
+// the middle of a folded value. A line end split across two pieces counts
+// as one.
 class LineSplitter {
 public:
     explicit LineSplitter(LineList &lines) : m_lines(lines) { }
@@ -83,21 +86,22 @@ public:
     {
         const char16_t *p = text.data();
         const qsizetype n = qsizetype(text.size());
-        qsizetype start = 0;
-        if (m_afterCR && n > 0 && p[0] == u'\n')
-            start = 1;
-        m_afterCR = false;
+        qsizetype start = resume(p, n);
         for (qsizetype i = start; i < n; ++i) {
             const char16_t c = p[i];
             if (c != u'\r' && c != u'\n')
                 continue;
-            m_lines.appendToOpenLine(QStringView(p + start, i - start));
-            m_lines.endLine();
+            endLine(QStringView(p + start, i - start));
             if (c == u'\r') {
-                if (i + 1 < n && p[i + 1] == u'\n')
+                if (i + 1 == n)
+                    m_pending = Pending::Cr;
+                else if (p[i + 1] == u'\n')
                     ++i;
-                else if (i + 1 == n)
-                    m_afterCR = true;
+                else if (p[i + 1] == u'\r' && i + 2 == n) {
+                    m_pending = Pending::CrCr;
+                    ++i;
+                } else if (p[i + 1] == u'\r' && p[i + 2] == u'\n')
+                    i += 2;
             }
             start = i + 1;
         }
@@ -107,13 +111,52 @@ public:
 
     void finish()
     {
+        if (m_pending == Pending::CrCr)
+            endLine({}); // the second CR ended an empty line
+        m_pending = Pending::None;
         if (m_lines.openLineSize() > 0)
             m_lines.endLine();
     }
 
 private:
+    // What the end of the last piece left undecided.
+    enum class Pending { None, Cr, CrCr };
+
+    void endLine(QStringView tail)
+    {
+        m_lines.appendToOpenLine(tail);
+        m_lines.endLine();
+    }
+
+    // Finishes a line end begun in the last piece; returns where this
+    // piece's own text starts.
+    qsizetype resume(const char16_t *p, qsizetype n)
+    {
+        const Pending pending = m_pending;
+        m_pending = Pending::None;
+        if (n == 0) {
+            m_pending = pending;
+            return 0;
+        }
+        if (pending == Pending::Cr) {
+            if (p[0] == u'\n')
+                return 1;
+            if (p[0] == u'\r' && n > 1 && p[1] == u'\n')
+                return 2;
+            if (p[0] == u'\r' && n == 1) {
+                m_pending = Pending::CrCr;
+                return 1;
+            }
+        } else if (pending == Pending::CrCr) {
+            if (p[0] == u'\n')
+                return 1;
+            endLine({}); // the second CR ended an empty line
+        }
+        return 0;
+    }
+
     LineList &m_lines;
-    bool m_afterCR = false;
+    Pending m_pending = Pending::None;
 };
 
 // Removes the folds that split a UTF-8 character: writers fold at 75 bytes

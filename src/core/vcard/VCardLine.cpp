@@ -23,91 +23,67 @@ bool equalsUpper(QStringView line, QStringView upper)
     return line.size() == upper.size() && startsWithUpper(line, upper);
 }
 
-bool containsUrlMarker(QStringView line)
+Head headOf(QStringView line)
 {
-    const qsizetype colon = line.indexOf(u':');
-    const qsizetype n = colon < 0 ? line.size() : colon + 1;
-    for (qsizetype i = 0; i + 3 < n; ++i) {
-        if (asciiUpper(line[i].unicode()) != u'U' || asciiUpper(line[i + 1].unicode()) != u'R'
-            || asciiUpper(line[i + 2].unicode()) != u'L')
-            continue;
-        const QChar next = line[i + 3];
-        if (next == u':' || next == u';')
-            return true;
-    }
-    return false;
-}
-
-unsigned nameWords(QStringView line)
-{
-    const qsizetype colon = line.indexOf(u':');
-    if (colon < 0)
-        return 0;
-    const QStringView name = line.left(colon);
-    const auto at = [name](qsizetype i, QStringView word, NameWord bit) {
-        return startsWithUpper(name.mid(i), word) ? unsigned(bit) : 0u;
-    };
-    unsigned words = 0;
-    for (qsizetype i = 0; i < colon; ++i) {
-        switch (asciiUpper(name[i].unicode())) {
-        case u'E':
-            words |= at(i, u"EMAIL", WordEmail);
-            break;
-        case u'P':
-            words |= at(i, u"PHOTO", WordPhoto) | at(i, u"PAGER", WordPager);
-            break;
-        case u'N':
-            words |= at(i, u"NOTE", WordNote);
-            break;
-        case u'C':
-            words |= at(i, u"CELL", WordCell);
-            break;
-        case u'M':
-            words |= at(i, u"MOBILE", WordMobile);
-            break;
-        case u'F':
-            words |= at(i, u"FAX", WordFax) | at(i, u"FBURL", WordFbUrl);
-            break;
-        case u'Q':
-            words |= at(i, u"QUOTED-PRINTABLE", WordQuotedPrintable);
-            break;
-        case u'O':
-            words |= at(i, u"ORG", WordOrg);
-            break;
-        case u'T':
-            words |= at(i, u"TITLE", WordTitle) | at(i, u"TEL", WordTel);
-            break;
-        case u'R':
-            words |= at(i, u"ROLE", WordRole) | at(i, u"REV", WordRev);
-            break;
-        case u'G':
-            words |= at(i, u"GEO", WordGeo);
-            break;
-        case u'B':
-            words |= at(i, u"BDAY", WordBday);
-            break;
-        case u'A':
-            words |= at(i, u"ADR", WordAdr);
-            break;
-        case u'X':
-            words |= at(i, u"X-ABADR", WordXAbAdr);
-            break;
-        case u'H':
-            words |= at(i, u"HOME", WordHome);
-            break;
-        case u'W':
-            words |= at(i, u"WORK", WordWork);
-            break;
-        default:
+    Head head;
+    qsizetype colon = -1;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == u'"')
+            quoted = !quoted;
+        else if (c == u':' && !quoted) {
+            colon = i;
             break;
         }
     }
-    return words;
+    if (colon < 0)
+        colon = line.indexOf(u':');
+    head.colon = colon;
+    QStringView text = colon < 0 ? line : line.first(colon);
+    const qsizetype semicolon = text.indexOf(u';');
+    if (semicolon >= 0) {
+        head.params = text.sliced(semicolon + 1);
+        text = text.first(semicolon);
+    }
+    const qsizetype dot = text.indexOf(u'.');
+    if (dot >= 0) {
+        head.group = text.first(dot);
+        text = text.sliced(dot + 1);
+    }
+    head.name = text;
+    return head;
+}
+
+unsigned typeWords(QStringView params)
+{
+    if (params.isEmpty())
+        return 0;
+    unsigned bits = 0;
+    forEachTypeWord(params, [&bits](QStringView word) {
+        static constexpr struct {
+            const char16_t *word;
+            TypeWord bit;
+        } kWords[] = {{u"HOME", TypeHome}, {u"WORK", TypeWork}, {u"CELL", TypeCell}, {u"MOBILE", TypeCell},
+            {u"FAX", TypeFax}, {u"PAGER", TypePager}, {u"ISDN", TypeIsdn}, {u"MODEM", TypeModem}, {u"BBS", TypeBbs},
+            {u"QUOTED-PRINTABLE", QuotedPrintable}};
+        for (const auto &w : kWords) {
+            if (equalsUpper(word, w.word)) {
+                bits |= w.bit;
+                return;
+            }
+        }
+    });
+    forEachParam(params, [&bits](QStringView name, QStringView value) {
+        if (equalsUpper(name, u"ENCODING") && equalsUpper(value, u"QUOTED-PRINTABLE"))
+            bits |= QuotedPrintable;
+    });
+    return bits;
 }
 
 QStringView valueOf(QStringView line)
 {
-    const qsizetype colon = line.indexOf(u':');
+    const qsizetype colon = headOf(line).colon;
     return colon < 0 ? QStringView() : line.mid(colon + 1);
 }
 

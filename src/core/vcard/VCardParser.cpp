@@ -1,7 +1,10 @@
 #include "core/vcard/VCardParser.h"
 
 #include "core/report/ReportCounter.h"
+#include "core/vcard/KeptName.h"
+#include "core/vcard/VCardEscape.h"
 #include "core/vcard/VCardLine.h"
+#include "core/vcard/VCardProperty.h"
 #include "core/vcard/VCardValues.h"
 
 #include <algorithm>
@@ -32,43 +35,29 @@ enum class Property {
     Phone,
 };
 
-// The fixed order of tests: the first that holds decides.
-Property classify(QStringView line, unsigned words)
+// A line is a field's property only when its name (group prefix removed)
+// equals the field's name, in any ASCII letter case. BEGIN and END count
+// only as the whole lines BEGIN:VCARD and END:VCARD.
+Property classify(QStringView line, QStringView name)
 {
+    static constexpr struct {
+        const char16_t *name;
+        Property property;
+    } kNames[] = {{u"FN", Property::FormattedName}, {u"N", Property::Name}, {u"EMAIL", Property::Email},
+        {u"URL", Property::Website}, {u"PHOTO", Property::Photo}, {u"NOTE", Property::Note},
+        {u"ORG", Property::Organization}, {u"TITLE", Property::Title}, {u"ROLE", Property::Role},
+        {u"GEO", Property::Geolocation}, {u"REV", Property::Revision}, {u"BDAY", Property::Birthday},
+        {u"ADR", Property::Address}, {u"TEL", Property::Phone}};
+    if (name.size() > 5)
+        return Property::Ignored;
     if (equalsUpper(line, u"BEGIN:VCARD"))
         return Property::Begin;
-    if (startsWithUpper(line, u"FN;") || startsWithUpper(line, u"FN:"))
-        return Property::FormattedName;
-    if (startsWithUpper(line, u"N;") || startsWithUpper(line, u"N:"))
-        return Property::Name;
-    if (words & WordEmail)
-        return Property::Email;
-    if (words & WordFbUrl)
-        return Property::Ignored; // a free/busy calendar address, not a web site
-    if (containsUrlMarker(line))
-        return Property::Website;
-    if (words & WordPhoto)
-        return Property::Photo;
-    if (words & WordNote)
-        return Property::Note;
-    if (words & WordOrg)
-        return Property::Organization;
-    if (words & WordTitle)
-        return Property::Title;
-    if (words & WordRole)
-        return Property::Role;
-    if (words & WordGeo)
-        return Property::Geolocation;
-    if (words & WordRev)
-        return Property::Revision;
-    if (words & WordBday)
-        return Property::Birthday;
-    if (words & WordAdr)
-        return Property::Address;
-    if (words & WordTel)
-        return Property::Phone;
     if (equalsUpper(line, u"END:VCARD"))
         return Property::End;
+    for (const auto &entry : kNames) {
+        if (equalsUpper(name, entry.name))
+            return entry.property;
+    }
     return Property::Ignored;
 }
 
@@ -85,6 +74,36 @@ bool mayBeQuotedPrintable(QStringView line)
 {
     const qsizetype colon = line.indexOf(u':');
     return colon >= 16 && line.left(colon).contains(u"QUOTED-PRINTABLE", Qt::CaseInsensitive);
+}
+
+// A photo given by its address (VALUE=URI or URL, or a web address as the
+// value) holds no image to store.
+bool isLinkedPhoto(const Head &head, QStringView line)
+{
+    bool linked = false;
+    forEachParam(head.params, [&linked](QStringView name, QStringView value) {
+        if (equalsUpper(name, u"VALUE") && (equalsUpper(value, u"URI") || equalsUpper(value, u"URL")))
+            linked = true;
+    });
+    const QStringView value = TrimControl(line.mid(head.colon + 1));
+    return linked || startsWithUpper(value, u"HTTP:") || startsWithUpper(value, u"HTTPS:");
+}
+
+// Lines of the card's frame that the writer makes anew.
+bool isStructural(QStringView name)
+{
+    for (QStringView word : {u"BEGIN", u"END", u"VERSION", u"PRODID", u"REV"}) {
+        if (equalsUpper(name, word))
+            return true;
+    }
+    return false;
+}
+
+// The name parts' fingerprint that a kept FN carries: the FN is written
+// only while the parts are those it came with.
+QString nameFingerprint(const ParsedContact &c)
+{
+    return KeptName::Fingerprint({c.firstName, c.middleName, c.lastName, c.prefix, c.suffix});
 }
 
 // A phone value written as a "tel:" address loses that prefix.
@@ -140,8 +159,11 @@ bool VCardParser::next(ParsedContact &contact)
             continue; // continues the line before: that property took it in
         if (m_countOnly && !mayStartCard(line) && !mayBeQuotedPrintable(line))
             continue; // counting needs only card bounds and the lines notes take
-        const unsigned words = nameWords(line);
-        const auto property = classify(line, words);
+        const Head head = headOf(line);
+        auto property = head.colon < 0 ? Property::Ignored : classify(line, head.name);
+        if (property == Property::Photo && isLinkedPhoto(head, line))
+            property = Property::Ignored;
+        const unsigned words = property == Property::Ignored ? 0u : typeWords(head.params);
         switch (property) {
         case Property::Begin:
             if (m_open) {
@@ -165,8 +187,13 @@ bool VCardParser::next(ParsedContact &contact)
         case Property::Ignored:
             if (const int version = versionOf(line))
                 m_version = version;
-            else if (m_report && !(i > m_chainStart && i <= m_chainEnd))
-                m_report->unclassified(i, line); // soft-break lines belong to the value before
+            else if (i > m_chainStart && i <= m_chainEnd)
+                break; // soft-break lines belong to the value before
+            else if (head.colon > 0 && !head.name.isEmpty()) {
+                if (!m_countOnly && !isStructural(head.name))
+                    keepLine(i, head.name, head.params);
+            } else if (m_report)
+                m_report->unclassified(i, line);
             break;
         case Property::Revision:
             break; // read and discarded: nothing depends on it
@@ -197,10 +224,10 @@ void VCardParser::readProperty(int property, qsizetype i, unsigned words)
         fillFirstEmpty(Email1, chainedRef(i, words));
         break;
     case Property::Website:
-        setSlot(Website, Kind::Plain, chainedRef(i, words));
+        setSlot(Website, Kind::Url, chainedRef(i, words));
         break;
     case Property::Photo:
-        setSlot(Photo, Kind::Photo, foldedRef(i, false, words & WordQuotedPrintable));
+        setSlot(Photo, Kind::Photo, foldedRef(i, false, words & QuotedPrintable));
         break;
     case Property::Organization:
         setSlot(Organization, Kind::Text, chainedRef(i, words));
@@ -233,7 +260,7 @@ void VCardParser::readProperty(int property, qsizetype i, unsigned words)
 // lines a quoted-printable note takes in are note text, never properties.
 void VCardParser::readNote(qsizetype i, unsigned words)
 {
-    if (words & WordQuotedPrintable) {
+    if (words & QuotedPrintable) {
         const ValueRef ref = quotedPrintableNoteRef(i);
         m_pos = ref.tailEnd + 1;
         if (!m_countOnly)
@@ -254,12 +281,14 @@ void VCardParser::readNote(qsizetype i, unsigned words)
 void VCardParser::readPhone(qsizetype i, unsigned words)
 {
     Phone phone;
-    if (!(words & (WordFax | WordPager))) {
-        if (words & (WordCell | WordMobile))
+    if (words & (TypeFax | TypePager | TypeIsdn | TypeModem | TypeBbs))
+        phone.wanted = Phone::kNeverPlaced;
+    else {
+        if (words & TypeCell)
             phone.wanted = 0;
-        else if (words & WordHome)
+        else if (words & TypeHome)
             phone.wanted = 1;
-        else if (words & WordWork)
+        else if (words & TypeWork)
             phone.wanted = 2;
     }
     setSlot(phone.value, Kind::Phone, chainedRef(i, words));
@@ -273,6 +302,7 @@ void VCardParser::reset()
             slot = Slot();
     }
     m_phones.clear();
+    m_kept.clear();
     for (QString &part : m_nameParts)
         part.clear();
     m_pendingNames.clear();
@@ -282,15 +312,10 @@ void VCardParser::reset()
 
 void VCardParser::handleAddress(qsizetype i, unsigned words)
 {
-    if (words & WordXAbAdr) {
-        if (m_report)
-            m_report->leftOut(i, m_lines.at(i));
-        return;
-    }
     const ValueRef ref = chainedRef(i, words);
-    if (words & WordHome)
+    if (words & TypeHome)
         setSlot(Address, Kind::Address, ref);
-    else if (words & WordWork)
+    else if (words & TypeWork)
         setSlot(AddressWork, Kind::Address, ref);
     else if (slotIsEmpty(m_slots[Address]))
         setSlot(Address, Kind::Address, ref);
@@ -306,8 +331,11 @@ void VCardParser::fillFirstEmpty(int first, const ValueRef &ref)
             return;
         }
     }
-    if (m_report && !decodesToNothing(ref))
-        m_report->dropped(ref.line, u"EMAIL");
+    if (!decodesToNothing(ref)) {
+        Slot overflow;
+        setSlot(overflow, Kind::Plain, ref);
+        keepSlot(overflow);
+    }
 }
 
 void VCardParser::setSlot(int index, Kind kind, const ValueRef &ref)
@@ -315,8 +343,12 @@ void VCardParser::setSlot(int index, Kind kind, const ValueRef &ref)
     static constexpr const char16_t *kNames[SlotCount] = {u"FN", u"URL", u"ORG", u"TITLE", u"ROLE", u"GEO", u"BDAY",
         u"ADR", u"ADR", u"NOTE", u"PHOTO", u"EMAIL", u"EMAIL", u"EMAIL"};
     Slot &slot = m_slots[size_t(index)];
-    if (m_report && slot.state != Slot::State::Unset && !slotIsEmpty(slot))
-        m_report->replaced(slot.ref.line, kNames[index]);
+    if (slot.state != Slot::State::Unset && !slotIsEmpty(slot)) {
+        if (m_report)
+            m_report->replaced(slot.ref.line, kNames[index]);
+        if (!m_countOnly)
+            keepSlot(slot);
+    }
     setSlot(slot, kind, ref);
 }
 
@@ -361,35 +393,43 @@ const QString &VCardParser::slotText(Slot &slot)
     if (slot.state != Slot::State::Pending)
         return slot.text;
     const ValueRef &ref = slot.ref;
+    // 3.0 and 4.0 writers escape a colon too ("http\://" from some
+    // address books); 2.1 has no such escape.
+    const bool colons = m_version == 30 || m_version == 40;
     switch (slot.kind) {
     case Kind::Plain:
         slot.text = decoded(rawValue(ref), ref);
+        break;
+    case Kind::Url:
+        slot.text = decoded(rawValue(ref), ref);
+        if (colons)
+            slot.text.replace(QLatin1String("\\:"), QLatin1String(":"));
         break;
     case Kind::Phone:
         slot.text = withoutTelPrefix(decoded(rawValue(ref), ref));
         break;
     case Kind::Text:
-        slot.text = UnescapeText(decoded(rawValue(ref), ref), u" ");
+        slot.text = UnescapeText(decoded(rawValue(ref), ref), u" ", colons);
         break;
     case Kind::FormattedName:
-        slot.text = UnescapeText(decoded(rawValue(ref), ref), u" ");
+        slot.text = UnescapeText(decoded(rawValue(ref), ref), u" ", colons);
         slot.text.replace(m_csvSeparator, u' ');
         slot.text.replace(u';', u' ');
         break;
     case Kind::Address:
-        slot.text = UnescapeAddress(decoded(rawValue(ref), ref));
+        slot.text = UnescapeAddress(decoded(rawValue(ref), ref), colons);
         break;
     case Kind::NoteQuotedPrintable:
-        slot.text = UnescapeText(quotedPrintableNote(ref), kCrLf);
+        slot.text = UnescapeText(quotedPrintableNote(ref), kCrLf, colons);
         break;
     case Kind::NoteFolded:
-        slot.text = UnescapeText(foldedValue(ref, false), kCrLf);
+        slot.text = UnescapeText(foldedValue(ref, false), kCrLf, colons);
         break;
     case Kind::NoteUnfolded:
-        slot.text = UnescapeText(unfoldedValue(ref), kCrLf);
+        slot.text = UnescapeText(unfoldedValue(ref), kCrLf, colons);
         break;
     case Kind::Photo:
-        slot.text = foldedValue(ref, ref.quotedPrintable);
+        slot.text = PhotoFromDataUri(foldedValue(ref, ref.quotedPrintable));
         break;
     }
     slot.state = Slot::State::Ready;
@@ -397,8 +437,10 @@ const QString &VCardParser::slotText(Slot &slot)
 }
 
 // Numbers that ask for a slot take it while it is empty, in file order;
-// then the others take the first empty slot in file order. The rest are
-// dropped. Untyped numbers thus fill the slots in file order.
+// then the untyped ones take the first empty slot in file order. The rest
+// (fax and the like, a typed number whose slot is taken, numbers past the
+// slots) are kept as lines. Untyped numbers thus fill the slots in file
+// order.
 void VCardParser::placePhones(std::array<QString, 3> &phones)
 {
     std::array<bool, 3> filled {};
@@ -412,20 +454,18 @@ void VCardParser::placePhones(std::array<QString, 3> &phones)
         placed[k] = true;
     }
     for (size_t k = 0; k < m_phones.size(); ++k) {
+        if (placed[k] || m_phones[k].wanted != -1 || phoneIsEmpty(m_phones[k].value))
+            continue;
         const auto open = std::find(filled.begin(), filled.end(), false);
         if (open == filled.end())
             break;
-        if (placed[k] || phoneIsEmpty(m_phones[k].value))
-            continue;
         phones[size_t(open - filled.begin())] = CleanImportedValue(slotText(m_phones[k].value));
         *open = true;
         placed[k] = true;
     }
-    if (!m_report || m_phones.size() <= phones.size())
-        return;
     for (size_t k = 0; k < m_phones.size(); ++k) {
         if (!placed[k] && !phoneIsEmpty(m_phones[k].value))
-            m_report->dropped(m_phones[k].value.ref.line, u"TEL");
+            keepSlot(m_phones[k].value);
     }
 }
 
@@ -463,7 +503,82 @@ void VCardParser::emitContact(ParsedContact &c, qsizetype lastLine)
     placePhones(c.phones);
     for (size_t k = 0; k < 3; ++k)
         c.emails[k] = CleanImportedValue(slotText(m_slots[Email1 + k]));
+    c.otherProperties = keptLines(c);
     reset();
+}
+
+void VCardParser::keepLine(qsizetype i, QStringView name, QStringView params)
+{
+    Slot slot;
+    setSlot(slot, Kind::Plain, chainedRef(i, typeWords(params)));
+    if (m_report)
+        m_report->kept(i, name);
+    m_kept.push_back(std::move(slot));
+}
+
+void VCardParser::keepSlot(const Slot &slot)
+{
+    if (m_report)
+        m_report->kept(slot.ref.line, headOf(m_lines.at(slot.ref.line)).name);
+    m_kept.push_back(slot);
+}
+
+// The kept lines in file order, then an FN of the card's own: one that is
+// not empty and differs from the name its name fields build.
+QString VCardParser::keptLines(const ParsedContact &c)
+{
+    std::stable_sort(
+        m_kept.begin(), m_kept.end(), [](const Slot &a, const Slot &b) { return a.ref.line < b.ref.line; });
+    QStringList lines;
+    lines.reserve(qsizetype(m_kept.size()) + 1);
+    for (Slot &slot : m_kept)
+        lines.append(keptLine(slot));
+    Slot &fn = m_slots[FormattedName];
+    if (fn.state != Slot::State::Unset && !slotIsEmpty(fn)) {
+        const QString own = CleanImportedValue(
+            TrimControl(UnescapeText(decoded(rawValue(fn.ref), fn.ref), u" ", m_version == 30 || m_version == 40)));
+        if (!own.isEmpty() && own != KeptName::BuiltName(c.firstName, c.middleName, c.lastName)) {
+            lines.append(KeptName::Line(own, nameFingerprint(c)));
+            if (m_report)
+                m_report->kept(fn.ref.line, u"FN");
+        }
+    }
+    if (m_report && !lines.isEmpty()) {
+        const QString name = KeptName::BuiltName(c.firstName, c.middleName, c.lastName);
+        m_report->keptContact(c.endLine.index, name.isEmpty() ? QStringLiteral("(Unnamed)") : name);
+    }
+    return KeptLines::Join(lines);
+}
+
+// A kept line in its stored form: the head without quoted-printable and
+// CHARSET, bare words as TYPE values, base64 marked "b" and unfolded
+// without blanks; the value unfolded, decoded, its line breaks as "\n".
+QString VCardParser::keptLine(Slot &slot)
+{
+    const ValueRef &ref = slot.ref;
+    VCardProperty property = VCardProperty::FromLine(m_lines.at(ref.line));
+    const bool base64 = property.isBase64();
+    property.removeParams(u"CHARSET");
+    std::erase_if(property.params, [](const VCardProperty::Param &p) {
+        return (p.name == u"ENCODING" || p.name == u"TYPE") && equalsUpper(p.value, u"QUOTED-PRINTABLE");
+    });
+    if (slot.kind == Kind::NoteFolded || slot.kind == Kind::NoteQuotedPrintable) {
+        property.value = VCardEscape::text(slotText(slot));
+    } else if (base64) {
+        property.removeParams(u"ENCODING");
+        property.params.insert(property.params.begin(), {QStringLiteral("ENCODING"), QStringLiteral("b")});
+        property.value = foldedValue(ref, false);
+        property.value.removeIf([](QChar ch) { return ch.unicode() <= 32; });
+    } else {
+        QString raw = rawValue(ref);
+        if (ref.quotedPrintable) {
+            QString fallback;
+            raw = DecodeQuotedPrintableNote(raw, charsetOf(ref.line), m_report ? &fallback : nullptr);
+            noteFallback(ref.line, fallback);
+        }
+        property.value = LineBreaksToEscapes(raw);
+    }
+    return property.ToLine();
 }
 
 // The N lines since the card began, newest first, give the name parts; a
@@ -486,7 +601,7 @@ void VCardParser::resolveNames()
         for (size_t k = firstOpen; k < parts.size(); ++k) {
             if (!open[k])
                 continue;
-            const QString part = UnescapeText(decoded(parts[k], *it), u" ");
+            const QString part = UnescapeText(decoded(parts[k], *it), u" ", m_version == 30 || m_version == 40);
             m_nameParts[k] = TrimControl(SemicolonsToSpaces(part)).toString();
             open[k] = false;
         }
@@ -501,7 +616,7 @@ void VCardParser::resolveNames()
 VCardParser::ValueRef VCardParser::chainedRef(qsizetype i, unsigned words)
 {
     const QStringView line = m_lines.at(i);
-    const bool quotedPrintable = words & WordQuotedPrintable;
+    const bool quotedPrintable = words & QuotedPrintable;
     ValueRef ref {i, i, i, quotedPrintable};
     if (quotedPrintable && line.endsWith(u'=') && line.indexOf(u':') >= 0)
         ref.chainEnd = chainEnd(i);

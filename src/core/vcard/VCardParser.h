@@ -48,7 +48,8 @@ public:
 private:
     // How a value is made from its lines and unescaped.
     enum class Kind : std::uint8_t {
-        Plain, // EMAIL, URL, GEO, BDAY: backslashes as written
+        Plain, // EMAIL, GEO, BDAY: backslashes as written
+        Url, // as Plain, with "\:" read as ":" in 3.0 and 4.0
         Phone, // as Plain, without a "tel:" prefix
         Text, // ORG, TITLE, ROLE
         FormattedName,
@@ -78,8 +79,10 @@ private:
         QString text;
     };
 
-    // A TEL line: the slot its type asks for (-1: none) and its value.
+    // A TEL line: the slot its type asks for (-1: none, the first free
+    // one; kNeverPlaced: a fax, pager, ... kept as a line) and its value.
     struct Phone {
+        static constexpr std::int8_t kNeverPlaced = -2;
         std::int8_t wanted = -1;
         Slot value;
     };
@@ -102,6 +105,10 @@ private:
 
     void reset();
     void emitContact(ParsedContact &contact, qsizetype lastLine);
+    void keepLine(qsizetype i, QStringView name, QStringView params);
+    void keepSlot(const Slot &slot);
+    QString keptLines(const ParsedContact &c);
+    QString keptLine(Slot &slot);
     void readProperty(int property, qsizetype i, unsigned words);
     void readNote(qsizetype i, unsigned words);
     void readPhone(qsizetype i, unsigned words);
@@ -142,6 +149,9 @@ private:
 
     std::array<Slot, SlotCount> m_slots;
     std::vector<Phone> m_phones;
+    // Lines no field takes, and field values a later line replaced or that
+    // found no slot; kept in file order.
+    std::vector<Slot> m_kept;
     std::array<QString, 5> m_nameParts; // family, given, additional, prefix, suffix
     std::vector<ValueRef> m_pendingNames;
     bool m_wholeNameEmpty = true;

@@ -235,6 +235,16 @@ QString LineBreaksToCrLf(QString text)
     return out;
 }
 
+QString LineBreaksToEscapes(QString text)
+{
+    if (!hasLineBreak(text))
+        return text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\\n"));
+    text.replace(u'\r', QLatin1String("\\n"));
+    text.replace(u'\n', QLatin1String("\\n"));
+    return text;
+}
+
 namespace {
 
 // Reads the pairs of `text` left to right; `replace` gives the text of a
@@ -263,10 +273,15 @@ template <typename Replace> QString unescape(const QString &text, Replace replac
 
 } // namespace
 
-QString UnescapeText(const QString &text, QStringView lineBreak)
+QString UnescapeText(const QString &text, QStringView lineBreak, bool colons)
 {
-    return unescape(text, [lineBreak](QChar next, QString &out) {
+    return unescape(text, [lineBreak, colons](QChar next, QString &out) {
         switch (next.unicode()) {
+        case u':':
+            if (!colons)
+                return false;
+            out.append(next);
+            return true;
         case u'\\':
         case u',':
         case u';':
@@ -282,12 +297,23 @@ QString UnescapeText(const QString &text, QStringView lineBreak)
     });
 }
 
-QString UnescapeAddress(const QString &text)
+QString UnescapeAddress(const QString &text, bool colons)
 {
-    return unescape(text, [](QChar next, QString &out) {
+    return unescape(text, [colons](QChar next, QString &out) {
         switch (next.unicode()) {
-        case u',':
+        case u':':
+            if (!colons)
+                return false;
             out.append(next);
+            return true;
+        case u'\\':
+            out.append(next);
+            return true;
+        case u',':
+        case u';':
+            // A part cannot hold ";" in the stored form: that is the
+            // separator of the seven parts.
+            out.append(u',');
             return true;
         case u'n':
         case u'N':
@@ -297,4 +323,18 @@ QString UnescapeAddress(const QString &text)
             return false;
         }
     });
+}
+
+QString PhotoFromDataUri(const QString &value)
+{
+    const QStringView v = QStringView(value).trimmed();
+    if (!v.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+        return value;
+    const qsizetype comma = v.indexOf(u',');
+    if (comma < 0)
+        return value;
+    const QStringView meta = v.first(comma);
+    if (!meta.endsWith(QLatin1String(";base64"), Qt::CaseInsensitive))
+        return value;
+    return v.sliced(comma + 1).toString();
 }

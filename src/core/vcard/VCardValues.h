@@ -36,6 +36,8 @@ QString DecodeQuotedPrintableNote(QStringView text, QStringView charset = {}, QS
 
 // Every CR LF, lone CR and lone LF becomes one space.
 QString LineBreaksToSpaces(QString text);
+// Every CR LF, lone CR and lone LF becomes the escape "\n".
+QString LineBreaksToEscapes(QString text);
 // Every CR LF, lone CR and lone LF becomes CR LF.
 QString LineBreaksToCrLf(QString text);
 
@@ -43,8 +45,14 @@ QString LineBreaksToCrLf(QString text);
 // character after it are one pair, replaced at once.
 // Text values (FN, N components, ORG, TITLE, ROLE, NOTE): "\\", "\," and
 // "\;" give the character after the backslash; "\n" and "\N" give
-// `lineBreak`. Any other pair stays as written.
-QString UnescapeText(const QString &text, QStringView lineBreak);
-// Addresses keep their seven ";"-separated parts: only "\," gives ",", and
-// "\n" or "\N" gives a space; every other pair stays as written.
-QString UnescapeAddress(const QString &text);
+// `lineBreak`; with `colons` (3.0 and 4.0) "\:" gives ":". Any other pair
+// stays as written.
+QString UnescapeText(const QString &text, QStringView lineBreak, bool colons = false);
+// Addresses keep their seven ";"-separated parts: "\\" gives "\", "\,"
+// and "\;" give "," (a stored part holds no ";"), "\n" or "\N" gives a
+// space, with `colons` "\:" gives ":"; every other pair stays as written.
+QString UnescapeAddress(const QString &text, bool colons = false);
+
+// A PHOTO value written as a data URI, "data:MEDIATYPE;base64,DATA", gives
+// DATA; any other value is returned as it is.
+QString PhotoFromDataUri(const QString &value);

@@ -2,13 +2,14 @@
 
 #include "core/store/InfoTypes.h"
 #include "core/text/TextLines.h"
+#include "core/vcard/KeptLineWriter.h"
+#include "core/vcard/KeptName.h"
 #include "core/vcard/QuotedPrintable.h"
-#include "core/vcard/VCardValues.h"
+#include "core/vcard/VCardEscape.h"
 
 namespace {
 
 const QString kQpParams = QStringLiteral(";CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:");
-const QString kPhotoPrefix = QStringLiteral("PHOTO;ENCODING=BASE64;JPEG:");
 const QString kCrLf = QStringLiteral("\r\n");
 
 int typeIndex(const char *name)
@@ -27,6 +28,9 @@ struct Types {
     int organization = typeIndex("Organization");
     int title = typeIndex("Title");
     int role = typeIndex("Role");
+    int other = typeIndex("OtherProperties");
+    int address = typeIndex("Address");
+    int addressWork = typeIndex("AddressWork");
     // The values of the property lines after FN, in file order.
     std::array<int, 14> props = {
         typeIndex("Phone1"),
@@ -53,7 +57,8 @@ const Types &types()
 }
 
 // Property names after N, in file order: FN, then the lines of `props`.
-// The TEL and EMAIL parameters depend on the version; the others do not.
+// The TEL, EMAIL and ADR parameters depend on the version; the others do
+// not. 3.0 and 4.0 have no bare type words.
 std::array<QString, 15> plainNames(VCardVersion version)
 {
     const bool v21 = version == VCardVersion::V21;
@@ -68,33 +73,14 @@ std::array<QString, 15> plainNames(VCardVersion version)
         email,
         email,
         QStringLiteral("ORG"),
-        QStringLiteral("ADR;HOME"),
-        QStringLiteral("ADR;WORK"),
+        v21 ? QStringLiteral("ADR;HOME") : QStringLiteral("ADR;TYPE=HOME"),
+        v21 ? QStringLiteral("ADR;WORK") : QStringLiteral("ADR;TYPE=WORK"),
         QStringLiteral("BDAY"),
         QStringLiteral("URL"),
         QStringLiteral("TITLE"),
         QStringLiteral("ROLE"),
         QStringLiteral("GEO"),
     };
-}
-
-// Text values (FN, the N parts, ORG, TITLE, ROLE, NOTE) are read back with
-// backslash escapes, so a backslash is written as two.
-QString escapeBackslashes(const QString &text)
-{
-    if (!text.contains(u'\\'))
-        return text;
-    QString out = text;
-    out.replace(QLatin1String("\\"), QLatin1String("\\\\"));
-    return out;
-}
-
-// A one-line value: a line break inside it would end the property (or the
-// card) early, so each becomes a space.
-QString oneLine(const QString &text, bool escaped)
-{
-    const QString line = LineBreaksToSpaces(text);
-    return escaped ? escapeBackslashes(line) : line;
 }
 
 bool isBlank(QStringView text)
@@ -106,10 +92,32 @@ bool isBlank(QStringView text)
     return true;
 }
 
+// The property name of a one-value field among `props`; nullptr for TEL
+// and EMAIL, whose lines fill slots in order.
+const char16_t *singleFieldName(int type)
+{
+    const Types &t = types();
+    if (type == t.organization)
+        return u"ORG";
+    if (type == t.address || type == t.addressWork)
+        return u"ADR";
+    if (type == t.title)
+        return u"TITLE";
+    if (type == t.role)
+        return u"ROLE";
+    if (type == t.props[9])
+        return u"BDAY";
+    if (type == t.props[10])
+        return u"URL";
+    if (type == t.props[13])
+        return u"GEO";
+    return nullptr;
+}
+
 } // namespace
 
 VCardWriter::VCardWriter(VCardVersion version, bool quotedPrintable)
-    : m_version(version), m_qp(quotedPrintable && version != VCardVersion::V40)
+    : m_version(version), m_qp(quotedPrintable && version != VCardVersion::V40), m_escape(!m_qp && version != VCardVersion::V21)
 {
     const auto names = plainNames(version);
     for (size_t i = 0; i < names.size(); ++i)
@@ -133,14 +141,46 @@ QStringList VCardWriter::NoteLines(const QString &notes)
     return lines;
 }
 
-QString VCardWriter::PhotoEntry(const QString &photo)
+QString VCardWriter::PhotoImageType(QStringView photo)
+{
+    QByteArray head;
+    for (const QChar c : photo) {
+        if (c.unicode() > 32)
+            head.append(char(c.unicode() & 0x7F));
+        if (head.size() == 12)
+            break;
+    }
+    const QByteArray bytes = QByteArray::fromBase64(head);
+    if (bytes.startsWith("\x89PNG"))
+        return QStringLiteral("PNG");
+    if (bytes.startsWith("GIF8"))
+        return QStringLiteral("GIF");
+    return QStringLiteral("JPEG");
+}
+
+QString VCardWriter::PhotoPrefix(VCardVersion version, QStringView photo)
+{
+    const QString type = PhotoImageType(photo);
+    switch (version) {
+    case VCardVersion::V21:
+        return QStringLiteral("PHOTO;ENCODING=BASE64;") + type + u':';
+    case VCardVersion::V30:
+        return QStringLiteral("PHOTO;ENCODING=b;TYPE=") + type + u':';
+    case VCardVersion::None:
+    case VCardVersion::V40:
+        break;
+    }
+    return QStringLiteral("PHOTO:data:image/") + type.toLower() + QStringLiteral(";base64,");
+}
+
+QString VCardWriter::PhotoEntry(const QString &prefix, const QString &photo)
 {
     // A blank last line is kept here, unlike the notes; the final trim
     // removes it anyway when it holds nothing but blanks.
     const QStringList lines = SplitLines(photo);
     QString entry;
-    entry.reserve(photo.size() + kPhotoPrefix.size() + lines.size() * 3);
-    entry += kPhotoPrefix;
+    entry.reserve(photo.size() + prefix.size() + lines.size() * 3);
+    entry += prefix;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0 && !lines[i].isEmpty())
             entry += QLatin1Char(' ');
@@ -152,6 +192,80 @@ QString VCardWriter::PhotoEntry(const QString &photo)
         --end;
     entry.truncate(end);
     return entry;
+}
+
+QString VCardWriter::textValue(const QString &value) const
+{
+    if (m_escape)
+        return VCardEscape::text(value);
+    const QString text = VCardEscape::doubledBackslashes(VCardEscape::oneLine(value));
+    return m_qp ? QuotedPrintableYap(text) : text;
+}
+
+QString VCardWriter::structuredValue(const QString &value) const
+{
+    if (m_escape)
+        return VCardEscape::structured(VCardEscape::oneLine(value));
+    const QString text = VCardEscape::doubledBackslashes(VCardEscape::oneLine(value));
+    return m_qp ? QuotedPrintableYap(text) : text;
+}
+
+QString VCardWriter::plainValue(const QString &value) const
+{
+    const QString text = VCardEscape::oneLine(value);
+    return m_qp ? QuotedPrintableYap(text) : text;
+}
+
+std::vector<VCardProperty> VCardWriter::keptProperties(const QString &stored)
+{
+    std::vector<VCardProperty> kept;
+    if (stored.isEmpty())
+        return kept;
+    const QStringList lines = KeptLines::Split(stored);
+    kept.reserve(size_t(lines.size()));
+    for (const QString &line : lines)
+        kept.push_back(VCardProperty::FromLine(line));
+    return kept;
+}
+
+QString VCardWriter::takeOwnName(std::vector<VCardProperty> &kept, const ContactValues &values)
+{
+    const Types &t = types();
+    QString own;
+    QString fingerprint;
+    for (auto it = kept.begin(); it != kept.end();) {
+        if (!KeptName::IsOwnName(*it)) {
+            ++it;
+            continue;
+        }
+        if (fingerprint.isNull())
+            fingerprint = KeptName::Fingerprint(
+                {values[t.first], values[t.middle], values[t.last], values[t.prefix], values[t.suffix]});
+        if (own.isNull() && KeptName::FingerprintOf(*it) == fingerprint)
+            own = KeptName::NameOf(*it);
+        it = kept.erase(it);
+    }
+    return own;
+}
+
+template <typename Sink> void VCardWriter::emitNote(Sink &&entry, const QString &notes) const
+{
+    const QStringList lines = NoteLines(notes);
+    if (lines.isEmpty())
+        return;
+    const QString text = lines.join(kCrLf);
+    if (m_escape) {
+        entry(QStringLiteral("NOTE:"), VCardEscape::text(text));
+        return;
+    }
+    // Readers unfold continuation lines, so a line break is written as
+    // "=0D=0A" inside one quoted-printable value; 2.1 has no other way to
+    // hold one.
+    const QString escaped = VCardEscape::doubledBackslashes(text);
+    if (m_qp || lines.size() > 1)
+        entry(QStringLiteral("NOTE") + kQpParams, QuotedPrintableYap(escaped));
+    else
+        entry(QStringLiteral("NOTE:"), escaped);
 }
 
 template <typename Sink>
@@ -178,43 +292,57 @@ void VCardWriter::emitContact(Sink &&entry, const QString &fullName, const Conta
     for (const QString *part : nameParts) {
         if (part != nameParts[0])
             n += QLatin1Char(';');
-        const QString text = oneLine(*part, true);
-        n += m_qp ? QuotedPrintableYap(text) : text;
+        n += textValue(*part);
     }
     entry(m_qp ? QStringLiteral("N") + kQpParams : QStringLiteral("N:"), n);
 
-    auto property = [&](const QString &prefix, const QString &value, bool escaped) {
-        if (value.isEmpty())
-            return;
-        const QString text = oneLine(value, escaped);
-        entry(prefix, m_qp ? QuotedPrintableYap(text) : text);
+    const auto property = [&](const QString &prefix, const QString &value) {
+        if (!value.isEmpty())
+            entry(prefix, value);
     };
-    property(m_prefixes[0], fullName, true);
+    std::vector<VCardProperty> kept = keptProperties(values[t.other]);
+    const QString ownName = takeOwnName(kept, values);
+    const QString &formattedName = ownName.isNull() ? fullName : ownName;
+    const KeptLineWriter keptWriter(m_version, m_qp);
+    // A reader takes the last of several lines of a one-value field, so a
+    // kept line of the same name goes right before the field's own line:
+    // the file then reads back into the same field and kept lines.
+    const auto keptBefore = [&](QStringView name) {
+        for (auto it = kept.begin(); it != kept.end();) {
+            if (!it->is(name)) {
+                ++it;
+                continue;
+            }
+            entry(keptWriter.Entry(std::move(*it)), QString());
+            it = kept.erase(it);
+        }
+    };
+    keptBefore(u"FN");
+    if (!formattedName.isEmpty())
+        property(m_prefixes[0], textValue(formattedName));
     for (size_t i = 0; i < t.props.size(); ++i) {
         const int type = t.props[i];
-        property(m_prefixes[i + 1], values[type], type == t.organization || type == t.title || type == t.role);
+        if (const char16_t *name = singleFieldName(type))
+            keptBefore(name);
+        const QString &value = values[type];
+        if (value.isEmpty())
+            continue;
+        if (type == t.title || type == t.role)
+            property(m_prefixes[i + 1], textValue(value));
+        else if (type == t.organization || type == t.address || type == t.addressWork)
+            property(m_prefixes[i + 1], structuredValue(value));
+        else
+            property(m_prefixes[i + 1], plainValue(value));
     }
 
-    QStringList notes = NoteLines(values[t.notes]);
-    for (QString &line : notes)
-        line = escapeBackslashes(line);
-    // 4.0, and 3.0 without quoted-printable: one line with "\n" breaks;
-    // a 3.0 reader would glue folded lines together.
-    if (m_version == VCardVersion::V40 || (m_version == VCardVersion::V30 && !m_qp)) {
-        if (!notes.isEmpty())
-            entry(QStringLiteral("NOTE:"), notes.join(QLatin1String("\\n")));
-    } else {
-        for (qsizetype i = 0; i < notes.size(); ++i) {
-            const QString line = m_qp ? QuotedPrintableYap(notes[i]) : notes[i];
-            if (i == 0)
-                entry(m_qp ? QStringLiteral("NOTE") + kQpParams : QStringLiteral("NOTE:"), line);
-            else
-                entry(QStringLiteral(" "), line);
-        }
-    }
+    keptBefore(u"NOTE");
+    emitNote(entry, values[t.notes]);
+    for (VCardProperty &line : kept)
+        entry(keptWriter.Entry(std::move(line)), QString());
 
-    if (!values[t.photo].isEmpty())
-        entry(PhotoEntry(values[t.photo]), QString());
+    const QString &photo = values[t.photo];
+    if (!photo.isEmpty())
+        entry(PhotoEntry(PhotoPrefix(m_version, photo), photo), QString());
     entry(QStringLiteral("END:VCARD"), QString());
 }
 

@@ -1,20 +1,27 @@
 #pragma once
 
 #include "core/vcard/ExportFormat.h"
+#include "core/vcard/VCardProperty.h"
 #include "core/vcard/VCardVersion.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 // The vCard entries of one contact: BEGIN, VERSION, N (always), the other
-// property lines whose value is not empty, the notes, the photo, END.
-// Values are written as stored except that a line break inside a one-line
-// value becomes a space and the text values (FN, the N parts, ORG, TITLE,
-// ROLE, NOTE) write each backslash as two; commas and semicolons stay as
-// they are. With quoted-printable (2.1 and 3.0 only) every property value
-// and note line is passed through QuotedPrintableYap.
+// property lines whose value is not empty, the note, the kept lines (see
+// KeptLineWriter), the photo, END. FN is the card's own formatted name
+// while the name fields hold what it came with (KeptName), else the list's
+// full name.
+// 3.0 and 4.0 escape the text values (the N parts, FN, ORG units, ADR
+// parts, TITLE, ROLE, NOTE) as those versions read them. 2.1 and
+// quoted-printable output write a backslash of them as two. A line break
+// inside a one-line value becomes a space; the note keeps its line breaks
+// as "\n" (3.0, 4.0) or as "=0D=0A" in a quoted-printable value (2.1, and
+// any version with the quoted-printable flag). TEL, EMAIL, URL, BDAY and
+// GEO are written as stored.
 class VCardWriter : public ExportFormat {
 public:
     // quotedPrintable is ignored for 4.0.
@@ -35,15 +42,31 @@ public:
 
     // The notes split at line breaks, a blank last line dropped.
     static QStringList NoteLines(const QString &notes);
-    // The photo block as one entry: the Base64 lines under the PHOTO prefix,
-    // later non-empty lines indented by one space.
-    static QString PhotoEntry(const QString &photo);
+    // The photo block as one entry: the Base64 lines under `prefix`, later
+    // non-empty lines indented by one space.
+    static QString PhotoEntry(const QString &prefix, const QString &photo);
+    // The head of a PHOTO line in `version`, with the image type its
+    // first bytes show: 2.1 "PHOTO;ENCODING=BASE64;JPEG:", 3.0
+    // "PHOTO;ENCODING=b;TYPE=JPEG:", 4.0 "PHOTO:data:image/jpeg;base64,".
+    static QString PhotoPrefix(VCardVersion version, QStringView photo);
+    // "JPEG", "PNG" or "GIF" from the first bytes of a Base64 photo text;
+    // JPEG when they tell nothing.
+    static QString PhotoImageType(QStringView photo);
 
 private:
     template <typename Sink> void emitContact(Sink &&entry, const QString &fullName, const ContactValues &values) const;
+    template <typename Sink> void emitNote(Sink &&entry, const QString &notes) const;
+    QString textValue(const QString &value) const;
+    QString structuredValue(const QString &value) const;
+    QString plainValue(const QString &value) const;
+    static std::vector<VCardProperty> keptProperties(const QString &stored);
+    // Removes the own FN lines from `kept`; the name of the one whose
+    // fingerprint matches the name fields, or a null text.
+    static QString takeOwnName(std::vector<VCardProperty> &kept, const ContactValues &values);
 
     VCardVersion m_version;
     bool m_qp;
+    bool m_escape; // 3.0 and 4.0 without quoted-printable
     // Prefixes of the property lines after N, in file order, already in
     // plain or quoted-printable form.
     std::array<QString, 15> m_prefixes;

@@ -1,0 +1,171 @@
+#include "core/vcard/KeptLineWriter.h"
+
+#include "core/vcard/QuotedPrintable.h"
+
+#include <QStringList>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The media type's kind for a property whose base64 value has only a type
+// word, such as PHOTO;ENCODING=b;TYPE=PNG.
+QString mediaKind(const VCardProperty &property)
+{
+    if (property.is(u"PHOTO") || property.is(u"LOGO"))
+        return QStringLiteral("image/");
+    if (property.is(u"SOUND"))
+        return QStringLiteral("audio/");
+    return QStringLiteral("application/");
+}
+
+// "data:MEDIATYPE;base64,DATA" split into media type and data; false for
+// any other value.
+bool splitDataUri(const QString &value, QString &mediaType, QString &data)
+{
+    if (!value.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+        return false;
+    const qsizetype comma = value.indexOf(u',');
+    if (comma < 0)
+        return false;
+    QStringView meta = QStringView(value).sliced(5, comma - 5);
+    if (!meta.endsWith(QLatin1String(";base64"), Qt::CaseInsensitive))
+        return false;
+    meta.chop(7);
+    mediaType = meta.toString();
+    data = value.sliced(comma + 1);
+    return true;
+}
+
+// A stored value with its "\n" escapes as line breaks (CR LF); every
+// other escape stays as written.
+QString withLineBreaks(const QString &value, bool &hasBreak)
+{
+    hasBreak = false;
+    if (!value.contains(u'\\'))
+        return value;
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c == u'\\' && i + 1 < value.size()) {
+            const QChar next = value[i + 1];
+            if (next == u'n' || next == u'N') {
+                out += kCrLf;
+                hasBreak = true;
+            } else {
+                out += c;
+                out += next;
+            }
+            ++i;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+bool isAscii(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() > 0x7E)
+            return false;
+    }
+    return true;
+}
+
+QString folded(const QString &head, const QString &data)
+{
+    constexpr qsizetype kWidth = 76;
+    QString entry = head;
+    entry.reserve(head.size() + data.size() + data.size() / kWidth * 3 + 4);
+    for (qsizetype at = 0; at < data.size(); at += kWidth) {
+        if (at > 0)
+            entry += kCrLf + u' ';
+        entry += QStringView(data).mid(at, kWidth);
+    }
+    return entry;
+}
+
+// The head "group.NAME;PARAMS:" with TYPE values as 2.1 bare words.
+QString head21(const VCardProperty &property)
+{
+    QString head = property.group.isEmpty() ? property.name : property.group + u'.' + property.name;
+    for (const VCardProperty::Param &param : property.params) {
+        if (param.name == u"TYPE") {
+            QString words = param.value;
+            words.remove(u'"');
+            for (const QString &word : words.split(u',', Qt::SkipEmptyParts))
+                head += u';' + word;
+        } else
+            head += u';' + param.name + u'=' + param.value;
+    }
+    return head;
+}
+
+QString headOf(const VCardProperty &property)
+{
+    VCardProperty bare = property;
+    bare.value.clear();
+    QString head = bare.ToLine();
+    head.chop(1); // the colon
+    return head;
+}
+
+} // namespace
+
+KeptLineWriter::KeptLineWriter(VCardVersion version, bool quotedPrintable)
+    : m_version(version), m_qp(quotedPrintable && version != VCardVersion::V40)
+{
+}
+
+QString KeptLineWriter::Entry(VCardProperty property) const
+{
+    QString mediaType;
+    QString data;
+    if (property.isBase64()) {
+        data = property.value;
+        const QString type = property.param(u"TYPE");
+        mediaType = type.isEmpty() ? QString() : mediaKind(property) + type.toLower();
+        property.removeParams(u"ENCODING");
+        property.removeParams(u"TYPE"); // the image type, now in the media type
+        return binaryEntry(property, mediaType, data);
+    }
+    if (splitDataUri(property.value, mediaType, data))
+        return binaryEntry(property, mediaType, data);
+    return textEntry(property);
+}
+
+QString KeptLineWriter::binaryEntry(VCardProperty &property, const QString &mediaType, const QString &data) const
+{
+    const QString subtype = mediaType.section(u'/', 1).toUpper();
+    switch (m_version) {
+    case VCardVersion::V21:
+    case VCardVersion::V30: {
+        property.removeParams(u"TYPE");
+        property.params.insert(property.params.begin(),
+            {QStringLiteral("ENCODING"), m_version == VCardVersion::V21 ? QStringLiteral("BASE64") : QStringLiteral("b")});
+        if (!subtype.isEmpty())
+            property.params.push_back({QStringLiteral("TYPE"), subtype});
+        const QString head = m_version == VCardVersion::V21 ? head21(property) : headOf(property);
+        return folded(head + u':', data);
+    }
+    case VCardVersion::None:
+    case VCardVersion::V40:
+        break;
+    }
+    const QString type = mediaType.isEmpty() ? QStringLiteral("application/octet-stream") : mediaType;
+    return folded(headOf(property) + QStringLiteral(":data:") + type + QStringLiteral(";base64,"), data);
+}
+
+QString KeptLineWriter::textEntry(VCardProperty &property) const
+{
+    if (m_version != VCardVersion::V21)
+        return property.ToLine();
+    bool hasBreak = false;
+    const QString text = withLineBreaks(property.value, hasBreak);
+    const QString head = head21(property);
+    if (hasBreak || (m_qp && !isAscii(text)))
+        return head + QStringLiteral(";CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:") + QuotedPrintableYap(text);
+    return head + u':' + text;
+}

@@ -1,0 +1,105 @@
+#!/usr/bin/python3
+"""Exports vCard files with the program in every form it writes and reads
+them back with an independent reader (python vobject). Every name part,
+phone, e-mail, address part, organization, title, role, web site,
+birthday and note must read back as the program stored it, which the
+program's own JSON export tells.
+
+    read_exports.py CARDWRIGHT INPUT.vcf...
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+import vobject
+
+FORMS = [("vcf21", False), ("vcf21", True), ("vcf30", False), ("vcf30", True), ("vcf40", False)]
+NAME_PARTS = [("family", "LastName"), ("given", "FirstName"), ("additional", "MiddleName"),
+              ("prefix", "Prefix"), ("suffix", "Suffix")]
+ADR_PARTS = ["box", "extended", "street", "city", "region", "code", "country"]
+SINGLE = [("title", "Title"), ("role", "Role"), ("url", "Website"), ("bday", "Birthday")]
+
+
+def text(value):
+    # A reader may split a part at unescaped commas (2.1 has no escapes).
+    if isinstance(value, list):
+        return ",".join(value)
+    return value
+
+
+def lines(value):
+    return value.replace("\r\n", "\n").replace("\r", "\n")
+
+
+def run(program, args):
+    subprocess.run([program, "--export"] + args, check=True, stdout=subprocess.DEVNULL)
+
+
+def stored_contacts(program, inputs, folder):
+    path = os.path.join(folder, "stored.json")
+    run(program, [path, "--format", "json"] + inputs)
+    with open(path, encoding="utf-8") as f:
+        return [c["Values"] for c in json.load(f)]
+
+
+def mismatches(card, values):
+    found = []
+
+    def check(what, got, want):
+        if got != want:
+            found.append(f"{what}: read {got!r}, stored {want!r}")
+
+    name = card.n.value if "n" in card.contents else None
+    for attr, key in NAME_PARTS:
+        check(key, text(getattr(name, attr)) if name else "", values[key])
+    for key, kind in (("Address", "HOME"), ("AddressWork", "WORK")):
+        want = values[key]
+        if not want:
+            continue
+        adrs = [a for a in card.contents.get("adr", [])
+                if kind in [t.upper() for t in a.params.get("TYPE", [])] or kind in a.singletonparams]
+        got = ";".join(text(getattr(adrs[0].value, p)) for p in ADR_PARTS) if adrs else None
+        check(key, got, want)
+    phones = sorted(t.value for t in card.contents.get("tel", []))
+    check("phones", phones, sorted(values[f"Phone{i}"] for i in (1, 2, 3) if values[f"Phone{i}"]))
+    emails = sorted(e.value for e in card.contents.get("email", []))
+    check("emails", emails, sorted(values[f"Email{i}"] for i in (1, 2, 3) if values[f"Email{i}"]))
+    org = ";".join(card.org.value) if "org" in card.contents else ""
+    check("Organization", org, values["Organization"])
+    for attr, key in SINGLE:
+        check(key, card.contents[attr][0].value if attr in card.contents else "", values[key])
+    note = card.note.value if "note" in card.contents else ""
+    check("Notes", lines(note), lines(values["Notes"]))
+    return found
+
+
+def main():
+    program, inputs = sys.argv[1], sys.argv[2:]
+    failures = 0
+    readings = 0
+    stored = []
+    with tempfile.TemporaryDirectory() as folder:
+        stored = stored_contacts(program, inputs, folder)
+        for form, qp in FORMS:
+            label = form + (" quoted-printable" if qp else "")
+            path = os.path.join(folder, "out.vcf")
+            run(program, [path, "--format", form] + (["--quoted-printable"] if qp else []) + inputs)
+            with open(path, encoding="utf-8", newline="") as f:
+                cards = list(vobject.readComponents(f.read()))
+            if len(cards) != len(stored):
+                print(f"{label}: {len(cards)} cards read, {len(stored)} stored")
+                failures += 1
+                continue
+            for card, values in zip(cards, stored):
+                readings += 1
+                for problem in mismatches(card, values):
+                    failures += 1
+                    print(f"{label}, {values['FirstName']} {values['LastName']}: {problem}")
+    print(f"{readings} readings of {len(stored)} contacts in {len(FORMS)} forms, {failures} values differ")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
