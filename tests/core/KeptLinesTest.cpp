@@ -31,7 +31,8 @@ QMap<QString, int> propertyNames(const QByteArray &bytes)
     bool softBreak = false;
     for (const QString &line : lines) {
         const bool continued = softBreak || line.startsWith(u' ') || line.startsWith(u'\t');
-        softBreak = line.endsWith(u'=') && (softBreak || line.contains(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive));
+        softBreak = line.endsWith(u'=')
+            && (softBreak || line.contains(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive));
         if (continued || !line.contains(u':'))
             continue;
         const QString name = VCardProperty::FromLine(line).name.toUpper();
@@ -87,8 +88,8 @@ TEST(KeptLines, EveryPropertyOfRealFilesSurvivesEveryVersion)
             const QByteArray once = exportAll(first, form, QStringLiteral("once.vcf"));
             const QMap<QString, int> written = propertyNames(once);
             for (auto it = source.cbegin(); it != source.cend(); ++it) {
-                EXPECT_GE(written.value(it.key()), it.value())
-                    << it.key().toStdString() << " lines lost in\n" << once.toStdString();
+                EXPECT_GE(written.value(it.key()), it.value()) << it.key().toStdString() << " lines lost in\n"
+                                                               << once.toStdString();
             }
             testsupport::StartedWorkspace second;
             importFile(second, first.folder.file(QStringLiteral("once.vcf")));
@@ -163,8 +164,8 @@ TEST(KeptLines, WrittenInTheSyntaxOfEachVersion)
             {"item1.TEL;TYPE=FAX;TYPE=HOME:+1 555", "NOTE:second\\, note\\nline two", "NICKNAME:Jöe",
                 "LOGO;ENCODING=b;TYPE=PNG:iVBORw0KGgo=", "KEY;ENCODING=b;TYPE=PGP-KEYS:AAEC"}},
         {kForms[4],
-            {"item1.TEL;TYPE=FAX;TYPE=HOME:+1 555", "LOGO:data:image/png;base64,iVBORw0KGgo=",
-                "KEY:data:application/pgp-keys;base64,AAEC"}},
+            {"item1.TEL;TYPE=FAX;TYPE=HOME:+1 555",
+                "LOGO:data:image/png;base64,iVBORw0KGgo=", "KEY:data:application/pgp-keys;base64,AAEC"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.form.name);

@@ -195,7 +195,8 @@ TEST(VCardWriter, PhotoOfEachVersion)
         const ContactValues values = valuesOf({{"Photo", photo}});
         const QString type = QString::fromLatin1(image.type);
         const QString heads[] = {QStringLiteral("PHOTO;ENCODING=BASE64;") + type + u':',
-            QStringLiteral("PHOTO;ENCODING=BASE64;") + type + u':', QStringLiteral("PHOTO;ENCODING=b;TYPE=") + type + u':',
+            QStringLiteral("PHOTO;ENCODING=BASE64;") + type + u':',
+            QStringLiteral("PHOTO;ENCODING=b;TYPE=") + type + u':',
             QStringLiteral("PHOTO;ENCODING=b;TYPE=") + type + u':',
             QStringLiteral("PHOTO:data:image/") + type.toLower() + QStringLiteral(";base64,")};
         for (size_t i = 0; i < std::size(kVersions); ++i) {

@@ -552,11 +552,15 @@ TEST(VcardParser, PhonesKeepTheirType)
     } cases[] = {
         {{u"TEL;TYPE=WORK:w", u"TEL;TYPE=CELL:c", u"TEL;TYPE=HOME:h"}, {"c", "h", "w"}},
         {{u"TEL;WORK:w", u"TEL:u1", u"TEL:u2"}, {"u1", "u2", "w"}},
-        {{u"TEL;TYPE=CELL:c1", u"TEL;TYPE=CELL:c2"}, {"c1", "c2", ""}},
-        {{u"TEL;TYPE=WORK,FAX:f", u"TEL;TYPE=CELL:c"}, {"c", "f", ""}},
-        {{u"TEL;PAGER;CELL:p", u"TEL;HOME:h"}, {"p", "h", ""}},
+        // A second number of a taken type, and a fax or pager, keep their
+        // type as kept lines instead of filling a slot of another type.
+        {{u"TEL;TYPE=CELL:c1", u"TEL;TYPE=CELL:c2"}, {"c1", "", ""}},
+        {{u"TEL;TYPE=WORK,FAX:f", u"TEL;TYPE=CELL:c"}, {"c", "", ""}},
+        {{u"TEL;PAGER;CELL:p", u"TEL;HOME:h"}, {"", "h", ""}},
+        {{u"TEL;TYPE=ISDN:i", u"TEL;MODEM:m", u"TEL;BBS:b"}, {"", "", ""}},
         {{u"item1.TEL;type=MOBILE:m"}, {"m", "", ""}},
-        {{u"TEL;X-HOME-WORK:hw"}, {"", "hw", ""}},
+        // Types are parameter words, never parts of other words.
+        {{u"TEL;X-HOME-WORK:hw"}, {"hw", "", ""}},
         {{u"TEL:1", u"TEL:2", u"TEL:3", u"TEL;CELL:4"}, {"4", "1", "2"}},
         {{u"TEL;VALUE=uri:tel:+1-555", u"TEL:TEL:+2", u"TEL: tel:"}, {"+1-555", "+2", ""}},
         {{u"TEL;CELL:", u"TEL;CELL:c"}, {"c", "", ""}},
@@ -568,6 +572,8 @@ TEST(VcardParser, PhonesKeepTheirType)
         lines.append(u"END:VCARD");
         EXPECT_EQ(ParseVCardLines(lines, u',').at(0).phones, c.phones) << c.lines.front().toString().toStdString();
     }
+    const ParsedContact kept = parseOne({u"TEL;TYPE=CELL:c1", u"TEL;TYPE=CELL:c2", u"TEL;TYPE=WORK,FAX:f"});
+    EXPECT_EQ(kept.otherProperties, "TEL;TYPE=CELL:c2\nTEL;TYPE=WORK,FAX:f");
 }
 
 // A line that begins with a space or a tab continues the line before it.

@@ -38,7 +38,7 @@ TEST_F(AppFormFixture, ImportReportShowsASectionPerLoadedFileAndSavesAsText)
     waitForImport(*this);
     ASSERT_EQ(shown.size(), 1); // the unreadable file's warning, as before
     EXPECT_TRUE(status().startsWith("Elapsed Time: ")) << status().toStdString();
-    EXPECT_EQ(w<QLabel>("ImportCountPanel")->text(), "2 contacts imported");
+    EXPECT_EQ(w<QLabel>("ImportCountPanel")->text(), "3 contacts imported");
     EXPECT_EQ(form->findChild<QWidget *>("ImportReportForm"), nullptr); // never opens by itself
 
     action("ImportReport1")->trigger();
@@ -85,7 +85,7 @@ TEST_F(AppFormFixture, ImportReportCoversCommandLineCsvAndVCardFiles)
 {
     form = TAppForm::Open({"cardwright", reportData("google.csv"), reportData("lovelace40.vcf")}, folder.options());
     waitForImport(*this);
-    EXPECT_EQ(w<QLabel>("ImportCountPanel")->text(), "3 contacts imported");
+    EXPECT_EQ(w<QLabel>("ImportCountPanel")->text(), "4 contacts imported");
     w<QPushButton>("ButtonReport")->click();
     settle();
     const QString text = w<QPlainTextEdit>("MemoReport")->toPlainText();

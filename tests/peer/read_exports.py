@@ -7,6 +7,8 @@ program's own JSON export tells.
 
     read_exports.py CARDWRIGHT INPUT.vcf...
 """
+import collections
+import io
 import json
 import os
 import subprocess
@@ -41,10 +43,11 @@ def stored_contacts(program, inputs, folder):
     path = os.path.join(folder, "stored.json")
     run(program, [path, "--format", "json"] + inputs)
     with open(path, encoding="utf-8") as f:
-        return [c["Values"] for c in json.load(f)]
+        # Types without a stored row read as empty.
+        return [collections.defaultdict(str, c["Values"]) for c in json.load(f)]
 
 
-def mismatches(card, values):
+def mismatches(card, values, v21):
     found = []
 
     def check(what, got, want):
@@ -62,16 +65,29 @@ def mismatches(card, values):
                 if kind in [t.upper() for t in a.params.get("TYPE", [])] or kind in a.singletonparams]
         got = ";".join(text(getattr(adrs[0].value, p)) for p in ADR_PARTS) if adrs else None
         check(key, got, want)
-    phones = sorted(t.value for t in card.contents.get("tel", []))
-    check("phones", phones, sorted(values[f"Phone{i}"] for i in (1, 2, 3) if values[f"Phone{i}"]))
-    emails = sorted(e.value for e in card.contents.get("email", []))
-    check("emails", emails, sorted(values[f"Email{i}"] for i in (1, 2, 3) if values[f"Email{i}"]))
-    org = ";".join(card.org.value) if "org" in card.contents else ""
-    check("Organization", org, values["Organization"])
+    # Kept lines may add further numbers and addresses.
+    phones = {t.value for t in card.contents.get("tel", [])}
+    for key in ("Phone1", "Phone2", "Phone3", "Email1", "Email2", "Email3"):
+        read = phones if key.startswith("Phone") else {e.value for e in card.contents.get("email", [])}
+        if values[key] and values[key] not in read:
+            found.append(f"{key}: {values[key]!r} not among {sorted(read)!r}")
+    # An empty last unit is no value: vobject leaves it out.
+    org = ";".join(text(unit) for unit in card.contents["org"][-1].value) if "org" in card.contents else ""
+    check("Organization", org, values["Organization"].rstrip(";"))
     for attr, key in SINGLE:
-        check(key, card.contents[attr][0].value if attr in card.contents else "", values[key])
-    note = card.note.value if "note" in card.contents else ""
-    check("Notes", lines(note), lines(values["Notes"]))
+        # A kept line of the same name comes before the field's own line.
+        want = values[key]
+        if v21 and attr in ("title", "role"):
+            want = want.split(",")[0]  # see the note below
+        check(key, card.contents[attr][-1].value if attr in card.contents else "", want)
+    note = card.contents["note"][-1].value if "note" in card.contents else ""
+    want = lines(values["Notes"])
+    if v21:
+        # vobject reads a 2.1 NOTE by the 3.0 rule that an unescaped comma
+        # separates list values, and gives the first; 2.1 has no escape for
+        # the comma, so only that part can be compared.
+        want = want.split(",")[0]
+    check("Notes", lines(note), want)
     return found
 
 
@@ -87,14 +103,15 @@ def main():
             path = os.path.join(folder, "out.vcf")
             run(program, [path, "--format", form] + (["--quoted-printable"] if qp else []) + inputs)
             with open(path, encoding="utf-8", newline="") as f:
-                cards = list(vobject.readComponents(f.read()))
+                # allowQP: quoted-printable soft line breaks, as 2.1 writes them.
+                cards = list(vobject.readComponents(io.StringIO(f.read()), allowQP=True))
             if len(cards) != len(stored):
                 print(f"{label}: {len(cards)} cards read, {len(stored)} stored")
                 failures += 1
                 continue
             for card, values in zip(cards, stored):
                 readings += 1
-                for problem in mismatches(card, values):
+                for problem in mismatches(card, values, form == "vcf21"):
                     failures += 1
                     print(f"{label}, {values['FirstName']} {values['LastName']}: {problem}")
     print(f"{readings} readings of {len(stored)} contacts in {len(FORMS)} forms, {failures} values differ")

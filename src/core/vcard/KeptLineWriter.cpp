@@ -144,7 +144,8 @@ QString KeptLineWriter::binaryEntry(VCardProperty &property, const QString &medi
     case VCardVersion::V30: {
         property.removeParams(u"TYPE");
         property.params.insert(property.params.begin(),
-            {QStringLiteral("ENCODING"), m_version == VCardVersion::V21 ? QStringLiteral("BASE64") : QStringLiteral("b")});
+            {QStringLiteral("ENCODING"),
+                m_version == VCardVersion::V21 ? QStringLiteral("BASE64") : QStringLiteral("b")});
         if (!subtype.isEmpty())
             property.params.push_back({QStringLiteral("TYPE"), subtype});
         const QString head = m_version == VCardVersion::V21 ? head21(property) : headOf(property);

@@ -6,7 +6,7 @@ namespace VCardEscape {
 
 namespace {
 
-void appendEscaped(QString &out, QStringView value)
+void appendEscaped(QString &out, QStringView value, bool keepLineBreaks = false)
 {
     const qsizetype n = value.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -22,11 +22,13 @@ void appendEscaped(QString &out, QStringView value)
             out += QLatin1String("\\;");
             break;
         case u'\r':
-            if (i + 1 < n && value[i + 1] == u'\n')
-                ++i;
-            out += QLatin1String("\\n");
-            break;
         case u'\n':
+            if (keepLineBreaks) {
+                out += c;
+                break;
+            }
+            if (c == u'\r' && i + 1 < n && value[i + 1] == u'\n')
+                ++i;
             out += QLatin1String("\\n");
             break;
         default:
@@ -38,11 +40,11 @@ void appendEscaped(QString &out, QStringView value)
 
 } // namespace
 
-QString text(QStringView value)
+QString text(QStringView value, bool keepLineBreaks)
 {
     QString out;
     out.reserve(value.size() + 8);
-    appendEscaped(out, value);
+    appendEscaped(out, value, keepLineBreaks);
     return out;
 }
 

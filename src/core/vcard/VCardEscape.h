@@ -7,8 +7,9 @@
 namespace VCardEscape {
 
 // 3.0 and 4.0 text: "\" as "\\", "," as "\,", ";" as "\;", and every line
-// break (CR LF, CR or LF) as "\n".
-QString text(QStringView value);
+// break (CR LF, CR or LF) as "\n" unless `keepLineBreaks` (a value about
+// to be quoted-printable encoded, which holds its breaks as "=0D=0A").
+QString text(QStringView value, bool keepLineBreaks = false);
 
 // A value of ";"-separated parts (ORG units, the seven ADR parts): each
 // part escaped as text, the separators kept.

@@ -303,6 +303,7 @@ void VCardParser::reset()
     }
     m_phones.clear();
     m_kept.clear();
+    m_coveredUntil = -1;
     for (QString &part : m_nameParts)
         part.clear();
     m_pendingNames.clear();
@@ -331,7 +332,7 @@ void VCardParser::fillFirstEmpty(int first, const ValueRef &ref)
             return;
         }
     }
-    if (!decodesToNothing(ref)) {
+    if (!ref.insideChain && !decodesToNothing(ref)) {
         Slot overflow;
         setSlot(overflow, Kind::Plain, ref);
         keepSlot(overflow);
@@ -454,17 +455,17 @@ void VCardParser::placePhones(std::array<QString, 3> &phones)
         placed[k] = true;
     }
     for (size_t k = 0; k < m_phones.size(); ++k) {
-        if (placed[k] || m_phones[k].wanted != -1 || phoneIsEmpty(m_phones[k].value))
-            continue;
         const auto open = std::find(filled.begin(), filled.end(), false);
         if (open == filled.end())
             break;
+        if (placed[k] || m_phones[k].wanted != -1 || phoneIsEmpty(m_phones[k].value))
+            continue;
         phones[size_t(open - filled.begin())] = CleanImportedValue(slotText(m_phones[k].value));
         *open = true;
         placed[k] = true;
     }
     for (size_t k = 0; k < m_phones.size(); ++k) {
-        if (!placed[k] && !phoneIsEmpty(m_phones[k].value))
+        if (!placed[k] && !m_phones[k].value.ref.insideChain && !phoneIsEmpty(m_phones[k].value))
             keepSlot(m_phones[k].value);
     }
 }
@@ -509,6 +510,8 @@ void VCardParser::emitContact(ParsedContact &c, qsizetype lastLine)
 
 void VCardParser::keepLine(qsizetype i, QStringView name, QStringView params)
 {
+    if (i <= m_coveredUntil)
+        return;
     Slot slot;
     setSlot(slot, Kind::Plain, chainedRef(i, typeWords(params)));
     if (m_report)
@@ -518,6 +521,8 @@ void VCardParser::keepLine(qsizetype i, QStringView name, QStringView params)
 
 void VCardParser::keepSlot(const Slot &slot)
 {
+    if (slot.ref.insideChain)
+        return;
     if (m_report)
         m_report->kept(slot.ref.line, headOf(m_lines.at(slot.ref.line)).name);
     m_kept.push_back(slot);
@@ -618,8 +623,11 @@ VCardParser::ValueRef VCardParser::chainedRef(qsizetype i, unsigned words)
     const QStringView line = m_lines.at(i);
     const bool quotedPrintable = words & QuotedPrintable;
     ValueRef ref {i, i, i, quotedPrintable};
-    if (quotedPrintable && line.endsWith(u'=') && line.indexOf(u':') >= 0)
+    ref.insideChain = i <= m_coveredUntil;
+    if (quotedPrintable && line.endsWith(u'=') && line.indexOf(u':') >= 0) {
         ref.chainEnd = chainEnd(i);
+        m_coveredUntil = std::max(m_coveredUntil, ref.chainEnd);
+    }
     ref.tailEnd = runEnd(ref.chainEnd, true);
     return ref;
 }

@@ -68,6 +68,9 @@ private:
         qsizetype chainEnd = -1;
         qsizetype tailEnd = -1;
         bool quotedPrintable = false;
+        // The line lies inside the soft breaks of an earlier value: it is
+        // read as a property, but never kept as a line of its own.
+        bool insideChain = false;
     };
 
     struct Slot {
@@ -159,6 +162,7 @@ private:
     // Forward-only caches of continuation extents, so a run of lines that
     // continue one another is walked once, not once per line in it.
     qsizetype m_chainStart = -1, m_chainEnd = -1;
+    qsizetype m_coveredUntil = -1; // the last line taken in by a value's soft breaks
     qsizetype m_runStart[2] = {-1, -1}, m_runEnd[2] = {-1, -1};
     // Semicolons in lines [0, k), built only when an older N line might
     // have to fill name parts a newer one lacks.

@@ -97,7 +97,8 @@ QString VCardProperty::types() const
     QStringList words;
     for (const Param &p : params) {
         if (p.name == u"TYPE")
-            forEachTypeWord(QString(QStringLiteral("TYPE=") + p.value), [&words](QStringView w) { words.append(upper(w)); });
+            forEachTypeWord(
+                QString(QStringLiteral("TYPE=") + p.value), [&words](QStringView w) { words.append(upper(w)); });
     }
     return words.join(u',');
 }

@@ -117,7 +117,7 @@ const char16_t *singleFieldName(int type)
 } // namespace
 
 VCardWriter::VCardWriter(VCardVersion version, bool quotedPrintable)
-    : m_version(version), m_qp(quotedPrintable && version != VCardVersion::V40), m_escape(!m_qp && version != VCardVersion::V21)
+    : m_version(version), m_qp(quotedPrintable && version != VCardVersion::V40), m_escape(version != VCardVersion::V21)
 {
     const auto names = plainNames(version);
     for (size_t i = 0; i < names.size(); ++i)
@@ -196,17 +196,15 @@ QString VCardWriter::PhotoEntry(const QString &prefix, const QString &photo)
 
 QString VCardWriter::textValue(const QString &value) const
 {
-    if (m_escape)
-        return VCardEscape::text(value);
-    const QString text = VCardEscape::doubledBackslashes(VCardEscape::oneLine(value));
+    const QString line = VCardEscape::oneLine(value);
+    const QString text = m_escape ? VCardEscape::text(line) : VCardEscape::doubledBackslashes(line);
     return m_qp ? QuotedPrintableYap(text) : text;
 }
 
 QString VCardWriter::structuredValue(const QString &value) const
 {
-    if (m_escape)
-        return VCardEscape::structured(VCardEscape::oneLine(value));
-    const QString text = VCardEscape::doubledBackslashes(VCardEscape::oneLine(value));
+    const QString line = VCardEscape::oneLine(value);
+    const QString text = m_escape ? VCardEscape::structured(line) : VCardEscape::doubledBackslashes(line);
     return m_qp ? QuotedPrintableYap(text) : text;
 }
 
@@ -254,14 +252,14 @@ template <typename Sink> void VCardWriter::emitNote(Sink &&entry, const QString 
     if (lines.isEmpty())
         return;
     const QString text = lines.join(kCrLf);
-    if (m_escape) {
+    if (m_escape && !m_qp) {
         entry(QStringLiteral("NOTE:"), VCardEscape::text(text));
         return;
     }
     // Readers unfold continuation lines, so a line break is written as
     // "=0D=0A" inside one quoted-printable value; 2.1 has no other way to
     // hold one.
-    const QString escaped = VCardEscape::doubledBackslashes(text);
+    const QString escaped = m_escape ? VCardEscape::text(text, true) : VCardEscape::doubledBackslashes(text);
     if (m_qp || lines.size() > 1)
         entry(QStringLiteral("NOTE") + kQpParams, QuotedPrintableYap(escaped));
     else

@@ -66,7 +66,7 @@ private:
 
     VCardVersion m_version;
     bool m_qp;
-    bool m_escape; // 3.0 and 4.0 without quoted-printable
+    bool m_escape; // 3.0 and 4.0, quoted-printable or not
     // Prefixes of the property lines after N, in file order, already in
     // plain or quoted-printable form.
     std::array<QString, 15> m_prefixes;
