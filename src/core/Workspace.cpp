@@ -4,6 +4,7 @@
 #include "core/csv/CsvImport.h"
 #include "core/i18n/LanguageCodes.h"
 #include "core/i18n/Translator.h"
+#include "core/list/DuplicateValues.h"
 #include "core/store/ContactReader.h"
 #include "core/store/DatabaseError.h"
 #include "core/store/Schema.h"
@@ -198,6 +199,19 @@ void Workspace::SaveContactValue(int bookNo, int contactNo, const QString &infoT
 QString Workspace::GetContactValue(int bookNo, int contactNo, const QString &infoType)
 {
     return m_store.GetContactValue(bookNo, contactNo, infoType);
+}
+
+int Workspace::DuplicatesHoldingMore(const QList<std::pair<int, int>> &pairs)
+{
+    ContactReader reader(m_db);
+    const ContactReader::Batch batch(m_db);
+    int count = 0;
+    for (const auto &[row, keeper] : pairs) {
+        const ContactValues removed = reader.Read(ActiveBookNo, List.ContactNoAt(size_t(row)));
+        if (DuplicateValues::HoldsMore(removed, reader.Read(ActiveBookNo, List.ContactNoAt(size_t(keeper)))))
+            ++count;
+    }
+    return count;
 }
 
 void Workspace::DeleteActiveContact()

@@ -87,6 +87,9 @@ public:
     // Deletes the contacts of the given list rows, last row first, and
     // marks the run as changed; the caller then refreshes and reloads.
     void DeleteListRows(QList<int> rows);
+    // How many of the duplicate rows (row, row kept for the name) hold a
+    // value the kept contact lacks.
+    int DuplicatesHoldingMore(const QList<std::pair<int, int>> &pairs);
 
     // Writes all 21 values of the contact being edited in one transaction,
     // giving a new contact its number first. Throws DatabaseError after

@@ -49,13 +49,25 @@ void TAppForm::Delete2Click()
 
 void TAppForm::DeleteDuplicates1Click()
 {
-    const QList<int> marked = m_workspace.List.FindDuplicates(QLocale());
+    const QList<std::pair<int, int>> pairs = m_workspace.List.FindDuplicatePairs(QLocale());
+    QList<int> marked;
+    for (const auto &[row, keeper] : pairs)
+        marked.append(row);
     if (marked.isEmpty()) {
         MessageDialogs::ShowMessage(this, Translate(QStringLiteral("No duplicate items found!")),
             Translate(QStringLiteral("INFORMATION")), MessageDialogs::Kind::Information);
         return;
     }
-    DeleteRows(marked, countedQuestion(marked.size(), "Delete 1 Duplicate Contact?", "Delete %s Duplicate Contacts?"));
+    QString question = countedQuestion(marked.size(), "Delete 1 Duplicate Contact?", "Delete %s Duplicate Contacts?");
+    // Deleting by name alone would lose what only the duplicates hold.
+    if (const int richer = m_workspace.DuplicatesHoldingMore(pairs); richer > 0) {
+        question += QLatin1Char('\n')
+            + Translate(
+                QStringLiteral(
+                    "%s of them hold values that the kept contacts lack; Find Duplicates... can merge them instead."))
+                  .replace(QStringLiteral("%s"), QString::number(richer));
+    }
+    DeleteRows(marked, question);
 }
 
 void TAppForm::DeleteDuplicates2Click()

@@ -165,7 +165,11 @@ TEST_F(AppFormFixture, DeleteDuplicatesKeepsTheFirstOfEachName)
     seed({{"john", "", "smith", "1"}, {"JOHN", "", "SMITH", "2"}, {"", "", "", "3"}, {"", "", "", "4"}});
     answers << mrNo;
     action("DeleteDuplicates1")->trigger();
-    EXPECT_EQ(shown.last().message, "Delete 2 Duplicate Contacts?");
+    // Their phones differ: deleting by name would lose them, and the
+    // question says so.
+    EXPECT_EQ(shown.last().message,
+        "Delete 2 Duplicate Contacts?\n2 of them hold values that the kept contacts lack; Find Duplicates... can "
+        "merge them instead.");
     EXPECT_FALSE(ws().UnsavedChanges);
     EXPECT_EQ(captions().size(), 6);
 
@@ -174,4 +178,10 @@ TEST_F(AppFormFixture, DeleteDuplicatesKeepsTheFirstOfEachName)
     settle();
     EXPECT_EQ(captions(), (QStringList {"(Unnamed)", "Ann", "Bob", "john smith"}));
     EXPECT_TRUE(ws().UnsavedChanges);
+
+    // A copy that holds nothing more: the plain question.
+    seed({{"Ann", "", ""}});
+    answers << mrNo;
+    action("DeleteDuplicates1")->trigger();
+    EXPECT_EQ(shown.last().message, "Delete 1 Duplicate Contact?");
 }

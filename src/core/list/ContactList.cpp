@@ -9,7 +9,7 @@
 #include <QCollator>
 
 #include <algorithm>
-#include <set>
+#include <map>
 
 bool ContactList::LoadNow(Database &db, int bookNo, QString startsWith, const QString &contains, bool sortByLastName)
 {
@@ -167,15 +167,24 @@ int ContactList::ContactNoAt(size_t row) const
 
 QList<int> ContactList::FindDuplicates(const QLocale &locale) const
 {
+    QList<int> marked;
+    for (const auto &[row, keeper] : FindDuplicatePairs(locale))
+        marked.append(row);
+    return marked;
+}
+
+QList<std::pair<int, int>> ContactList::FindDuplicatePairs(const QLocale &locale) const
+{
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(false);
     const auto less = [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; };
-    std::set<QString, decltype(less)> seen(less);
-    QList<int> marked;
+    std::map<QString, int, decltype(less)> seen(less);
+    QList<std::pair<int, int>> pairs;
     for (size_t i = 0; i < ListRows.size(); ++i) {
-        if (!seen.insert(ListText::TrimControl(ListRows[i].FFullName)).second)
-            marked.append(int(i));
+        const auto [it, inserted] = seen.emplace(ListText::TrimControl(ListRows[i].FFullName), int(i));
+        if (!inserted)
+            pairs.append({int(i), it->second});
     }
-    return marked;
+    return pairs;
 }

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 class Database;
@@ -40,6 +41,9 @@ public:
     // Rows whose trimmed full name repeats the name of an earlier row,
     // compared case-insensitively by the locale's rules. In list order.
     QList<int> FindDuplicates(const QLocale &locale) const;
+    // The same rows, each with the earlier row whose name it repeats (the
+    // contact that Delete Duplicates keeps).
+    QList<std::pair<int, int>> FindDuplicatePairs(const QLocale &locale) const;
 
     // Whether the full name is kept by the letter filter: "#" keeps a leading
     // digit, "A".."Z" a leading letter in either case, anything else nothing.
