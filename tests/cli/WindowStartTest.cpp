@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -83,14 +82,15 @@ protected:
         QStringList names;
         QElapsedTimer clock;
         clock.start();
-        while (names.size() < 2 && clock.elapsed() < 60000 && p.state() == QProcess::Running) {
-            QThread::msleep(100);
+        // Waiting on the process notices at once when it ends early.
+        while (names.size() < 2 && clock.elapsed() < 60000 && !p.waitForFinished(100)) {
             const QStringList databases = QDir(program.path()).entryList({QStringLiteral("books*.db")}, QDir::Files);
             if (!databases.isEmpty())
                 names = storedFirstNames(program.filePath(databases.first()));
         }
-        EXPECT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().toStdString();
-        EXPECT_EQ(names, (QStringList {QStringLiteral("Ann"), QStringLiteral("Bob")}));
+        const std::string err = p.readAllStandardError().toStdString();
+        EXPECT_EQ(p.state(), QProcess::Running) << err;
+        EXPECT_EQ(names, (QStringList {QStringLiteral("Ann"), QStringLiteral("Bob")})) << err;
         p.kill();
         p.waitForFinished(10000);
     }
