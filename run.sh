@@ -8,9 +8,14 @@ scripts/install-deps.sh
 
 build=build/release
 if [ ! -f "$build/CMakeCache.txt" ]; then
+  echo "Building (first time takes a few minutes)..."
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCARDWRIGHT_TESTS=OFF >/dev/null
+else
+  echo "Building..."
 fi
-cmake --build "$build" -- --quiet
+# Ninja's own progress: one line per step, or one line rewritten in place
+# on a terminal.
+cmake --build "$build"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   cat >&2 <<MSG

@@ -21,7 +21,12 @@ on the command line to vCard, CSV or JSON.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://www.quorbit.example/cardwright/")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Depends is worked out from the libraries the program links.
+# Depends is worked out from the libraries the program links, plus what it
+# loads at run time, which no linker sees: Qt's SVG plugins (the icons,
+# libqsvg.so and libqsvgicon.so; the platform and JPEG plugins come with
+# libqt6gui6) and Qt's own translations (file dialogs, standard buttons).
+# CPack puts the libraries it finds after these.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -1,7 +1,9 @@
 #include "core/app/AppIdentity.h"
 #include "core/app/VersionInfo.h"
+#include "core/cli/DisplayCheck.h"
 #include "core/cli/HeadlessExport.h"
 #include "core/cli/HeadlessOptions.h"
+#include "core/cli/WindowOptions.h"
 #include "gui/TAppForm.h"
 
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -41,12 +44,31 @@ int runHeadless(int argc, char **argv)
     return HeadlessExport::Main(QCoreApplication::arguments().mid(1), HeadlessEnvironment::forApplication());
 }
 
-bool headlessRequested(int argc, char **argv)
+QStringList argumentsOf(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    return HeadlessOptions::Requested(arguments);
+    return arguments;
+}
+
+// The window's command line and display, checked before QApplication
+// exists: a usage error, or Qt's abort without a display, would otherwise
+// end the run with no word a user can act on. Returns the exit status, or
+// none when the window may start.
+std::optional<int> windowRefused(const QStringList &arguments)
+{
+    const ParsedWindowOptions parsed = WindowOptions::Parse(arguments);
+    if (!parsed.options) {
+        std::fputs(HeadlessOptions::UsageError(parsed.error).toUtf8().constData(), stderr);
+        return HeadlessOptions::kExitUsage;
+    }
+    if (!DisplayCheck::Usable(DisplayCheck::Environment::OfProcess(), parsed.options->platform, parsed.options->display,
+            DisplayCheck::XServerAccepts)) {
+        std::fputs(DisplayCheck::Message().toUtf8().constData(), stderr);
+        return 1;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -63,8 +85,11 @@ int main(int argc, char **argv)
             return 0;
         }
     }
-    if (headlessRequested(argc, argv))
+    const QStringList arguments = argumentsOf(argc, argv);
+    if (HeadlessOptions::Requested(arguments))
         return runHeadless(argc, argv);
+    if (const std::optional<int> status = windowRefused(arguments))
+        return *status;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Cardwright"));

@@ -1,6 +1,7 @@
 #include "gui/MessageDialogs.h"
 
 #include "core/i18n/Translator.h"
+#include "gui/Mnemonics.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -90,6 +91,8 @@ int CustomMessageDlg(QWidget *parent, const QString &message, Kind kind, QMessag
         results.append({button, b.result});
         ++k;
     }
+    // The test hook above sees the captions without the marks.
+    Mnemonics::AddToButtons(&box);
     if (buttons.testFlag(QMessageBox::Ok))
         box.setDefaultButton(QMessageBox::Ok);
     else if (buttons.testFlag(QMessageBox::Yes))
@@ -109,6 +112,7 @@ void ShowMessage(QWidget *parent, const QString &message, const QString &caption
         return;
     }
     QMessageBox box(iconFor(kind), caption, message, QMessageBox::Ok, parent);
+    Mnemonics::AddToButtons(&box);
     box.exec();
 }
 

@@ -3,6 +3,7 @@
 #include "core/i18n/Translator.h"
 #include "core/online/Http.h"
 #include "gui/MessageDialogs.h"
+#include "gui/Mnemonics.h"
 #include "gui/OnlinePictures.h"
 #include "gui/TTextViewer.h"
 #include "gui/WebPages.h"
@@ -94,6 +95,7 @@ void TAboutBox::FormCreate()
     ui->Label5->setToolTip(address(QStringLiteral("https"), QString()));
     ui->BitBtn1->setText(Translate(QStringLiteral("OK")));
     ui->BitBtn2->setText(Translate(QStringLiteral("Info")));
+    Mnemonics::AddToButtons(this);
     ui->Credits1->setText(Translate(QStringLiteral("Acknowledgements...")));
     ui->Howtouninstall1->setText(Translate(QStringLiteral("How to uninstall...")));
     ui->LicensePrivacyPolicy1->setText(Translate(QStringLiteral("License...")));

@@ -153,6 +153,10 @@ private:
     void SelectContactRow(int contactNo);
     QList<int> SelectedRows() const;
     void SetStatusText(const QString &text);
+    // Down in the search box moves to the list, as Enter does after its
+    // search.
+    bool SearchBox1KeyDown(QObject *watched, QEvent *event);
+    void FocusListFromSearch(bool selectFirst);
 
     // TAppForm_Editor.cpp
     void SetupEditor();

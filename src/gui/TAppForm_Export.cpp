@@ -34,23 +34,34 @@ QString TAppForm::CheckedVersionSelector() const
 
 namespace {
 
+// How many of the book's contacts a filtered export wrote; fewer than the
+// book holds. One exported contact, or a book of one, take texts of their
+// own, as their words are singular.
+QString partialExportText(int exported, int book)
+{
+    if (book == 1)
+        return Translate(QStringLiteral("The only contact was not exported (a letter or search filter is applied)."));
+    QString only = exported == 1
+        ? Translate(QStringLiteral("Only 1 of the %s contacts was exported (a letter or search filter is applied)."))
+        : Translate(QStringLiteral("Only %s of the %s contacts were exported (a letter or search filter is applied)."));
+    // The counts fill the placeholders in order.
+    const QList<int> counts = exported == 1 ? QList<int> {book} : QList<int> {exported, book};
+    for (const int count : counts) {
+        const qsizetype at = only.indexOf(QStringLiteral("%s"));
+        if (at >= 0)
+            only.replace(at, 2, QString::number(count));
+    }
+    return only;
+}
+
 // The completion notice; a filtered export says how many of the book's
 // contacts it left out.
 QString completionMessage(const QString &path, const Workspace::ExportOutcome &outcome)
 {
     QString message = Translate(QStringLiteral("Process completed!")) + QStringLiteral("\n\n")
         + Translate(QStringLiteral("Filename: %s")).replace(QStringLiteral("%s"), path);
-    if (outcome.partial()) {
-        QString only = Translate(
-            QStringLiteral("Only %s of the %s contacts were exported (a letter or search filter is applied)."));
-        // The two counts fill the placeholders in order.
-        for (const int count : {outcome.result.contacts, outcome.bookContacts}) {
-            const qsizetype at = only.indexOf(QStringLiteral("%s"));
-            if (at >= 0)
-                only.replace(at, 2, QString::number(count));
-        }
-        message += QStringLiteral("\n\n") + only;
-    }
+    if (outcome.partial())
+        message += QStringLiteral("\n\n") + partialExportText(outcome.result.contacts, outcome.bookContacts);
     return message;
 }
 

@@ -3,6 +3,8 @@
 // box split.
 #include "core/i18n/Translator.h"
 #include "gui/KeptLinesBox.h"
+#include "gui/Mnemonics.h"
+#include "gui/QtTranslations.h"
 #include "gui/TAppForm.h"
 #include "ui_TAppForm.h"
 
@@ -58,6 +60,10 @@ void TAppForm::SetupWindow()
     ui->ListView1->installEventFilter(this);
     auto *saveShortcut = new QShortcut(QKeySequence::Save, this);
     connect(saveShortcut, &QShortcut::activated, ui->ButtonSave, &QPushButton::animateClick);
+    // F10 opens the first menu; the arrow keys go on from there.
+    auto *menuShortcut = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(
+        menuShortcut, &QShortcut::activated, this, [this] { ui->MainMenu1->setActiveAction(ui->File1->menuAction()); });
     auto *findShortcut = new QShortcut(QKeySequence::Find, this);
     connect(findShortcut, &QShortcut::activated, this, [this] {
         ui->SearchBox1->setFocus(Qt::ShortcutFocusReason);
@@ -83,6 +89,7 @@ void TAppForm::ConnectHandlers()
     connect(ui->LastName1, &QAction::triggered, this, &TAppForm::LastName1Click);
     connect(ui->SearchBox1, &QLineEdit::textChanged, this, &TAppForm::SearchBox1Change);
     connect(ui->SearchBox1, &QLineEdit::returnPressed, this, &TAppForm::SearchBox1InvokeSearch);
+    connect(ui->SearchBox1, &QLineEdit::returnPressed, this, [this] { FocusListFromSearch(false); });
     for (QPushButton *button : std::as_const(m_letterButtons))
         connect(button, &QPushButton::clicked, this, [this, button] { LetterButtonClick(button); });
     connect(ui->ComboBox1, &QComboBox::activated, this, [this](int index) {
@@ -139,13 +146,16 @@ void TAppForm::TranslateCaptions()
     ui->Button31->setToolTip(Translate(QStringLiteral("Go to URL")));
     ui->SearchBox1->setPlaceholderText(Translate(QStringLiteral("Search")));
     m_keptBox->retranslate();
+    // Alt and a letter of the translated title open a top menu.
+    Mnemonics::AddToMenuBar(ui->MainMenu1);
+    QtTranslations::Install(this);
 }
 
 bool TAppForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->Splitter2 && event->type() == QEvent::Resize)
         FormResize();
-    if (AddressKeyDown(watched, event) || Image1MouseDown(watched, event))
+    if (AddressKeyDown(watched, event) || Image1MouseDown(watched, event) || SearchBox1KeyDown(watched, event))
         return true;
     if (watched == ui->ListView1 && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {

@@ -8,6 +8,7 @@
 #include "ui_TAppForm.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include <exception>
@@ -24,6 +25,9 @@ void TAppForm::SetupList()
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(ui->ListView1->fontMetrics().height() + 6);
     ui->ListView1->setIconSize(QSize(16, 16));
+    // Tab leaves the list for the next control; the arrow keys move in it.
+    ui->ListView1->setTabKeyNavigation(false);
+    ui->SearchBox1->installEventFilter(this);
 
     for (int i = 1; i <= 27; ++i)
         m_letterButtons << findChild<QPushButton *>(QStringLiteral("Button%1").arg(i));
@@ -165,6 +169,26 @@ void TAppForm::SearchBox1InvokeSearch()
     m_workspace.List.LetterFilter.clear();
     m_workspace.List.SearchText = ui->SearchBox1->text();
     LoadContacts(m_workspace.ActiveBookNo, 0);
+}
+
+bool TAppForm::SearchBox1KeyDown(QObject *watched, QEvent *event)
+{
+    if (watched != ui->SearchBox1 || event->type() != QEvent::KeyPress
+        || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Down)
+        return false;
+    FocusListFromSearch(true);
+    return true;
+}
+
+void TAppForm::FocusListFromSearch(bool selectFirst)
+{
+    ui->ListView1->setFocus(Qt::TabFocusReason);
+    // Down starts at the top of the list when no row is chosen yet. Enter
+    // only moves: the search it started reloads the list later.
+    if (selectFirst && SelectedRows().isEmpty() && m_model->rowCount() > 0) {
+        ui->ListView1->selectionModel()->setCurrentIndex(
+            m_model->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
 }
 
 void TAppForm::SelectAll1Click()

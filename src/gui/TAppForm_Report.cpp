@@ -31,8 +31,10 @@ void TAppForm::SetupReport()
 
 void TAppForm::ShowImportOutcome()
 {
-    ImportCountPanel->setText(Translate(QStringLiteral("%s contacts imported"))
-                                  .replace(QLatin1String("%s"), QLocale().toString(m_workspace.ImportedContacts())));
+    const qint64 count = m_workspace.ImportedContacts();
+    ImportCountPanel->setText(count == 1 ? Translate(QStringLiteral("1 contact imported"))
+                                         : Translate(QStringLiteral("%s contacts imported"))
+                                               .replace(QLatin1String("%s"), QLocale().toString(count)));
     if (m_reportForm)
         m_reportForm->ShowReport(m_workspace.ImportReport);
 }

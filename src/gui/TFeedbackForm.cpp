@@ -2,6 +2,7 @@
 
 #include "core/i18n/Translator.h"
 #include "gui/MessageDialogs.h"
+#include "gui/Mnemonics.h"
 #include "gui/OnlinePictures.h"
 #include "ui_TFeedbackForm.h"
 
@@ -38,6 +39,7 @@ void TFeedbackForm::FormCreate()
     ui->Label2->setText(Translate(QStringLiteral("What did you like or dislike?")));
     ui->Label3->setText(Translate(QStringLiteral("Include my e-mail:")));
     ui->BitBtn1->setText(Translate(QStringLiteral("Send")));
+    Mnemonics::AddToButtons(this);
     ui->Panel4Caption->setText(Translate(QStringLiteral("I like it!")));
     ui->Panel5Caption->setText(Translate(QStringLiteral("I dislike it!")));
 }

@@ -2,6 +2,7 @@
 
 #include "core/editor/AddressValue.h"
 #include "core/i18n/Translator.h"
+#include "gui/Mnemonics.h"
 #include "ui_TFormAddress.h"
 
 #include <QLabel>
@@ -26,6 +27,7 @@ void TFormAddress::FormCreate()
         label->setText(Translate(label->text()));
     ui->Button1->setText(Translate(ui->Button1->text()));
     ui->Button2->setText(Translate(ui->Button2->text()));
+    Mnemonics::AddToButtons(this);
     // Qt's default limit would cut a longer component.
     for (int i = 0; i < AddressValue::kComponentCount; ++i)
         box(i)->setMaxLength(std::numeric_limits<int>::max());

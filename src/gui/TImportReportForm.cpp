@@ -5,6 +5,7 @@
 #include "core/text/WriteAll.h"
 #include "gui/FileDialogs.h"
 #include "gui/MessageDialogs.h"
+#include "gui/Mnemonics.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -37,6 +38,7 @@ TImportReportForm::TImportReportForm(QWidget *parent) : QWidget(parent, Qt::Wind
     layout->addWidget(MemoReport, 1);
     layout->addLayout(buttons);
 
+    Mnemonics::AddToButtons(this);
     connect(ButtonSaveAs, &QPushButton::clicked, this, &TImportReportForm::ButtonSaveAsClick);
     connect(ButtonClose, &QPushButton::clicked, this, &TImportReportForm::ButtonCloseClick);
 }

@@ -6,6 +6,7 @@
 #include "core/i18n/Translator.h"
 #include "core/online/Http.h"
 #include "gui/MessageDialogs.h"
+#include "gui/Mnemonics.h"
 #include "gui/OnlinePictures.h"
 #include "gui/WebPages.h"
 #include "ui_TTranslateForm.h"
@@ -78,6 +79,7 @@ void TTranslateForm::FormCreate()
     ui->Label1->setText(Translate(QStringLiteral("User Interface Language:")));
     ui->Label2->setText(Translate(QStringLiteral("Translated by:")));
     ui->Button1->setText(Translate(QStringLiteral("OK")));
+    Mnemonics::AddToButtons(this);
     ui->Label3->setText(Translate(QStringLiteral("Contribute to Translation")));
     ui->Copy1->setText(Translate(QStringLiteral("Copy")));
     ui->SelectAll1->setText(Translate(QStringLiteral("Select All")));

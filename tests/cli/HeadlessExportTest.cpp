@@ -411,3 +411,50 @@ TEST_F(HeadlessExport, InputsThatGiveNothingAreNamed)
 }
 
 } // namespace
+
+namespace {
+
+// When no input at all could be read, nothing is written: a file already
+// at OUTPUT keeps its bytes, standard output stays empty, and the status
+// says so. An input that was read but held nothing still counts as read.
+TEST_F(HeadlessExport, NoReadableInputWritesNothing)
+{
+    ASSERT_TRUE(QDir(m_work.path()).mkdir(QStringLiteral("folder.vcf")));
+    const QString unreadable = QStringLiteral(CW_TEST_DATA_DIR "/report/unreadable.vcf");
+    const struct {
+        QStringList inputs;
+        int status;
+    } cases[] = {
+        {{work("nosuch.vcf")}, 1},
+        {{work("nosuch.vcf"), fixture("notes.txt"), work("folder.vcf"), work("missing.csv")}, 1},
+        {{unreadable}, 1},
+        {{unreadable, fixture("empty.vcf")}, 0},
+    };
+    const QByteArray earlier = "earlier contents\r\n";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.inputs.join(' ').toStdString());
+        for (const QString &output : {work("out.vcf"), QStringLiteral("-")}) {
+            QFile file(work("out.vcf"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(earlier) == earlier.size());
+            file.close();
+            const Outcome o = run(
+                QStringList {QStringLiteral("--export"), output, QStringLiteral("--format"), QStringLiteral("vcf40")}
+                + c.inputs);
+            EXPECT_EQ(o.status, c.status) << o.err.toStdString();
+            EXPECT_EQ(o.err.contains("cardwright: No input could be read; nothing was written.\n"), c.status == 1)
+                << o.err.toStdString();
+            if (c.status == 1) {
+                EXPECT_EQ(readAll(work("out.vcf")), earlier);
+                EXPECT_TRUE(o.out.isEmpty());
+            }
+        }
+    }
+    // The report still says why each input was not read.
+    const Outcome o = run({"--export", work("out.vcf"), "--report", work("report.json"), work("nosuch.vcf")});
+    EXPECT_EQ(o.status, 1);
+    const QJsonArray report = QJsonDocument::fromJson(readAll(work("report.json"))).array();
+    ASSERT_EQ(report.size(), 1);
+    EXPECT_TRUE(report[0].toObject()[QStringLiteral("error")].toString().contains("does not exist"));
+}
+
+} // namespace

@@ -2,7 +2,8 @@
 # Builds the Debian package and checks it as a user and the distribution's
 # tools would: control fields, lintian, the unpacked files, the installed
 # program's --version, a headless export, where a started window keeps its
-# data, the manual page, the desktop entry and the AppStream data.
+# data and which packages the Qt files it loads come from, the manual page,
+# the desktop entry and the AppStream data.
 #   tests/cli/PackageCheck.sh BUILD_DIR EXPECTED_VERSION
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -24,8 +25,11 @@ for name in Package Version Maintainer Section Priority Depends Description; do
   [ -n "$(field "$name")" ] || fail "control field $name is missing"
 done
 depends=$(field Depends)
-for lib in libc6 libqt6widgets6 libsqlite3-0 libcurl4; do
-  [[ "$depends" == *"$lib "* ]] || fail "Depends lacks $lib: $depends"
+# The package names of Depends, one a line, without versions.
+depends_names=$(tr ',|' '\n\n' <<<"$depends" | sed -E 's/^ +//; s/[ (].*$//' | sort -u)
+depends_on() { grep -qx -- "$1" <<<"$depends_names"; }
+for lib in libc6 libqt6widgets6 libsqlite3-0 libcurl4 libqt6svg6 qt6-translations-l10n; do
+  depends_on "$lib" || fail "Depends lacks $lib: $depends"
 done
 version=$(field Version)
 changelog_version=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/cardwright/changelog.gz | gzip -dc |
@@ -59,11 +63,12 @@ grep -q '"Bob Young"' "$work/out.json" || fail "the export lacks the contact: $(
 
 # A started window keeps settings.ini and its working database in the
 # per-user folder and writes nothing into the unpacked system folders, even
-# when run by root. The update check is sent to a closed local port.
+# when run by root. The update check is sent to a closed local port. It runs
+# in German, so that Qt's own translations are loaded too.
 home=$work/home
 data=$home/.local/share/QUORBIT/Cardwright
 mkdir -p "$data"
-printf '[Settings]\r\nServerHost=127.0.0.1:9\r\n' >"$data/settings.ini"
+printf '[Settings]\r\nServerHost=127.0.0.1:9\r\nLanguageFile=German.lang.txt\r\n' >"$data/settings.ini"
 touch "$work/before"
 env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" QT_QPA_PLATFORM=offscreen "$program" &
 window_pid=$!
@@ -71,7 +76,28 @@ for _ in $(seq 100); do
   [ -f "$data/books.db" ] && break
   sleep 0.1
 done
+# The files of Qt's that the running window has loaded (plugins and
+# translation catalogues are mapped into memory), gathered until the icons'
+# SVG engine is among them or five seconds have passed.
+qt_files() { grep -oE '/[^ ]*/qt6/(plugins/[^ ]*\.so|translations/[^ ]*\.qm)$' "/proc/$window_pid/maps" || true; }
+loaded=""
+for _ in $(seq 50); do
+  loaded=$(sort -u <<<"$loaded"$'\n'"$(qt_files)" | sed '/^$/d')
+  grep -q /iconengines/ <<<"$loaded" && break
+  sleep 0.1
+done
 kill "$window_pid"
+echo "Qt files the window loaded:"
+echo "$loaded"
+grep -q '/imageformats/libqsvg.so$' <<<"$loaded" || grep -q '/iconengines/libqsvgicon.so$' <<<"$loaded" ||
+  fail "the window loaded no SVG plugin"
+grep -q '/translations/qtbase_de.qm$' <<<"$loaded" || fail "the German window did not load Qt's German texts"
+# Every package a loaded file comes from is in Depends: the linker only
+# sees the libraries.
+while read -r file; do
+  package=$(dpkg -S "$file" | sed 's/:.*//')
+  depends_on "$package" || fail "the window loads $file of $package, which Depends lacks: $depends"
+done <<<"$loaded"
 wait "$window_pid" || true
 [ -f "$data/books.db" ] || fail "the window made no working database in $data"
 written=$(find "$root" -newer "$work/before")

@@ -278,15 +278,16 @@ TEST(Languages, ShippedFilesLoadAndAreChosenByLanguageId)
         int id;
         const char *file;
         const char *save; // the translation of "Save"
+        const char *locale; // whose Qt translations go with it
     } cases[] = {
-        {1031, "German.lang.txt", "Speichern"},
-        {1036, "French.lang.txt", "Enregistrer"},
-        {3082, "Spanish.lang.txt", "Guardar"},
-        {1055, "Turkish.lang.txt", "Kaydet"},
-        {1040, "Italian.lang.txt", "Salva"},
-        {1043, "Dutch.lang.txt", "Opslaan"},
-        {1045, "Polish.lang.txt", "Zapisz"},
-        {1046, "PortugueseBrazil.lang.txt", "Salvar"},
+        {1031, "German.lang.txt", "Speichern", "de_DE"},
+        {1036, "French.lang.txt", "Enregistrer", "fr_FR"},
+        {3082, "Spanish.lang.txt", "Guardar", "es_ES"},
+        {1055, "Turkish.lang.txt", "Kaydet", "tr_TR"},
+        {1040, "Italian.lang.txt", "Salva", "it_IT"},
+        {1043, "Dutch.lang.txt", "Opslaan", "nl_NL"},
+        {1045, "Polish.lang.txt", "Zapisz", "pl_PL"},
+        {1046, "PortugueseBrazil.lang.txt", "Salvar", "pt_BR"},
     };
     const QString table = folder + QStringLiteral("/LanguageCodes.csv");
     for (const auto &c : cases) {
@@ -295,7 +296,12 @@ TEST(Languages, ShippedFilesLoadAndAreChosenByLanguageId)
         EXPECT_EQ(t.LoadLanguageFile(QString(), folder, c.id), QString());
         EXPECT_EQ(t.LoadedLanguageFile(), folder + u'/' + QString::fromUtf8(c.file));
         EXPECT_EQ(t.Translate(QStringLiteral("Save")), QString::fromUtf8(c.save));
+        // The file name as the setting may spell it.
+        EXPECT_EQ(
+            LanguageCodes::LocaleNameForFile(table, QString::fromUtf8(c.file).toLower()), QString::fromUtf8(c.locale));
     }
+    EXPECT_EQ(LanguageCodes::LocaleNameForFile(table, QStringLiteral("Klingon.lang.txt")), QString());
+    EXPECT_EQ(LanguageCodes::LocaleNameForFile(folder + QStringLiteral("/missing.csv"), "German.lang.txt"), QString());
     // Every file the table names is shipped.
     for (const QString &line : QString::fromUtf8(testsupport::readFile(table)).split(QStringLiteral("\r\n"))) {
         const QString file = line.section(u',', 1).trimmed();

@@ -111,7 +111,7 @@ TEST_F(AppFormFixture, CaptionsAreTranslatedExceptLettersAndVersions)
         "{Search}Suchen\r\n{Send Email}E-Mail senden\r\n{A}X\r\n{vCard 2.1}Y\r\n");
     start("[Settings]\r\nLanguageFile=German.lang.txt\r\n");
     EXPECT_EQ(action("Clear1")->text(), "Leeren");
-    EXPECT_EQ(w<QMenu>("File1")->title(), "Datei");
+    EXPECT_EQ(w<QMenu>("File1")->title(), "&Datei"); // with its mnemonic
     EXPECT_EQ(w<QMenu>("ExporttoCSV1")->title(), "Als CSV exportieren");
     EXPECT_EQ(w<QLabel>("LabelNotes")->text(), "Notizen");
     EXPECT_EQ(w<QLabel>("LabelFirstName")->text(), "Vorname");

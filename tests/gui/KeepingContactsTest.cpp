@@ -97,7 +97,7 @@ TEST_F(KeepingContacts, FilteredExportsSayWhatTheyLeftOutAndKeepTheUnsavedFlag)
 {
     SavePaths dialog;
     startWithThree();
-    const QString only = "\n\nOnly 1 of the 3 contacts were exported (a letter or search filter is applied).";
+    const QString only = "\n\nOnly 1 of the 3 contacts was exported (a letter or search filter is applied).";
 
     clickLetter("B");
     dialog.paths << folder.file("b.vcf");
@@ -125,13 +125,21 @@ TEST_F(KeepingContacts, TheCompletionLineIsTranslated)
     const QString languages = folder.makeLanguagesFolder();
     testsupport::writeFile(languages + "/German.lang.txt",
         "{Only %s of the %s contacts were exported (a letter or search filter is applied).}"
-        "Nur %s von %s Kontakten wurden exportiert.\r\n");
+        "Nur %s von %s Kontakten wurden exportiert.\r\n"
+        "{Only 1 of the %s contacts was exported (a letter or search filter is applied).}"
+        "Nur 1 von %s Kontakten wurde exportiert.\r\n");
     SavePaths dialog;
     startWithThree("[Settings]\r\nLanguageFile=German.lang.txt\r\n");
     clickLetter("A");
     dialog.paths << folder.file("a.vcf");
     action("Export1")->trigger();
-    EXPECT_TRUE(shown.last().message.endsWith("\n\nNur 1 von 3 Kontakten wurden exportiert."))
+    EXPECT_TRUE(shown.last().message.endsWith("\n\nNur 1 von 3 Kontakten wurde exportiert."))
+        << shown.last().message.toStdString();
+    clickLetter("A"); // the second click drops the letter filter
+    search("e"); // Ann Lee and Cid Moe
+    dialog.paths << folder.file("e.vcf");
+    action("Export1")->trigger();
+    EXPECT_TRUE(shown.last().message.endsWith("\n\nNur 2 von 3 Kontakten wurden exportiert."))
         << shown.last().message.toStdString();
     form.reset();
     Translator::global().reset();

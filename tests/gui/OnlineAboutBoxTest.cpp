@@ -47,7 +47,7 @@ TEST_F(AboutBox, ShowsProductAndVersionAndTranslatedCaptions)
         ws().identity().AppProduct + u' ' + ws().identity().AppVersion);
     EXPECT_EQ(box->findChild<QLabel *>(QStringLiteral("Label5"))->text(), "127.0.0.1:8080");
     EXPECT_EQ(box->findChild<QLabel *>(QStringLiteral("Label5"))->toolTip(), "https://127.0.0.1:8080");
-    EXPECT_EQ(box->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->text(), "Info");
+    EXPECT_EQ(box->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->text(), "&Info"); // with its mnemonic
     EXPECT_FALSE(part(box.get(), "PanelEgg")->isVisible());
 }
 

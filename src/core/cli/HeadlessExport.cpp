@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace {
@@ -57,6 +58,15 @@ std::optional<CsvFormat> csvFormatOf(HeadlessFormat format)
     }
 }
 
+// True when at least one input was read: skipped inputs and files that
+// could not be decoded carry an error in their report. A file that was read
+// but held no card counts as read.
+bool anyInputRead(const Workspace &ws)
+{
+    return std::any_of(
+        ws.ImportReport.cbegin(), ws.ImportReport.cend(), [](const FileReport &r) { return r.error.isEmpty(); });
+}
+
 } // namespace
 
 HeadlessEnvironment HeadlessEnvironment::forApplication()
@@ -82,8 +92,7 @@ int HeadlessExport::Main(const QStringList &arguments, const HeadlessEnvironment
 {
     ParsedHeadlessOptions parsed = HeadlessOptions::Parse(arguments);
     if (!parsed.options) {
-        print(environment.err,
-            QStringLiteral("cardwright: ") + parsed.error + QStringLiteral("\n\n") + HeadlessOptions::Usage());
+        print(environment.err, HeadlessOptions::UsageError(parsed.error));
         return HeadlessOptions::kExitUsage;
     }
     return HeadlessExport(std::move(*parsed.options), environment).Run();
@@ -147,6 +156,12 @@ int HeadlessExport::Run()
         return HeadlessOptions::kExitNotWritten;
     if (!imported)
         return HeadlessOptions::kExitNotWritten;
+    if (!anyInputRead(ws)) {
+        // An empty OUTPUT would pass for a conversion of empty files; an
+        // earlier file there stays as it was.
+        warn(QStringLiteral("No input could be read; nothing was written."));
+        return HeadlessOptions::kExitNotWritten;
+    }
 
     ws.List.LetterFilter = m_options.letter;
     ws.List.SearchText = m_options.search;

@@ -150,6 +150,11 @@ ParsedHeadlessOptions HeadlessOptions::Parse(const QStringList &arguments)
     return {std::move(o), QString()};
 }
 
+QString HeadlessOptions::UsageError(const QString &error)
+{
+    return QStringLiteral("cardwright: ") + error + QStringLiteral("\n\n") + Usage();
+}
+
 QString HeadlessOptions::Usage()
 {
     return QStringLiteral("Usage: cardwright [FILE.vcf|FILE.csv]...\n"
@@ -177,5 +182,8 @@ QString HeadlessOptions::Usage()
                           "  --version           print the product name and version\n"
                           "  -h, --help          print this help\n"
                           "\n"
-                          "Exit status of --export: 0 written, 1 not written, 2 usage error.\n");
+                          "Exit status of --export: 0 written, 1 not written, 2 usage error. When no\n"
+                          "INPUT could be read nothing is written (an earlier OUTPUT stays as it was)\n"
+                          "and the status is 1. Without --export: 1 when no display can be opened,\n"
+                          "2 for an unknown option.\n");
 }

@@ -44,6 +44,9 @@ struct HeadlessOptions {
     // none for any other extension.
     static std::optional<HeadlessFormat> FormatForOutput(const QString &output);
 
+    // A usage error as both modes print it: the reason, then the usage.
+    static QString UsageError(const QString &error);
+
     // The usage of both modes, the window and the headless export; it lists
     // the same options as the manual page.
     static QString Usage();

@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QStringDecoder>
 
+#include <utility>
+
 namespace LanguageCodes {
 
 namespace {
@@ -162,6 +164,22 @@ QString decodeWithMark(const QByteArray &bytes)
     return Windows1252::decode(bytes);
 }
 
+// The lines of the table that have a comma: first and second column, both
+// trimmed. None when the file cannot be read.
+QList<std::pair<QString, QString>> tableRows(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QList<std::pair<QString, QString>> rows;
+    for (const QString &line : SplitLines(decodeWithMark(f.readAll()))) {
+        const qsizetype comma = line.indexOf(u',');
+        if (comma >= 0)
+            rows.append({line.left(comma).trimmed(), line.mid(comma + 1).trimmed()});
+    }
+    return rows;
+}
+
 } // namespace
 
 int LanguageIdForLocaleName(const QString &name)
@@ -194,17 +212,35 @@ int UserInterfaceLanguageId()
 
 QString FileNameFor(const QString &path, int languageId)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
     const QString wanted = QString::number(languageId);
-    const QString text = decodeWithMark(f.readAll());
-    for (const QString &line : SplitLines(text)) {
-        const qsizetype comma = line.indexOf(u',');
-        if (comma < 0)
+    for (const auto &[id, file] : tableRows(path)) {
+        if (id == wanted)
+            return file;
+    }
+    return QString();
+}
+
+QString LocaleNameForFile(const QString &path, const QString &fileName)
+{
+    for (const auto &[id, file] : tableRows(path)) {
+        if (file.compare(fileName, Qt::CaseInsensitive) != 0)
             continue;
-        if (line.left(comma).trimmed() == wanted)
-            return line.mid(comma + 1).trimmed();
+        // Several names share an identifier ("de" and "de-de"): the longest,
+        // then the first in order, so the choice does not depend on the
+        // hash's order.
+        const int wanted = id.toInt();
+        QString best;
+        const auto &table = localeTable();
+        for (auto it = table.cbegin(); it != table.cend(); ++it) {
+            if (it.value() == wanted
+                && (it.key().size() > best.size() || (it.key().size() == best.size() && it.key() < best)))
+                best = it.key();
+        }
+        if (best.isEmpty())
+            return QString();
+        const QString language = best.section(QLatin1Char('-'), 0, 0);
+        const QString region = best.section(QLatin1Char('-'), 1);
+        return region.isEmpty() ? language : language + QLatin1Char('_') + region.toUpper();
     }
     return QString();
 }

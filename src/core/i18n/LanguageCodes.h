@@ -19,4 +19,11 @@ int UserInterfaceLanguageId();
 // both trimmed. Empty when the file cannot be read or has no such line.
 QString FileNameFor(const QString &path, int languageId);
 
+// The locale a language file stands for, by the table at `path`: the
+// locale of the first line whose second column names `fileName` (letter
+// case ignored), as "de_DE" or "pt_BR" (the language alone for a
+// language's main region without its own entry). Empty when no line names
+// the file or its number is not a known language.
+QString LocaleNameForFile(const QString &path, const QString &fileName);
+
 } // namespace LanguageCodes

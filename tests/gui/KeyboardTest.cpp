@@ -1,0 +1,368 @@
+// The window without a mouse: the menus open with Alt and a letter or F10,
+// Tab leaves the list, Down and Enter lead from the search box into the
+// list, and every dialog button has a letter of its own. Every step is a
+// key event sent where the keyboard would send it.
+#include "AppFormFixture.h"
+#include "core/i18n/MnemonicText.h"
+#include "core/i18n/Translator.h"
+#include "gui/FileDialogs.h"
+
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSet>
+#include <QTimer>
+
+namespace {
+
+// Where a key goes: an open menu, else a modal dialog, else the widget
+// with the focus.
+QWidget *keyTarget()
+{
+    if (QWidget *popup = QApplication::activePopupWidget())
+        return popup;
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal->focusWidget() ? modal->focusWidget() : modal;
+    return QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+}
+
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *target = keyTarget();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, key, modifiers);
+    QCoreApplication::processEvents();
+}
+
+// The captions of the buttons of a window that have one.
+QStringList buttonCaptions(QWidget *window)
+{
+    QStringList captions;
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        if (!button->text().isEmpty() && button->isVisible())
+            captions << button->text();
+    }
+    return captions;
+}
+
+// Each caption has a mnemonic and no two share one.
+void expectDistinctMnemonics(const QStringList &captions)
+{
+    QSet<QChar> letters;
+    for (const QString &caption : captions) {
+        const auto letter = MnemonicText::Of(caption);
+        EXPECT_TRUE(letter.has_value()) << caption.toStdString();
+        if (letter)
+            letters.insert(*letter);
+    }
+    EXPECT_EQ(letters.size(), captions.size()) << captions.join(u' ').toStdString();
+}
+
+// Presses Alt and the mnemonic of the window's button with this caption.
+void pressButtonOf(QWidget *window, const QString &caption)
+{
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        if (QString(button->text()).remove(u'&') != caption)
+            continue;
+        const auto letter = MnemonicText::Of(button->text());
+        ASSERT_TRUE(letter.has_value()) << caption.toStdString();
+        press(Qt::Key(letter->unicode()), Qt::AltModifier);
+        return;
+    }
+    ADD_FAILURE() << "no button " << caption.toStdString();
+}
+
+// Runs `act` on the next modal dialog once it is shown and active: the
+// keys that open it come after this call, and the dialog's own loop runs
+// the check.
+void onModal(std::function<void(QWidget *)> act)
+{
+    auto *poll = new QTimer(qApp);
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act, clock] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        const bool late = clock.elapsed() > 10000;
+        if ((!dialog || !dialog->isVisible()) && !late)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        ASSERT_FALSE(late) << "no dialog was opened";
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        act(dialog);
+    });
+    poll->start(10);
+}
+
+struct Keyboard : AppFormFixture {
+    void startFocused(const QByteArray &settingsIni = {})
+    {
+        start(settingsIni);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    // The shipped German file and the table that names its locale.
+    void useShippedGerman()
+    {
+        const QString languages = folder.makeLanguagesFolder();
+        for (const char *name : {"German.lang.txt", "LanguageCodes.csv"}) {
+            QFile::copy(QStringLiteral(CW_SOURCE_DIR "/resources/Languages/") + QLatin1String(name),
+                languages + u'/' + QLatin1String(name));
+        }
+    }
+
+    // The menu that Alt with this letter (or another key) opens.
+    QMenu *menuOpenedBy(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::AltModifier)
+    {
+        press(key, modifiers);
+        return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    }
+
+    // Moves down the open menu, as a user watching it would, until the item
+    // is highlighted, and chooses it.
+    void chooseInMenu(QMenu *menu, const char *item)
+    {
+        ASSERT_NE(menu, nullptr);
+        for (int i = 0; i < 20 && menu->activeAction() != action(item); ++i)
+            press(Qt::Key_Down);
+        ASSERT_EQ(menu->activeAction(), action(item));
+        press(Qt::Key_Return);
+    }
+
+    // Waits for the dialog to close and gives the window back the keyboard,
+    // as the window manager does (the offscreen platform does not).
+    void dialogClosed()
+    {
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void closeMenus()
+    {
+        while (QApplication::activePopupWidget())
+            press(Qt::Key_Escape);
+        press(Qt::Key_Escape); // leaves the menu bar
+    }
+
+    void TearDown() override
+    {
+        AppFormFixture::TearDown();
+        Translator::global().reset();
+    }
+};
+
+} // namespace
+
+TEST_F(Keyboard, TopMenusOpenWithAltAndTheirLetterOrF10)
+{
+    const struct {
+        const char *language; // empty: English
+        Qt::Key letters[4]; // File, Edit, Settings, Help
+        const char *titles[4];
+    } cases[] = {
+        {"", {Qt::Key_F, Qt::Key_E, Qt::Key_S, Qt::Key_H}, {"&File", "&Edit", "&Settings", "&Help"}},
+        {"German", {Qt::Key_D, Qt::Key_B, Qt::Key_E, Qt::Key_H}, {"&Datei", "&Bearbeiten", "&Einstellungen", "&Hilfe"}},
+    };
+    const char *const menus[] = {"File1", "EditMenu1", "Settings1", "Help1"};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        if (*c.language) {
+            useShippedGerman();
+            startFocused("[Settings]\r\nLanguageFile=German.lang.txt\r\n");
+        } else {
+            startFocused();
+        }
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(w<QMenu>(menus[i])->title(), QString::fromUtf8(c.titles[i]));
+            EXPECT_EQ(menuOpenedBy(c.letters[i]), w<QMenu>(menus[i])) << menus[i];
+            closeMenus();
+        }
+        EXPECT_EQ(menuOpenedBy(Qt::Key_F10, Qt::NoModifier), w<QMenu>("File1"));
+        closeMenus();
+        form.reset();
+        Translator::global().reset();
+    }
+}
+
+// Settings, Sort, Last Name: the menu opens on its first item, Right opens
+// the submenu, Down and Enter choose.
+TEST_F(Keyboard, AMenuCommandIsReachedWithKeysOnly)
+{
+    startFocused();
+    seed({{"Ann", "", "Zed"}, {"Bob", "", "Ash"}});
+    ASSERT_EQ(menuOpenedBy(Qt::Key_S), w<QMenu>("Settings1"));
+    press(Qt::Key_Right);
+    ASSERT_EQ(QApplication::activePopupWidget(), w<QMenu>("Sort1"));
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(action("LastName1")->isChecked());
+    EXPECT_EQ(ws().settings().Sort(), "LastName");
+    EXPECT_EQ(captions(), (QStringList {"Ash, Bob", "Zed, Ann"}));
+}
+
+TEST_F(Keyboard, TabLeavesTheListBothWays)
+{
+    startFocused();
+    seed({{"Ann"}, {"Bob"}, {"Cy"}});
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        SCOPED_TRACE(key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
+        list()->setFocus(Qt::OtherFocusReason);
+        list()->selectRow(1);
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), list());
+        press(key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_NE(QApplication::focusWidget(), list());
+        EXPECT_EQ(list()->currentIndex().row(), 1); // the selection stayed
+    }
+}
+
+TEST_F(Keyboard, DownOrEnterInTheSearchBoxMovesToTheList)
+{
+    startFocused();
+    seed({{"Ann", "", "Lee"}, {"Bob", "", "Ray"}, {"Cid", "", "Moe"}});
+
+    // Ctrl+F, Down: the first row is chosen and shown.
+    press(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), w<QLineEdit>("SearchBox1"));
+    press(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), list());
+    EXPECT_EQ(list()->currentIndex().row(), 0);
+    EXPECT_EQ(w<QLineEdit>("Edit1")->text(), "Ann");
+    press(Qt::Key_Down);
+    EXPECT_EQ(w<QLineEdit>("Edit1")->text(), "Bob");
+
+    // A search started with Enter: the list takes the keys, and Down
+    // chooses the first row found.
+    press(Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(w<QLineEdit>("SearchBox1"), "moe");
+    press(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), list());
+    EXPECT_EQ(captions(), QStringList {"Cid Moe"});
+    press(Qt::Key_Down);
+    EXPECT_EQ(w<QLineEdit>("Edit1")->text(), "Cid");
+}
+
+// The real question, not the test hook: its buttons carry letters, and
+// Alt with one of them answers.
+TEST_F(Keyboard, TheExitQuestionIsAnsweredWithAltAndALetter)
+{
+    const struct {
+        const char *language;
+        QStringList captions; // as shown, with their marks
+    } cases[] = {
+        {"", {"&Yes", "&No", "&Cancel"}},
+        {"German", {"&Ja", "&Nein", "&Abbrechen"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        MessageDialogs::SetTestHandler(nullptr);
+        if (*c.language) {
+            useShippedGerman();
+            startFocused("[Settings]\r\nLanguageFile=German.lang.txt\r\n");
+        } else {
+            startFocused();
+        }
+        ws().UnsavedChanges = true;
+        const QString cancel = QString(c.captions[2]).remove(u'&');
+        const QString no = QString(c.captions[1]).remove(u'&');
+
+        QStringList seen;
+        onModal([&](QWidget *box) {
+            seen = buttonCaptions(box);
+            pressButtonOf(box, cancel);
+        });
+        press(Qt::Key_Q, Qt::ControlModifier);
+        dialogClosed();
+        EXPECT_EQ(seen, c.captions);
+        EXPECT_TRUE(form->isVisible()); // Cancel keeps the window
+
+        onModal([&](QWidget *box) { pressButtonOf(box, no); });
+        press(Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(!form->isVisible()); // No closes it
+        form.reset();
+        Translator::global().reset();
+    }
+}
+
+// Every dialog the window opens: the buttons have distinct letters, and
+// the keys close the dialog again.
+TEST_F(Keyboard, EveryDialogButtonHasAMnemonic)
+{
+    startFocused();
+    seed({{"Ann", "", "Lee"}});
+    list()->selectRow(0);
+    settle();
+
+    // The address editor, opened by a key in the address box: Alt+C cancels.
+    w<QLineEdit>("Edit4")->setFocus(Qt::OtherFocusReason);
+    QStringList address;
+    onModal([&](QWidget *dialog) {
+        address = buttonCaptions(dialog);
+        pressButtonOf(dialog, "Cancel");
+    });
+    press(Qt::Key_Space);
+    dialogClosed();
+    EXPECT_EQ(address, (QStringList {"&OK", "&Cancel"}));
+
+    // The Help menu's windows.
+    const struct {
+        const char *item;
+        QStringList captions;
+        const char *close; // a button caption, or empty for Escape
+    } dialogs[] = {
+        {"About1", {"&OK", "&Info"}, "OK"},
+        {"Language1", {"&OK"}, "OK"},
+        {"SendFeedback1", {"&Send"}, ""},
+    };
+    for (const auto &d : dialogs) {
+        SCOPED_TRACE(d.item);
+        QStringList seen;
+        onModal([&](QWidget *dialog) {
+            seen = buttonCaptions(dialog);
+            if (*d.close)
+                pressButtonOf(dialog, QString::fromLatin1(d.close));
+            else
+                press(Qt::Key_Escape);
+        });
+        chooseInMenu(menuOpenedBy(Qt::Key_H), d.item);
+        dialogClosed();
+        EXPECT_EQ(seen, d.captions);
+        expectDistinctMnemonics(seen);
+    }
+
+    // The import report, a window of its own: Alt+C closes it.
+    chooseInMenu(menuOpenedBy(Qt::Key_F), "ImportReport1");
+    auto *report = w<QWidget>("ImportReportForm");
+    ASSERT_NE(report, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(report));
+    EXPECT_EQ(buttonCaptions(report), (QStringList {"&Save As...", "&Close"}));
+    pressButtonOf(report, "Close");
+    QTRY_VERIFY(!report->isVisible());
+}
+
+// Under German, Qt's own dialogs speak German too: the file dialog that
+// Ctrl+O opens has its Cancel button in German.
+TEST_F(Keyboard, QtsOwnDialogsFollowTheChosenLanguage)
+{
+    FileDialogs::SetTestHandler(nullptr);
+    useShippedGerman();
+    startFocused("[Settings]\r\nLanguageFile=German.lang.txt\r\n");
+    QString cancel;
+    onModal([&](QWidget *dialog) {
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        ASSERT_NE(buttons, nullptr);
+        cancel = buttons->button(QDialogButtonBox::Cancel)->text();
+        press(Qt::Key_Escape);
+    });
+    press(Qt::Key_O, Qt::ControlModifier);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    EXPECT_EQ(cancel.remove(u'&'), "Abbrechen");
+}
