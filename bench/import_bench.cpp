@@ -16,7 +16,8 @@
 //              a fresh copy of empty.db, rows prepared beforehand (not
 //              counted): the least any import can cost
 // The import and the floor run with SQLite's default connection settings
-// and with the scratch settings, and a few other settings are compared.
+// and with the scratch settings, the import also with the working
+// database's, and a few other settings are compared.
 #include "BenchSupport.h"
 #include "core/list/ContactList.h"
 #include "core/report/ReportCounter.h"
@@ -188,7 +189,11 @@ Result measureImport(const QString &path, const QTemporaryDir &dir, const Settin
 {
     Database db;
     db.setFile(freshDatabase(dir, QStringLiteral("import.db")));
-    db.setScratchSettings(settings.pragmas.empty() && std::string(settings.label) == "scratch");
+    const std::string label = settings.label;
+    db.setMode(!settings.pragmas.empty() ? Database::Mode::SqliteDefaults
+            : label == "scratch"         ? Database::Mode::Scratch
+            : label == "working"         ? Database::Mode::Working
+                                         : Database::Mode::SqliteDefaults);
     db.open();
     apply(db, settings);
     const auto start = Clock::now();
@@ -254,7 +259,8 @@ Result measureFloor(const QString &path, const QTemporaryDir &dir, const Setting
     return {secondsSince(start), cpuSeconds() - cpu, 0, 0, static_cast<long long>(rows.size())};
 }
 
-// A whole import as a run of the program does it: a fresh copy of empty.db,
+// A whole import as a run of the window does it, with the working
+// database's connection settings: a fresh copy of empty.db,
 // the file decoded, parsed and stored in one transaction, the list loaded,
 // the database closed and deleted.
 Result measureImportRun(const QString &path, const QTemporaryDir &dir)
@@ -438,7 +444,8 @@ int main(int argc, char **argv)
     std::printf("%s: %lld bytes, best of %d runs\n", argv[1], static_cast<long long>(QFileInfo(path).size()), repeat);
 
     const Settings defaults {"default", {}};
-    const Settings scratch {"scratch", {}}; // the settings Database::open applies
+    const Settings scratch {"scratch", {}}; // the headless export's settings
+    const Settings working {"working", {}}; // the window's working database
     const Settings scratchRaw {"scratch", {"PRAGMA journal_mode=MEMORY;", "PRAGMA synchronous=OFF;"}};
     const std::vector<Settings> variants = {
         {"synchronous=OFF", {"PRAGMA synchronous=OFF;"}},
@@ -446,6 +453,11 @@ int main(int argc, char **argv)
         {"journal=OFF+sync=OFF", {"PRAGMA journal_mode=OFF;", "PRAGMA synchronous=OFF;"}},
         {"scratch+cache=16MB", {"PRAGMA journal_mode=MEMORY;", "PRAGMA synchronous=OFF;", "PRAGMA cache_size=-16384;"}},
         {"scratch+cache=64MB", {"PRAGMA journal_mode=MEMORY;", "PRAGMA synchronous=OFF;", "PRAGMA cache_size=-65536;"}},
+        // Settings under which a kill leaves the last committed state.
+        {"journal=DELETE+sync=NORMAL", {"PRAGMA journal_mode=DELETE;", "PRAGMA synchronous=NORMAL;"}},
+        {"journal=TRUNCATE+sync=FULL", {"PRAGMA journal_mode=TRUNCATE;", "PRAGMA synchronous=FULL;"}},
+        {"journal=WAL+sync=NORMAL", {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=NORMAL;"}},
+        {"journal=WAL+sync=FULL", {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=FULL;"}},
     };
 
     printImportRatio(path, dir);
@@ -462,6 +474,7 @@ int main(int argc, char **argv)
     print("import default", best(repeat, [&] { return measureImport(path, dir, defaults); }), "contacts");
     print("import scratch", best(repeat, [&] { return measureImport(path, dir, scratch); }), "contacts");
     print("import scratch + report", best(repeat, [&] { return measureImport(path, dir, scratch, true); }), "contacts");
+    print("import working", best(repeat, [&] { return measureImport(path, dir, working); }), "contacts");
     for (const Settings &s : variants) {
         const std::string label = "import " + std::string(s.label);
         print(label.c_str(), best(repeat, [&] { return measureImport(path, dir, s); }), "contacts");
