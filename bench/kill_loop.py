@@ -108,7 +108,7 @@ class Run:
 
     def expect(self, prefix, timeout=300):
         end = time.monotonic() + timeout
-        seen = len(self.lines)
+        seen = 0
         while time.monotonic() < end:
             self.poll_lines()
             for i in range(seen, len(self.lines)):
