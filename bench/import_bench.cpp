@@ -1,10 +1,13 @@
 // Speed and memory of the vCard import on one large file.
 //
-//   import_bench FILE.vcf [--generate GENERATOR.py COUNT] [--ratio-only]
+//   import_bench FILE.vcf [--generate GENERATOR.py COUNT] [--ratio-only] [--scratch]
 //
 // First the ratio: the whole import with the list load that follows, against
 // the SQLite floor program's insert-tsv of the same rows plus its pivot
-// query, run in turn, medians of five (--ratio-only stops there).
+// query, run in turn, medians of five (--ratio-only stops there). The import
+// and the floor run with the window's working-database settings (a journal
+// on disk and full syncs, so a kill leaves the last commit), or with
+// --scratch with the headless export's (no journal on disk, no syncs).
 //
 // With --generate the file is first written by the generator script (python3
 // GENERATOR.py COUNT FILE.vcf) unless it exists. Each measurement runs in a
@@ -263,11 +266,12 @@ Result measureFloor(const QString &path, const QTemporaryDir &dir, const Setting
 // database's connection settings: a fresh copy of empty.db,
 // the file decoded, parsed and stored in one transaction, the list loaded,
 // the database closed and deleted.
-Result measureImportRun(const QString &path, const QTemporaryDir &dir)
+Result measureImportRun(const QString &path, const QTemporaryDir &dir, Database::Mode mode)
 {
     const auto start = Clock::now();
     const double cpu = cpuSeconds();
     Database db;
+    db.setMode(mode);
     db.setFile(freshDatabase(dir, QStringLiteral("run.db")));
     db.open();
     const LineList lines = decodeFile(path);
@@ -326,7 +330,7 @@ long long writeRowsTsv(const QString &path, const QTemporaryDir &dir, const QStr
 // The whole import and its list load against the floor program's
 // insert-tsv of the same rows plus its pivot query, alternating, medians of
 // five.
-void printImportRatio(const QString &path, const QTemporaryDir &dir)
+void printImportRatio(const QString &path, const QTemporaryDir &dir, Database::Mode mode)
 {
     const QString tsv = dir.filePath(QStringLiteral("rows.tsv"));
     const long long rows = writeRowsTsv(path, dir, tsv);
@@ -335,7 +339,7 @@ void printImportRatio(const QString &path, const QTemporaryDir &dir)
     const std::vector<bench::Sample> medians = bench::alternate(5,
         {
             [&] {
-                const Result r = inChild([&] { return measureImportRun(path, dir); });
+                const Result r = inChild([&] { return measureImportRun(path, dir, mode); });
                 peak = std::max(peak, r.peakMB);
                 std::printf(
                     "  import with list load: %.3f s wall, %.3f s cpu, peak %ld MB\n", r.seconds, r.cpu, r.peakMB);
@@ -411,12 +415,16 @@ int main(int argc, char **argv)
 {
     if (argc < 2) {
         std::fprintf(stderr,
-            "usage: %s FILE.vcf [--generate GENERATOR.py COUNT] [--repeat N] [--bad-input] [--ratio-only]\n", argv[0]);
+            "usage: %s FILE.vcf [--generate GENERATOR.py COUNT] [--repeat N] [--bad-input] [--ratio-only] "
+            "[--scratch]\n",
+            argv[0]);
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
     bool badInput = false;
     bool ratioOnly = false;
+    // The ratio with the headless export's settings instead of the window's.
+    Database::Mode mode = Database::Mode::Working;
     int repeat = 3;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -434,6 +442,9 @@ int main(int argc, char **argv)
             badInput = true;
         } else if (arg == "--ratio-only") {
             ratioOnly = true;
+        } else if (arg == "--scratch") {
+            mode = Database::Mode::Scratch;
+            bench::setFloorPragmas(QStringLiteral("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;"));
         }
     }
     if (!QFileInfo::exists(path)) {
@@ -460,7 +471,7 @@ int main(int argc, char **argv)
         {"journal=WAL+sync=FULL", {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=FULL;"}},
     };
 
-    printImportRatio(path, dir);
+    printImportRatio(path, dir, mode);
     if (ratioOnly)
         return 0;
     print("decode", best(repeat, [&] { return measureDecode(path); }), "lines");
