@@ -149,6 +149,8 @@ class Loop:
         with open(os.path.join(self.folder, "settings.ini"), "wb") as f:
             f.write(b"[Settings]\r\nServerHost=127.0.0.1:1\r\nHomePage=http://127.0.0.1:1/\r\n")
         self.durations = collections.defaultdict(lambda: 1.0)
+        self.plan = ["import", "save", "delete", "export"] * (args.kills // 4 + 1)
+        self.rng.shuffle(self.plan)
         self.figures = collections.defaultdict(collections.Counter)
         self.restore_times = []
         self.largest = 0
@@ -250,14 +252,19 @@ class Loop:
         kinds = ["import", "save", "delete", "export"]
         if sum(before.values()) > 40000:
             kinds.remove("import")
+        # Each kind takes its turn equally often; one that cannot run now
+        # (nothing to save, a search that lists nothing) gives way.
+        kind = self.plan[round_no - 1] if self.plan[round_no - 1] in kinds else self.rng.choice(kinds)
         while True:
-            kind = self.rng.choice(kinds)
             started = getattr(self, "start_" + kind)(run, before, round_no)
             if started:
                 break
+            kind = self.rng.choice(kinds)
         is_after, end_line, export_path = started
         begun = time.monotonic()
-        delay = self.rng.uniform(0, 1.2 * self.durations[kind])
+        # Denser early: a delete commits before the compaction that takes
+        # most of its time, a save in its first milliseconds.
+        delay = 1.2 * self.durations[kind] * self.rng.random() ** 2
         ended = False
         while time.monotonic() - begun < delay:
             run.poll_lines()
