@@ -75,7 +75,7 @@ bool TestDriver::readInput(bool block)
     }
 }
 
-std::optional<QString> TestDriver::nextLine(bool block)
+std::optional<QString> TestDriver::nextLine()
 {
     for (;;) {
         const qsizetype end = m_input.indexOf('\n');
@@ -88,7 +88,7 @@ std::optional<QString> TestDriver::nextLine(bool block)
                 m_retry->start();
             return line;
         }
-        if (!block || !readInput(true))
+        if (!readInput(true))
             return std::nullopt;
     }
 }
@@ -132,6 +132,8 @@ bool TestDriver::runCommand(const QString &line)
         return true;
     }
     m_input.remove(0, m_input.indexOf('\n') + 1);
+    if (verb.isEmpty())
+        return true;
     if (verb == QLatin1String("set")) {
         if (auto *edit = m_form.findChild<QLineEdit *>(name))
             edit->setText(rest);
@@ -156,7 +158,7 @@ bool TestDriver::runCommand(const QString &line)
         return true;
     } else if (verb == QLatin1String("close")) {
         m_form.close();
-    } else if (!verb.isEmpty()) {
+    } else {
         say(QStringLiteral("unknown ") + line);
         return true;
     }
@@ -204,7 +206,7 @@ int TestDriver::answerQuestion(const MessageDialogs::Shown &shown)
         return MessageDialogs::mrOk;
     }
     say(QStringLiteral("ask ") + shown.message);
-    const std::optional<QString> answer = nextLine(true);
+    const std::optional<QString> answer = nextLine();
     bool ok = false;
     const int result = answer ? answer->trimmed().toInt(&ok) : 0;
     return ok ? result : int(MessageDialogs::mrCancel);
@@ -213,7 +215,7 @@ int TestDriver::answerQuestion(const MessageDialogs::Shown &shown)
 QStringList TestDriver::answerFileDialog()
 {
     say(QStringLiteral("file"));
-    const std::optional<QString> path = nextLine(true);
+    const std::optional<QString> path = nextLine();
     if (!path || path->isEmpty())
         return {};
     return {*path};

@@ -47,9 +47,8 @@ private:
     void drop(const QString &path);
     void select(const QStringList &rows);
     QString valueOf(const QString &name) const;
-    // The next input line; with `block`, waits for it. None at the end of
-    // the input.
-    std::optional<QString> nextLine(bool block);
+    // The next input line, waited for; none at the end of the input.
+    std::optional<QString> nextLine();
     bool readInput(bool block);
     int answerQuestion(const MessageDialogs::Shown &shown);
     QStringList answerFileDialog();

@@ -46,9 +46,8 @@ public:
     // ActiveContactNoBul, its non-empty values stored; the whole file is one
     // transaction (a progress callback that stops the import keeps the
     // records before). activeContactNo ends as the number of the last
-    // stored contact. The
-    // caller opens the connection before and closes it after. The separator
-    // holds unless a header line asks for another.
+    // stored contact. The caller opens the connection before and closes it
+    // after. The separator holds unless a header line asks for another.
     Result CSVYukle(
         const QStringList &lines, QChar separator, int bookNo, int &activeContactNo, const Progress &progress = {});
 

@@ -76,8 +76,10 @@ OrphanBooks::Found OrphanBooks::Find(const QString &dataFolder, const QString &o
         if (!IsWorkingDatabaseName(info.fileName()) || info.absoluteFilePath() == own)
             continue;
         Book book {info.absoluteFilePath(), info.lastModified(), 0, BookFileLock(info.absoluteFilePath())};
-        if (!book.lock.tryLock())
-            continue; // a running copy's book
+        // A running copy's book; or one that copy deleted at its close
+        // after the folder was listed.
+        if (!book.lock.tryLock() || !QFileInfo::exists(book.file))
+            continue;
         const std::optional<qint64> contacts = countContacts(book.file);
         if (!contacts) {
             found.unreadable << book.file;
