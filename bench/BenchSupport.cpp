@@ -1,5 +1,7 @@
 #include "BenchSupport.h"
 
+#include "core/store/Database.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -118,6 +120,21 @@ QString floorProgram()
 #endif
 }
 
+namespace {
+
+QString &floorPragmas()
+{
+    static QString pragmas = QString::fromLatin1(Database::kWorkingPragmas);
+    return pragmas;
+}
+
+} // namespace
+
+void setFloorPragmas(const QString &pragmas)
+{
+    floorPragmas() = pragmas;
+}
+
 Sample runFloor(const QStringList &arguments)
 {
     const QString program = floorProgram();
@@ -125,9 +142,7 @@ Sample runFloor(const QStringList &arguments)
         return {-1, -1};
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // The pragmas Database::open gives the working database.
-    env.insert(
-        QStringLiteral("SQLITE_FLOOR_PRAGMAS"), QStringLiteral("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;"));
+    env.insert(QStringLiteral("SQLITE_FLOOR_PRAGMAS"), floorPragmas());
     process.setProcessEnvironment(env);
     const double cpuBefore = childCpuSeconds();
     process.start(program, arguments);

@@ -48,10 +48,13 @@ std::vector<Sample> alternate(int rounds, const std::vector<std::function<Sample
 // CW_SQLITE_FLOOR, else the one built next to the benchmarks, else an empty
 // text when the build had no source for it.
 QString floorProgram();
-// Runs the floor program with the working database's pragmas and returns
-// the wall seconds of its measured phase (its "ms=" figure) and the
-// processor seconds of the whole child; wall is negative when it failed.
+// Runs the floor program with the program's connection pragmas (by default
+// the window's working database's) and returns the wall seconds of its
+// measured phase (its "ms=" figure) and the processor seconds of the whole
+// child; wall is negative when it failed.
 Sample runFloor(const QStringList &arguments);
+// The pragmas the floor program runs with from now on.
+void setFloorPragmas(const QString &pragmas);
 // The ratio lines, wall and processor time: program / floor, both medians.
 void printRatio(const char *label, Sample program, Sample floor, const char *goal);
 

@@ -1,10 +1,13 @@
 // Speed and memory of the vCard import on one large file.
 //
-//   import_bench FILE.vcf [--generate GENERATOR.py COUNT] [--ratio-only]
+//   import_bench FILE.vcf [--generate GENERATOR.py COUNT] [--ratio-only] [--scratch]
 //
 // First the ratio: the whole import with the list load that follows, against
 // the SQLite floor program's insert-tsv of the same rows plus its pivot
-// query, run in turn, medians of five (--ratio-only stops there).
+// query, run in turn, medians of five (--ratio-only stops there). The import
+// and the floor run with the window's working-database settings (a journal
+// on disk and full syncs, so a kill leaves the last commit), or with
+// --scratch with the headless export's (no journal on disk, no syncs).
 //
 // With --generate the file is first written by the generator script (python3
 // GENERATOR.py COUNT FILE.vcf) unless it exists. Each measurement runs in a
@@ -16,7 +19,8 @@
 //              a fresh copy of empty.db, rows prepared beforehand (not
 //              counted): the least any import can cost
 // The import and the floor run with SQLite's default connection settings
-// and with the scratch settings, and a few other settings are compared.
+// and with the scratch settings, the import also with the working
+// database's, and a few other settings are compared.
 #include "BenchSupport.h"
 #include "core/list/ContactList.h"
 #include "core/report/ReportCounter.h"
@@ -188,7 +192,11 @@ Result measureImport(const QString &path, const QTemporaryDir &dir, const Settin
 {
     Database db;
     db.setFile(freshDatabase(dir, QStringLiteral("import.db")));
-    db.setScratchSettings(settings.pragmas.empty() && std::string(settings.label) == "scratch");
+    const std::string label = settings.label;
+    db.setMode(!settings.pragmas.empty() ? Database::Mode::SqliteDefaults
+            : label == "scratch"         ? Database::Mode::Scratch
+            : label == "working"         ? Database::Mode::Working
+                                         : Database::Mode::SqliteDefaults);
     db.open();
     apply(db, settings);
     const auto start = Clock::now();
@@ -254,14 +262,16 @@ Result measureFloor(const QString &path, const QTemporaryDir &dir, const Setting
     return {secondsSince(start), cpuSeconds() - cpu, 0, 0, static_cast<long long>(rows.size())};
 }
 
-// A whole import as a run of the program does it: a fresh copy of empty.db,
+// A whole import as a run of the window does it, with the working
+// database's connection settings: a fresh copy of empty.db,
 // the file decoded, parsed and stored in one transaction, the list loaded,
 // the database closed and deleted.
-Result measureImportRun(const QString &path, const QTemporaryDir &dir)
+Result measureImportRun(const QString &path, const QTemporaryDir &dir, Database::Mode mode)
 {
     const auto start = Clock::now();
     const double cpu = cpuSeconds();
     Database db;
+    db.setMode(mode);
     db.setFile(freshDatabase(dir, QStringLiteral("run.db")));
     db.open();
     const LineList lines = decodeFile(path);
@@ -320,7 +330,7 @@ long long writeRowsTsv(const QString &path, const QTemporaryDir &dir, const QStr
 // The whole import and its list load against the floor program's
 // insert-tsv of the same rows plus its pivot query, alternating, medians of
 // five.
-void printImportRatio(const QString &path, const QTemporaryDir &dir)
+void printImportRatio(const QString &path, const QTemporaryDir &dir, Database::Mode mode)
 {
     const QString tsv = dir.filePath(QStringLiteral("rows.tsv"));
     const long long rows = writeRowsTsv(path, dir, tsv);
@@ -329,7 +339,7 @@ void printImportRatio(const QString &path, const QTemporaryDir &dir)
     const std::vector<bench::Sample> medians = bench::alternate(5,
         {
             [&] {
-                const Result r = inChild([&] { return measureImportRun(path, dir); });
+                const Result r = inChild([&] { return measureImportRun(path, dir, mode); });
                 peak = std::max(peak, r.peakMB);
                 std::printf(
                     "  import with list load: %.3f s wall, %.3f s cpu, peak %ld MB\n", r.seconds, r.cpu, r.peakMB);
@@ -405,12 +415,16 @@ int main(int argc, char **argv)
 {
     if (argc < 2) {
         std::fprintf(stderr,
-            "usage: %s FILE.vcf [--generate GENERATOR.py COUNT] [--repeat N] [--bad-input] [--ratio-only]\n", argv[0]);
+            "usage: %s FILE.vcf [--generate GENERATOR.py COUNT] [--repeat N] [--bad-input] [--ratio-only] "
+            "[--scratch]\n",
+            argv[0]);
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
     bool badInput = false;
     bool ratioOnly = false;
+    // The ratio with the headless export's settings instead of the window's.
+    Database::Mode mode = Database::Mode::Working;
     int repeat = 3;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -428,6 +442,9 @@ int main(int argc, char **argv)
             badInput = true;
         } else if (arg == "--ratio-only") {
             ratioOnly = true;
+        } else if (arg == "--scratch") {
+            mode = Database::Mode::Scratch;
+            bench::setFloorPragmas(QStringLiteral("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;"));
         }
     }
     if (!QFileInfo::exists(path)) {
@@ -438,7 +455,8 @@ int main(int argc, char **argv)
     std::printf("%s: %lld bytes, best of %d runs\n", argv[1], static_cast<long long>(QFileInfo(path).size()), repeat);
 
     const Settings defaults {"default", {}};
-    const Settings scratch {"scratch", {}}; // the settings Database::open applies
+    const Settings scratch {"scratch", {}}; // the headless export's settings
+    const Settings working {"working", {}}; // the window's working database
     const Settings scratchRaw {"scratch", {"PRAGMA journal_mode=MEMORY;", "PRAGMA synchronous=OFF;"}};
     const std::vector<Settings> variants = {
         {"synchronous=OFF", {"PRAGMA synchronous=OFF;"}},
@@ -446,9 +464,14 @@ int main(int argc, char **argv)
         {"journal=OFF+sync=OFF", {"PRAGMA journal_mode=OFF;", "PRAGMA synchronous=OFF;"}},
         {"scratch+cache=16MB", {"PRAGMA journal_mode=MEMORY;", "PRAGMA synchronous=OFF;", "PRAGMA cache_size=-16384;"}},
         {"scratch+cache=64MB", {"PRAGMA journal_mode=MEMORY;", "PRAGMA synchronous=OFF;", "PRAGMA cache_size=-65536;"}},
+        // Settings under which a kill leaves the last committed state.
+        {"journal=DELETE+sync=NORMAL", {"PRAGMA journal_mode=DELETE;", "PRAGMA synchronous=NORMAL;"}},
+        {"journal=TRUNCATE+sync=FULL", {"PRAGMA journal_mode=TRUNCATE;", "PRAGMA synchronous=FULL;"}},
+        {"journal=WAL+sync=NORMAL", {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=NORMAL;"}},
+        {"journal=WAL+sync=FULL", {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=FULL;"}},
     };
 
-    printImportRatio(path, dir);
+    printImportRatio(path, dir, mode);
     if (ratioOnly)
         return 0;
     print("decode", best(repeat, [&] { return measureDecode(path); }), "lines");
@@ -462,6 +485,7 @@ int main(int argc, char **argv)
     print("import default", best(repeat, [&] { return measureImport(path, dir, defaults); }), "contacts");
     print("import scratch", best(repeat, [&] { return measureImport(path, dir, scratch); }), "contacts");
     print("import scratch + report", best(repeat, [&] { return measureImport(path, dir, scratch, true); }), "contacts");
+    print("import working", best(repeat, [&] { return measureImport(path, dir, working); }), "contacts");
     for (const Settings &s : variants) {
         const std::string label = "import " + std::string(s.label);
         print(label.c_str(), best(repeat, [&] { return measureImport(path, dir, s); }), "contacts");

@@ -87,7 +87,17 @@ QString Workspace::Start(const WorkspaceOptions &options)
     ImportLines.clear();
     CsvSeparator = ListSeparatorFor(options.locale);
 
-    m_databaseFile = UniqueFileName(m_dataFolder + QStringLiteral("books.db"));
+    const QString firstName = m_dataFolder + QStringLiteral("books.db");
+    if (options.scratchDatabase) {
+        m_databaseFile = UniqueFileName(firstName);
+        m_db.setMode(Database::Mode::Scratch);
+    } else {
+        // The mark lasts as long as the process: a book whose mark is gone
+        // was left by a run that did not end normally.
+        m_databaseLock = BookFileLock::ClaimFreeName(firstName);
+        m_databaseFile = m_databaseLock.databaseFile();
+        m_db.setMode(Database::Mode::Working);
+    }
     m_db.setFile(m_databaseFile);
     copyTemplate();
     return languageError;
@@ -111,8 +121,9 @@ QString Workspace::LanguagesFolder() const
 void Workspace::copyTemplate()
 {
     // A missing or uncopyable template is not reported: the database then
-    // has no tables and every store operation fails quietly.
-    QFile::remove(m_databaseFile);
+    // has no tables and every store operation fails quietly. A journal
+    // left beside the name would be played into the fresh copy.
+    Database::RemoveFiles(m_databaseFile);
     QFile::copy(EmptyDatabaseTemplate(), m_databaseFile);
     // The copy keeps the template's permissions; a read-only installed
     // template must still give a writable working file.
@@ -144,8 +155,37 @@ void Workspace::Clear()
 void Workspace::Close()
 {
     DatabaseBaglantiKes();
-    if (!m_databaseFile.isEmpty() && QFileInfo::exists(m_databaseFile))
-        QFile::remove(m_databaseFile);
+    if (!m_databaseFile.isEmpty())
+        Database::RemoveFiles(m_databaseFile);
+    // Only now: a book without its mark would be offered by another copy.
+    m_databaseLock.unlock();
+}
+
+OrphanBooks::Found Workspace::FindOrphanBooks()
+{
+    return OrphanBooks::Find(m_dataFolder, m_databaseFile);
+}
+
+void Workspace::RestoreBook(OrphanBooks::Book &book)
+{
+    DatabaseBaglan();
+    try {
+        OrphanBooks::CopyInto(m_db, ActiveBookNo, book.file);
+    } catch (const DatabaseError &) {
+        DatabaseBaglantiKes();
+        throw;
+    }
+    DatabaseBaglantiKes();
+    UnsavedChanges = true;
+    // The copy is committed: the left file is no longer needed.
+    DeleteBook(book);
+}
+
+bool Workspace::DeleteBook(OrphanBooks::Book &book)
+{
+    const bool removed = Database::RemoveFiles(book.file);
+    book.lock.unlock();
+    return removed;
 }
 
 bool Workspace::DatabaseBaglan()

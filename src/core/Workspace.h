@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/app/AppIdentity.h"
+#include "core/app/BookFileLock.h"
 #include "core/app/Settings.h"
 #include "core/list/ContactList.h"
 #include "core/report/FileReport.h"
 #include "core/store/ContactStore.h"
 #include "core/store/ContactValues.h"
 #include "core/store/Database.h"
+#include "core/store/OrphanBooks.h"
 #include "core/vcard/ExportFrame.h"
 #include "core/vcard/LineList.h"
 #include "core/vcard/VCardImporter.h"
@@ -33,6 +35,10 @@ struct WorkspaceOptions {
     QString dataFolder;
     // False keeps the settings in memory only: nothing is read or written.
     bool useSettingsFile = true;
+    // The working database is a scratch file nobody opens again (the
+    // headless export): it is not marked as in use and commits skip the
+    // work that lets a book outlast a killed run.
+    bool scratchDatabase = false;
     // The locale whose decimal separator decides CsvSeparator.
     QLocale locale;
     // The user's interface language as a Windows language id; -1 asks the
@@ -63,9 +69,21 @@ public:
     // Replaces the working database with a fresh copy of empty.db and runs
     // the first load again; the queued import lines are dropped.
     void Clear();
-    // The close step: closes the connection and deletes the working
-    // database. Safe to call more than once.
+    // The close step: closes the connection, deletes the working database
+    // and then gives up the mark that it is in use. Safe to call more than
+    // once.
     void Close();
+
+    // Working databases left in the data folder by runs that did not end
+    // normally and that no running copy holds; empty ones are deleted.
+    OrphanBooks::Found FindOrphanBooks();
+    // Brings every contact of a left book into the active book in one
+    // transaction, marks the run as changed and deletes the left file once
+    // the copy is committed. Throws DatabaseError (nothing is copied and
+    // the file stays).
+    void RestoreBook(OrphanBooks::Book &book);
+    // Deletes a left book for good. False when the file could not go.
+    bool DeleteBook(OrphanBooks::Book &book);
 
     // Store operations on the working database.
     bool DatabaseBaglan();
@@ -119,7 +137,8 @@ public:
         QString error; // a line could not be stored; the import stopped there
     };
     // Adds every non-blank line of a CSV file as a new contact, columns by
-    // position; one transaction per line. ActiveContactNo afterwards names
+    // position; one transaction for the whole file, so an import cut short
+    // leaves the book as it was. ActiveContactNo afterwards names
     // the contact it named before, the one the details panel shows.
     CsvOutcome CSVYukle(const QString &path, const std::function<bool(int line, int lines)> &progress = {});
 
@@ -194,6 +213,7 @@ private:
     QString m_programFolder;
     QString m_dataFolder;
     QString m_databaseFile;
+    BookFileLock m_databaseLock;
     Settings m_settings;
     Database m_db;
     ContactStore m_store {m_db};

@@ -5,6 +5,7 @@
 #include "gui/ContactListModel.h"
 #include "gui/MessageDialogs.h"
 #include "gui/TVCFConvertor.h"
+#include "gui/TestDriver.h"
 #include "ui_TAppForm.h"
 
 #include <QCloseEvent>
@@ -58,6 +59,7 @@ std::unique_ptr<TAppForm> TAppForm::Open(const QStringList &arguments, const Wor
     QStringList files = arguments.mid(1);
     files.removeOne(QStringLiteral("--"));
     auto form = std::make_unique<TAppForm>(options, files);
+    TestDriver::InstallIfRequested(*form);
     form->show();
     return form;
 }
@@ -122,6 +124,8 @@ void TAppForm::TimerLoadTimer()
         ui->ComboBox1->addItems(m_workspace.Books);
         ui->ComboBox1->setCurrentIndex(m_workspace.BookIndex);
     }
+    // Into the book just found, before the list shows it.
+    OfferOrphanBooks();
     LoadContacts(m_workspace.ActiveBookNo, 0);
 }
 
@@ -129,10 +133,19 @@ void TAppForm::Clear1Click()
 {
     if (ResolveContactEdits() == EditsOutcome::Cancelled)
         return;
+    // Clear empties the book as closing does, so it asks the close
+    // question first: Yes exports the whole book, No lets the contacts go.
+    const bool asked = m_workspace.UnsavedChanges;
+    if (!FormCloseQuery())
+        return;
     {
         BusyCursor busy;
         m_workspace.Clear();
     }
+    // The answer settled the changes: an empty book has nothing to offer
+    // at exit.
+    if (asked)
+        m_workspace.UnsavedChanges = false;
     m_model->reload();
     LoadContacts(m_workspace.ActiveBookNo, 0);
     StartBlankContact();

@@ -46,6 +46,9 @@ public:
     Workspace &workspace() { return m_workspace; }
 
     bool ImportRunning() const;
+    // Nothing is pending: the start's timers have run, no import runs and
+    // no list load waits. Scripted runs wait for this between commands.
+    bool Idle() const;
 
     // Starts a new copy of the program for a restart; tests replace it
     // (an empty launcher restores the real one).
@@ -133,6 +136,13 @@ private:
     // Before a restart ends this run: offers the typed edits and then the
     // contacts for saving, as closing does. False stops the restart.
     bool RestartQuery();
+
+    // TAppForm_Recovery.cpp
+    // Offers back, newest first, the books that runs which did not end
+    // normally left behind; runs once, after the first load.
+    void OfferOrphanBooks();
+    // The restore question for one left book: mrYes, mrNo or mrCancel.
+    int AskRestoreBook(const OrphanBooks::Book &book);
 
     // TAppForm_Layout.cpp
     void SetupWindow();
@@ -254,6 +264,11 @@ private:
     bool m_selectItemAttached = true;
     bool m_skipCloseQuery = false;
     bool m_closed = false;
+    // The books left by other runs are offered once per run; while the
+    // questions are open the command-line files wait.
+    bool m_orphansOffered = false;
+    bool m_offeringOrphans = false;
+    int m_loadsQueued = 0; // list loads asked for that have not run yet
 
     // Online services and information windows (TAppForm_Online.cpp)
     void ConnectOnlineHandlers();

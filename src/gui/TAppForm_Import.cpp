@@ -59,6 +59,12 @@ bool TAppForm::ImportRunning() const
     return m_importer != nullptr;
 }
 
+bool TAppForm::Idle() const
+{
+    return !TimerLoad->isActive() && !TimerParam->isActive() && !ImportRunning() && m_loadsQueued == 0
+        && !m_offeringOrphans;
+}
+
 void TAppForm::LoadvCards1Click()
 {
     if (ImportRunning())
@@ -79,8 +85,10 @@ void TAppForm::TimerParamTimer()
 {
     TimerParam->stop();
     // The CSV import writes on the main thread: files dropped at once may
-    // have started an import that owns the connection, so wait for it.
-    if (ImportRunning() && !m_commandLineFiles.isEmpty()) {
+    // have started an import that owns the connection, so wait for it. The
+    // files also wait while the start offers left books back: the question
+    // runs an event loop of its own.
+    if ((ImportRunning() || m_offeringOrphans) && !m_commandLineFiles.isEmpty()) {
         TimerParam->start();
         return;
     }

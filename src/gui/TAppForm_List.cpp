@@ -45,8 +45,14 @@ void TAppForm::LoadContacts(int bookNo, int contactNo)
     StatusPanel->repaint();
     // Queued calls run one after another at the next return to the event
     // loop, each with the filters current at that moment.
+    ++m_loadsQueued;
     QMetaObject::invokeMethod(
-        this, [this, contactNo] { LoaderStep(contactNo); }, Qt::QueuedConnection);
+        this,
+        [this, contactNo] {
+            --m_loadsQueued;
+            LoaderStep(contactNo);
+        },
+        Qt::QueuedConnection);
 }
 
 void TAppForm::LoaderStep(int showContactNo)

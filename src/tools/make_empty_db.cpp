@@ -18,6 +18,7 @@ int main(int argc, char **argv)
     QFile::remove(path);
     Database db;
     db.setFile(path);
+    db.setMode(Database::Mode::Scratch);
     db.open();
     const QString error = BosTablolariOlustur(db);
     db.close();

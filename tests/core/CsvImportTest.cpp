@@ -229,6 +229,23 @@ TEST_F(CsvImportTest, TransactionFailureEndsTheImportKeepingEarlierLines)
     EXPECT_EQ(stored(1), (Stored {{"FirstName", "first"}}));
 }
 
+// The file is one transaction: when SQLite gives it up half-way (as it does
+// after a write fails for want of room), nothing of the file stays and no
+// later line is committed on its own.
+TEST_F(CsvImportTest, ALostTransactionLeavesNothingOfTheFile)
+{
+    import({QStringLiteral("before")});
+    const CsvImport::Result r = import(
+        {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, QLatin1Char(','), [this](int line, int) {
+            if (line == 2)
+                ws().database().exec("ROLLBACK;");
+            return true;
+        });
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_EQ(r.contacts, 0);
+    EXPECT_EQ(allStored(), (std::vector<Stored> {{{"FirstName", "before"}}}));
+}
+
 TEST_F(CsvImportTest, SeparatorComesFromTheHeaderLine)
 {
     const struct {

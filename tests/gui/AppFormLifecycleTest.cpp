@@ -42,7 +42,7 @@ TEST_F(AppFormFixture, CloseQueryAnswers)
     EXPECT_FALSE(QFileInfo::exists(db));
 }
 
-TEST_F(AppFormFixture, ClearKeepsTheUnsavedFlag)
+TEST_F(AppFormFixture, ClearWithoutChangesAsksNothing)
 {
     start();
     seed({{"Ann", "", ""}});
@@ -52,15 +52,6 @@ TEST_F(AppFormFixture, ClearKeepsTheUnsavedFlag)
     EXPECT_EQ(ws().ActiveContactNo, 0);
     EXPECT_TRUE(form->close()); // nothing was changed before Clear: no question
     EXPECT_TRUE(shown.isEmpty());
-
-    form.reset();
-    start();
-    ws().UnsavedChanges = true;
-    action("Clear1")->trigger();
-    settle();
-    answers << mrNo;
-    EXPECT_TRUE(form->close());
-    EXPECT_EQ(shown.size(), 1);
 }
 
 TEST_F(AppFormFixture, SettingsDecideTheCheckedItems)

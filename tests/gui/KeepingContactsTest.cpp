@@ -5,6 +5,7 @@
 #include "core/i18n/Translator.h"
 #include "gui/FileDialogs.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 
@@ -188,4 +189,52 @@ TEST_F(KeepingContacts, ResetToDefaultsAsksTheCloseQuestionFirst)
         shown.clear();
     }
     TAppForm::SetRestartLauncher(nullptr);
+}
+
+// File, "Clear" empties the book as closing does: with contacts changed
+// since the last export it asks the close question first.
+TEST_F(KeepingContacts, ClearAsksTheCloseQuestionWhenChangesWereNotExported)
+{
+    const struct {
+        const char *name;
+        bool unsaved;
+        QList<int> answers;
+        bool pathGiven;
+        bool cleared;
+    } cases[] = {
+        {"nothing unexported", false, {}, false, true},
+        {"cancel", true, {mrCancel}, false, false},
+        {"no", true, {mrNo}, false, true},
+        {"yes, saved", true, {mrYes}, true, true},
+        {"yes, save dialog cancelled", true, {mrYes}, false, false},
+    };
+    SavePaths dialog;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        startWithThree();
+        ws().UnsavedChanges = c.unsaved;
+        const QString out = folder.file(QStringLiteral("cleared.vcf"));
+        QFile::remove(out);
+        if (c.pathGiven)
+            dialog.paths << out;
+        answers = c.answers;
+        action("Clear1")->trigger();
+        settle();
+
+        QStringList questions;
+        for (const MessageDialogs::Shown &s : std::as_const(shown)) {
+            if (!s.buttonCaptions.isEmpty())
+                questions << s.message;
+        }
+        EXPECT_EQ(questions, c.unsaved ? QStringList {"Do you want to save the file before exiting?"} : QStringList());
+        EXPECT_EQ(captions().isEmpty(), c.cleared);
+        if (c.pathGiven) {
+            EXPECT_EQ(formattedNames(testsupport::readFile(out)), (QStringList {"Ann Lee", "Bob Ray", "Cid Moe"}));
+        }
+        // Answered once: a cleared book asks nothing more at the exit.
+        EXPECT_EQ(ws().UnsavedChanges, c.unsaved && !c.cleared);
+        form.reset();
+        shown.clear();
+        dialog.paths.clear();
+    }
 }

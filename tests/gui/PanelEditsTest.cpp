@@ -69,8 +69,11 @@ TEST_F(PanelEdits, EveryActionThatReplacesThePanelAsksFirst)
             answers << answer;
             if (a.action == DeleteOther)
                 answers << mrYes; // the deletion's own question
-            if (a.action == Close && answer == mrYes)
-                answers << mrNo; // the exit question that follows a save
+            // After a save the book holds changes that were never exported:
+            // closing and Clear then ask the exit question.
+            const bool asksToExport = (a.action == Close || a.action == Clear) && answer == mrYes;
+            if (asksToExport)
+                answers << mrNo;
             switch (a.action) {
             case SelectOther:
                 list()->selectRow(1);
@@ -100,7 +103,7 @@ TEST_F(PanelEdits, EveryActionThatReplacesThePanelAsksFirst)
             EXPECT_EQ(shown[0].message, kQuestion);
             EXPECT_EQ(shown[0].caption, "Confirmation");
             EXPECT_EQ(shown[0].buttonCaptions, (QStringList {"Yes", "No", "Cancel"}));
-            if (a.action == Close && answer == mrYes) {
+            if (asksToExport) {
                 ASSERT_EQ(shown.size(), 2);
                 EXPECT_EQ(shown[1].message, "Do you want to save the file before exiting?");
             }

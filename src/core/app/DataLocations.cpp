@@ -19,17 +19,20 @@ bool FolderIsWritable(const QString &folder)
 
 QString UniqueFileName(const QString &path)
 {
-    if (!QFileInfo::exists(path))
-        return path;
-    const QFileInfo info(path);
-    const QString folder = info.path();
-    const QString base = info.completeBaseName();
-    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    for (int n = 2;; ++n) {
-        const QString candidate = QDir(folder).filePath(QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix));
+    for (int n = 1;; ++n) {
+        const QString candidate = NumberedFileName(path, n);
         if (!QFileInfo::exists(candidate))
             return candidate;
     }
+}
+
+QString NumberedFileName(const QString &path, int n)
+{
+    if (n < 2)
+        return path;
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    return QDir(info.path()).filePath(QStringLiteral("%1 (%2)%3").arg(info.completeBaseName()).arg(n).arg(suffix));
 }
 
 ProgramFiles LocateProgramFiles(const QString &executableFolder)

@@ -11,6 +11,9 @@ bool FolderIsWritable(const QString &folder);
 // "name (n).ext" for n = 2, 3, ...
 QString UniqueFileName(const QString &path);
 
+// "name (n).ext" in the folder of `path`; the path itself for n below 2.
+QString NumberedFileName(const QString &path, int n);
+
 // Where the program's own files (empty.db, Languages/, license.txt) are.
 struct ProgramFiles {
     QString folder;

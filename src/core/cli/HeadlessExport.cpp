@@ -134,6 +134,7 @@ int HeadlessExport::Run()
     o.userDataBase = scratch.path();
     o.dataFolder = scratch.path();
     o.useSettingsFile = false;
+    o.scratchDatabase = true;
     o.locale = m_env.locale;
 
     Workspace ws;

@@ -93,17 +93,25 @@ CsvImport::Values CsvImport::ByCaption(const CsvHeaderMap &header, const QString
 
 bool CsvImport::Store(const Values &values, int bookNo, int &activeContactNo)
 {
+    // The store swallows a failed write. When SQLite gives up the whole
+    // transaction with it (disk full, I/O error), every later value would
+    // be committed on its own: the import ends instead.
+    const auto requireTransaction = [this] {
+        if (!m_db.inTransaction())
+            throw DatabaseError("the database abandoned the import transaction after a failed write");
+    };
     bool stored = false;
     activeContactNo = 0;
+    requireTransaction();
     m_store.ActiveContactNoBul(activeContactNo);
-    Transaction transaction(m_db);
     for (const auto &[type, value] : values) {
         if (!value.isEmpty()) {
+            requireTransaction();
             m_store.SaveContactValue(bookNo, activeContactNo, type, value);
             stored = true;
         }
     }
-    transaction.commit();
+    requireTransaction();
     return stored;
 }
 
@@ -120,19 +128,23 @@ CsvImport::Result CsvImport::CSVYukle(
     if (layout.header && progress && !progress(layout.headerLastLine + 1, total))
         return result;
     CsvRecordReader::Record record;
-    while (layout.reader->next(record)) {
-        ++result.records;
-        result.unclosedQuotes = layout.reader->unclosedQuotes();
-        const Values values = layout.header ? ByCaption(*layout.header, record.fields) : ByPosition(record.fields);
-        try {
+    // One transaction for the file: an import cut short by an error or a
+    // kill leaves the book as it was before it.
+    try {
+        Transaction transaction(m_db);
+        while (layout.reader->next(record)) {
+            ++result.records;
+            result.unclosedQuotes = layout.reader->unclosedQuotes();
+            const Values values = layout.header ? ByCaption(*layout.header, record.fields) : ByPosition(record.fields);
             if (Store(values, bookNo, activeContactNo))
                 ++result.contacts;
-        } catch (const DatabaseError &e) {
-            result.error = QString::fromUtf8(e.what());
-            return result;
+            if (progress && !progress(record.lastLine + 1, total))
+                break;
         }
-        if (progress && !progress(record.lastLine + 1, total))
-            break;
+        transaction.commit();
+    } catch (const DatabaseError &e) {
+        result.error = QString::fromUtf8(e.what());
+        result.contacts = 0;
     }
     return result;
 }

@@ -30,7 +30,7 @@ public:
 
     struct Result {
         int contacts = 0; // records that stored at least one value
-        QString error; // set when a record's transaction failed; the import stopped there
+        QString error; // set when the import's transaction failed; nothing was stored
         int records = 0; // records read, the header line not counted
         QString header = QStringLiteral("none"); // CsvHeaderMap::layoutName(), or "none"
         QStringList skippedColumns; // captions of the header's unused columns
@@ -43,10 +43,11 @@ public:
     CsvImport(Database &db, ContactStore &store) : m_db(db), m_store(store) { }
 
     // Each record that is not blank becomes a contact numbered by
-    // ActiveContactNoBul, its non-empty values stored in one transaction.
-    // activeContactNo ends as the number of the last stored contact. The
-    // caller opens the connection before and closes it after. The separator
-    // holds unless a header line asks for another.
+    // ActiveContactNoBul, its non-empty values stored; the whole file is one
+    // transaction (a progress callback that stops the import keeps the
+    // records before). activeContactNo ends as the number of the last
+    // stored contact. The caller opens the connection before and closes it
+    // after. The separator holds unless a header line asks for another.
     Result CSVYukle(
         const QStringList &lines, QChar separator, int bookNo, int &activeContactNo, const Progress &progress = {});
 

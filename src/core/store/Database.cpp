@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+const char *const Database::kWorkingPragmas = "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;";
+
 void Database::Closer::operator()(sqlite3 *db) const
 {
     sqlite3_close_v2(db);
@@ -26,20 +28,42 @@ void Database::open()
     close();
     sqlite3 *raw = nullptr;
     const QByteArray path = QFile::encodeName(m_file);
-    const int rc = sqlite3_open_v2(
-        path.constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (m_mayCreate ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(path.constData(), &raw, flags, nullptr);
     std::unique_ptr<sqlite3, Closer> db(raw);
     if (rc != SQLITE_OK) {
         throw DatabaseError(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
     }
     m_db = std::move(db);
-    if (m_scratch) {
+    // Errors (a file that is not a database) surface at the first
+    // statement, as they would without these.
+    switch (m_mode) {
+    case Mode::Working:
+        // A rollback journal on disk: a transaction cut short by a kill is
+        // rolled back when the file is next opened. Full syncs make a
+        // commit outlast a power cut too; the program commits a few times
+        // per command (an import is one transaction), so they cost little.
+        sqlite3_exec(m_db.get(), kWorkingPragmas, nullptr, nullptr, nullptr);
+        break;
+    case Mode::Scratch:
         // The rollback journal stays (in memory): journal_mode=OFF would
         // leave ROLLBACK undefined, and a failed import must leave nothing.
-        // Errors (a file that is not a database) surface at the first
-        // statement, as they would without these.
         sqlite3_exec(m_db.get(), "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
+        break;
+    case Mode::SqliteDefaults:
+        break;
     }
+}
+
+bool Database::RemoveFiles(const QString &path)
+{
+    // The database goes first: cut short in between, a journal without its
+    // database is harmless, while a database without its journal may hold
+    // half a transaction.
+    const bool removed = QFile::remove(path) || !QFile::exists(path);
+    for (const char *suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+    return removed;
 }
 
 void Database::close()
@@ -48,6 +72,11 @@ void Database::close()
     if (m_db)
         m_changesBeforeOpen = changeCount() + 1;
     m_db.reset();
+}
+
+bool Database::inTransaction() const
+{
+    return m_db && sqlite3_get_autocommit(m_db.get()) == 0;
 }
 
 qint64 Database::changeCount() const

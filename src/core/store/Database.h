@@ -19,17 +19,41 @@ public:
     Database &operator=(const Database &) = delete;
     ~Database();
 
+    // How commits reach the file.
+    enum class Mode {
+        // The working database of a window run: a commit survives the
+        // process being killed at any moment and the file never ends up
+        // corrupt, since the next run offers the book back.
+        Working,
+        // A file nobody will open again (the headless export): no journal
+        // on disk and no syncs.
+        Scratch,
+        // SQLite's own defaults (benchmarks compare against them).
+        SqliteDefaults,
+    };
+
+    // The connection settings of Mode::Working.
+    static const char *const kWorkingPragmas;
+
     void setFile(const QString &path) { m_file = path; }
-    // The working database is a scratch file deleted at close, so by
-    // default it is opened without the durability a lasting file needs.
-    void setScratchSettings(bool scratch) { m_scratch = scratch; }
+    void setMode(Mode mode) { m_mode = mode; }
+    // False opens only a file that exists (a book left by another run is
+    // read, never created).
+    void setMayCreate(bool mayCreate) { m_mayCreate = mayCreate; }
     const QString &file() const { return m_file; }
+
+    // Deletes a database file with the journal files SQLite may keep
+    // beside it: a journal left from another file would be played into a
+    // new one of the same name. True when the database file is gone.
+    static bool RemoveFiles(const QString &path);
 
     // Closes the connection if it is open, then opens it. Throws
     // DatabaseError when SQLite cannot open the file.
     void open();
     void close();
     bool isOpen() const { return m_db != nullptr; }
+    // True while a transaction is open on the connection.
+    bool inTransaction() const;
 
     // Runs SQL without parameters or result (schema, VACUUM, BEGIN...).
     // Throws DatabaseError.
@@ -53,7 +77,8 @@ private:
     void ensureOpen();
 
     QString m_file;
-    bool m_scratch = true;
+    Mode m_mode = Mode::Working;
+    bool m_mayCreate = true;
     qint64 m_changesBeforeOpen = 0; // changeCount() of the connections closed so far
     std::unique_ptr<struct sqlite3, Closer> m_db;
     std::unordered_map<std::string, std::unique_ptr<struct sqlite3_stmt, Finalizer>> m_cache;
