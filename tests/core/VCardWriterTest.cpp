@@ -93,7 +93,7 @@ TEST(VCardWriter, BackslashesOfTextValuesAreDoubled)
             {"N:Smith\\\\;John;;;", "ORG:R&D\\\\Labs, Inc.;Dept", "TITLE:a\\\\nb", "ROLE:\\\\", "EMAIL:a\\b@x",
                 "ADR;HOME:;;1\\\\2;C;;;", "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:C:\\\\temp=0D=0A\\\\new"}},
         {VCardVersion::V30, true,
-            {"ORG;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:R&D\\\\Labs, Inc.;Dept",
+            {"ORG;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:R&D\\\\Labs\\, Inc.;Dept",
                 "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:C:\\\\temp=0D=0A\\\\new"}},
         {VCardVersion::V40, false,
             {"NOTE:C:\\\\temp\\n\\\\new", "ORG:R&D\\\\Labs\\, Inc.;Dept", "ADR;TYPE=HOME:;;1\\\\2;C;;;"}},
