@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -20,12 +21,16 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 }
 
 // The first names stored in a working database, sorted; empty when it
-// cannot be read (yet).
+// cannot be read (yet). The file is read as immutable, without any lock: a
+// lock held here would make the running program's commit fail with
+// SQLITE_BUSY. A read in the middle of a commit may fail; the caller asks
+// again.
 QStringList storedFirstNames(const QString &databaseFile)
 {
     sqlite3 *db = nullptr;
     QStringList names;
-    if (sqlite3_open_v2(databaseFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    const QByteArray uri = QUrl::fromLocalFile(databaseFile).toEncoded() + "?immutable=1";
+    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db, 1000);
         sqlite3_stmt *stmt = nullptr;
         if (sqlite3_prepare_v2(

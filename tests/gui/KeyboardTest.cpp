@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QTimer>
@@ -70,7 +71,11 @@ void pressButtonOf(QWidget *window, const QString &caption)
             continue;
         const auto letter = MnemonicText::Of(button->text());
         ASSERT_TRUE(letter.has_value()) << caption.toStdString();
+        // Shortcuts reach the active window only; a slow machine may still
+        // be handing activation over.
+        QTRY_COMPARE(QApplication::activeWindow(), window);
         press(Qt::Key(letter->unicode()), Qt::AltModifier);
+        EXPECT_TRUE(button->isDown() || !window->isVisible()) << "Alt+" << caption.toStdString() << " did not press it";
         return;
     }
     ADD_FAILURE() << "no button " << caption.toStdString();
@@ -78,7 +83,8 @@ void pressButtonOf(QWidget *window, const QString &caption)
 
 // Runs `act` on the next modal dialog once it is shown and active: the
 // keys that open it come after this call, and the dialog's own loop runs
-// the check.
+// the check. A dialog that the keys leave open is failed and closed, so
+// the test cannot hang in it.
 void onModal(std::function<void(QWidget *)> act)
 {
     auto *poll = new QTimer(qApp);
@@ -94,6 +100,13 @@ void onModal(std::function<void(QWidget *)> act)
         ASSERT_FALSE(late) << "no dialog was opened";
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
         act(dialog);
+        QPointer<QWidget> open(dialog);
+        QTimer::singleShot(10000, open, [open] {
+            if (!open->isVisible())
+                return;
+            ADD_FAILURE() << "the keys left the dialog open";
+            open->close();
+        });
     });
     poll->start(10);
 }
