@@ -189,7 +189,7 @@ int main(int argc, char **argv)
     const std::vector<bench::Sample> medians = bench::alternate(withFloor ? 5 : 1, steps);
     const bench::Sample floor = withFloor ? medians[2] : bench::Sample {};
     std::printf("medians of %d, program and floor alternating:\n", withFloor ? 5 : 1);
-    bench::printRatio("export to vCard 3.0", medians[0], floor, "<= 0.10");
+    bench::printRatio("export to vCard 3.0", medians[0], floor, "<= 0.05");
     bench::printRatio("export to Google CSV", medians[1], floor, "<= 0.10");
     std::printf("peak RSS %ld KiB\n", peakKiB());
     return 0;

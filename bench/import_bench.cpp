@@ -357,7 +357,7 @@ void printImportRatio(const QString &path, const QTemporaryDir &dir, Database::M
             },
         });
     std::printf("%lld rows stored; medians of five, program and floor alternating:\n", rows);
-    bench::printRatio("import with the list load", medians[0], medians[1], "<= 1.15");
+    bench::printRatio("import with the list load", medians[0], medians[1], "<= 1.0");
     std::printf("peak memory of the import: %ld MB (goal under 150 MB)\n", peak);
 }
 
