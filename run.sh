@@ -7,9 +7,11 @@ here=$(pwd)
 scripts/install-deps.sh
 
 build=build/release
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 if [ ! -f "$build/CMakeCache.txt" ]; then
   echo "Building (first time takes a few minutes)..."
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCARDWRIGHT_TESTS=OFF >/dev/null
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCARDWRIGHT_TESTS=OFF "${launcher[@]}" >/dev/null
 else
   echo "Building..."
 fi
