@@ -3,7 +3,9 @@
 // as the window's "Find Duplicates..." runs them. Best of five.
 //   duplicates_bench FILE.vcf     (e.g. 100,000 cards of gen_vcards.py)
 #include "BenchSupport.h"
+#include "core/list/ContactList.h"
 #include "core/merge/BookFacts.h"
+#include "core/store/ContactReader.h"
 #include "core/store/Database.h"
 #include "core/vcard/TextFileReader.h"
 #include "core/vcard/VCardImporter.h"
@@ -36,6 +38,7 @@ int main(int argc, char **argv)
 
     size_t groups = 0;
     size_t grouped = 0;
+    const double cpuBefore = bench::cpuSeconds();
     const double seconds = bench::bestOf(5, [&] {
         const std::vector<DuplicateGroup> found = BookFacts::FindGroups(db, 1, false);
         groups = found.size();
@@ -43,7 +46,19 @@ int main(int argc, char **argv)
         for (const DuplicateGroup &g : found)
             grouped += g.contactNos.size();
     });
+    const double cpu = (bench::cpuSeconds() - cpuBefore) / 5;
     std::printf("groups: %zu, contacts in them: %zu\n", groups, grouped);
-    std::printf("find duplicate groups: %.3f s (goal: 1 s or less)\n", seconds);
+    // The three steps apart, to see where the time goes.
+    ContactList book;
+    std::vector<ContactFacts> facts;
+    const ContactReader::Batch batch(db);
+    std::printf("  list load: %.3f s\n", bench::bestOf(5, [&] {
+        book.AppliedLetter = QStringLiteral("-");
+        book.LoadNow(db, 1, QString(), QString(), false);
+    }));
+    std::printf("  facts read and keys: %.3f s\n", bench::bestOf(5, [&] { facts = BookFacts::Read(db, 1, book); }));
+    std::printf("  grouping: %.3f s\n", bench::bestOf(5, [&] { groups = DuplicateGroups::Find(facts).size(); }));
+    std::printf(
+        "find duplicate groups: %.3f s wall (best of 5), %.3f s processor (mean) (goal: 1 s or less)\n", seconds, cpu);
     return seconds <= 1.0 ? 0 : 1;
 }

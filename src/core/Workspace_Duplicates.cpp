@@ -130,7 +130,7 @@ void Workspace::MarkNotDuplicates(const QList<int> &contactNos)
             QStringList lines = KeptLines::Split(values[a][kOtherProperties]);
             const qsizetype before = lines.size();
             for (size_t b = 0; b < facts.size(); ++b) {
-                const QString line = NotDuplicateMark::Line(facts[b].token);
+                const QString line = NotDuplicateMark::Line(facts[b].Token());
                 if (a != b && !lines.contains(line))
                     lines.append(line);
             }

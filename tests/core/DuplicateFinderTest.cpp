@@ -101,15 +101,15 @@ TEST(DuplicateFinder, NotDuplicateMarksKeepAPairApart)
     const ContactFacts doe1 = factsOf(1, {"John Doe", {"+1 212 555 0100"}});
     const ContactFacts doe2 = factsOf(2, {"John Doe", {"+1 415 555 0199"}});
     // Marked on one side is enough; the mark names the other's token.
-    Card marked {"John Doe", {"+1 212 555 0100"}, {}, NotDuplicateMark::Line(doe2.token)};
+    Card marked {"John Doe", {"+1 212 555 0100"}, {}, NotDuplicateMark::Line(doe2.Token())};
     EXPECT_EQ(groupsOf({marked, {"John Doe", {"+1 415 555 0199"}}}).size(), 0u);
     EXPECT_EQ(groupsOf({{"John Doe", {"+1 212 555 0100"}}, {"John Doe", {"+1 415 555 0199"}}}).size(), 1u);
 
     // A UID names a contact whatever its name and numbers.
     const ContactFacts withUid = factsOf(3, {"Jane Roe", {}, {}, "UID:urn:uuid:1234"});
     const ContactFacts renamed = factsOf(4, {"Jane Smith", {"555 123 456"}, {}, "UID:urn:uuid:1234"});
-    EXPECT_EQ(withUid.token, renamed.token);
-    EXPECT_NE(doe1.token, doe2.token);
+    EXPECT_EQ(withUid.Token(), renamed.Token());
+    EXPECT_NE(doe1.Token(), doe2.Token());
 
     // A marked pair that both match a third contact stays in one group,
     // flagged, so it is never merged without the user.

@@ -5,8 +5,7 @@
 #include "core/store/Database.h"
 #include "core/store/DatabaseError.h"
 
-#include <QHash>
-
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -40,19 +39,25 @@ namespace BookFacts {
 std::vector<ContactFacts> Read(Database &db, int bookNo, const ContactList &list)
 {
     const size_t count = list.ListRows.size();
-    QHash<int, size_t> rowOf;
-    rowOf.reserve(qsizetype(count));
+    // Contact numbers are dense (the highest plus one for each new one), so
+    // a table by number finds a row without hashing.
+    int highest = 0;
     for (size_t i = 0; i < count; ++i)
-        rowOf.insert(list.ContactNoAt(i), i);
+        highest = std::max(highest, list.ContactNoAt(i));
+    std::vector<qsizetype> rowOf(size_t(highest) + 1, -1);
+    for (size_t i = 0; i < count; ++i) {
+        if (const int no = list.ContactNoAt(i); no >= 0)
+            rowOf[size_t(no)] = qsizetype(i);
+    }
 
     std::vector<Stored> stored(count);
     Statement q = db.prepare(kSelectFacts);
     q.bind(1, bookNo);
     while (q.step()) {
-        const auto row = rowOf.constFind(int(q.integer(0)));
-        if (row == rowOf.constEnd())
+        const qint64 no = q.integer(0);
+        if (no < 0 || no >= qint64(rowOf.size()) || rowOf[size_t(no)] < 0)
             continue;
-        *slotOf(stored[*row], q.utf8(1)) = q.text(2);
+        *slotOf(stored[size_t(rowOf[size_t(no)])], q.utf8(1)) = q.text(2);
     }
 
     std::vector<ContactFacts> facts;

@@ -2,6 +2,7 @@
 
 #include "core/list/ListText.h"
 #include "core/merge/DuplicateKeys.h"
+#include "core/vcard/VCardLine.h"
 #include "core/vcard/VCardProperty.h"
 
 #include <QCryptographicHash>
@@ -10,7 +11,7 @@
 
 namespace {
 
-void addKey(std::vector<ContactFacts::Key> &keys, QString key, const QString &shown)
+void addKey(QVarLengthArray<ContactFacts::Key, 3> &keys, QString key, const QString &shown)
 {
     if (key.isEmpty())
         return;
@@ -37,7 +38,28 @@ bool named(QStringView name, QStringView upper)
     return name.compare(upper, Qt::CaseInsensitive) == 0;
 }
 
-QString tokenOf(const QString &uid, const ContactFacts &facts)
+// Calls `take(name, line)` for each kept line, without splitting the
+// stored text into a list: most contacts' lines are of no interest here.
+template <typename Take> void forEachKeptLine(const QString &stored, Take take)
+{
+    const QStringView text(stored);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        QStringView line = text.sliced(start, end - start);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (!line.isEmpty())
+            take(nameOf(line), line);
+        start = end + 1;
+    }
+}
+
+} // namespace
+
+QString ContactFacts::Token() const
 {
     // A card's UID names it across programs; without one, its name and
     // first number or address, which an export and import keep.
@@ -47,16 +69,14 @@ QString tokenOf(const QString &uid, const ContactFacts &facts)
         hash.addData(uid.toUtf8());
     } else {
         hash.addData(QByteArrayView("N\x1F", 2));
-        hash.addData(facts.nameKey.toUtf8());
+        hash.addData(nameKey.toUtf8());
         hash.addData(QByteArrayView("\x1F", 1));
-        const auto &first = !facts.phones.empty() ? facts.phones : facts.emails;
+        const auto &first = !phones.empty() ? phones : emails;
         if (!first.empty())
             hash.addData(first.front().key.toUtf8());
     }
     return QString::fromLatin1(hash.result().toHex().left(16));
 }
-
-} // namespace
 
 ContactFacts ContactFacts::From(int contactNo, const QString &fullName, const std::array<QString, 3> &phones,
     const std::array<QString, 3> &emails, const QString &keptLines)
@@ -69,24 +89,21 @@ ContactFacts ContactFacts::From(int contactNo, const QString &fullName, const st
         addKey(f.phones, DuplicateKeys::PhoneKey(phone), phone);
     for (const QString &email : emails)
         addKey(f.emails, DuplicateKeys::EmailKey(email), email);
-    QString uid;
-    for (const QString &line : KeptLines::Split(keptLines)) {
-        const QStringView name = nameOf(line);
+    forEachKeptLine(keptLines, [&f](QStringView name, QStringView line) {
         if (named(name, u"TEL")) {
             const VCardProperty p = VCardProperty::FromLine(line);
             if (!p.hasType(u"FAX"))
                 addKey(f.phones, DuplicateKeys::PhoneKey(p.value), p.value);
         } else if (named(name, u"EMAIL")) {
-            const VCardProperty p = VCardProperty::FromLine(line);
-            addKey(f.emails, DuplicateKeys::EmailKey(p.value), p.value);
+            const QString value = VCardLine::valueOf(line).toString();
+            addKey(f.emails, DuplicateKeys::EmailKey(value), value);
         } else if (named(name, u"UID")) {
-            if (uid.isEmpty())
-                uid = VCardProperty::FromLine(line).value.trimmed();
+            if (f.uid.isEmpty())
+                f.uid = VCardLine::valueOf(line).trimmed().toString();
         } else if (named(name, NotDuplicateMark::kName)) {
-            f.notDuplicateOf.append(VCardProperty::FromLine(line).value.trimmed());
+            f.notDuplicateOf.append(VCardLine::valueOf(line).trimmed().toString());
         }
-    }
-    f.token = tokenOf(uid, f);
+    });
     return f;
 }
 
@@ -99,7 +116,10 @@ ContactFacts ContactFacts::From(int contactNo, const ContactValues &values)
 
 bool ContactFacts::Marked(const ContactFacts &a, const ContactFacts &b)
 {
-    return a.notDuplicateOf.contains(b.token) || b.notDuplicateOf.contains(a.token);
+    if (a.notDuplicateOf.isEmpty() && b.notDuplicateOf.isEmpty())
+        return false;
+    return (!a.notDuplicateOf.isEmpty() && a.notDuplicateOf.contains(b.Token()))
+        || (!b.notDuplicateOf.isEmpty() && b.notDuplicateOf.contains(a.Token()));
 }
 
 namespace NotDuplicateMark {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <array>
 #include <vector>
@@ -24,10 +25,17 @@ struct ContactFacts {
     int contactNo = 0;
     QString fullName; // first, middle and last name as the list shows them
     QString nameKey;
-    std::vector<Key> emails; // distinct keys
-    std::vector<Key> phones; // distinct keys
-    QString token;
+    // Distinct keys; held inline, since a contact has a few and a book's
+    // search makes one of these per contact.
+    QVarLengthArray<Key, 3> emails;
+    QVarLengthArray<Key, 3> phones;
+    QString uid; // the card's UID, when it has one
     QStringList notDuplicateOf; // tokens of the contacts marked as other people
+
+    // What names the contact in "not a duplicate" marks: a hash of its UID
+    // or, without one, of its name key and first phone or e-mail key. Made
+    // when asked for: only contacts with marks need it.
+    QString Token() const;
 
     // The phone slots, the e-mail slots and the kept lines in their stored
     // form.

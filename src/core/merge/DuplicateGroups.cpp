@@ -66,7 +66,12 @@ struct Holder {
 
 class Finder {
 public:
-    explicit Finder(const std::vector<ContactFacts> &contacts) : m_contacts(contacts), m_sets(contacts.size()) { }
+    explicit Finder(const std::vector<ContactFacts> &contacts) : m_contacts(contacts), m_sets(contacts.size())
+    {
+        for (auto &buckets : m_buckets)
+            buckets.reserve(qsizetype(contacts.size()));
+        m_holders.reserve(contacts.size() * 3);
+    }
 
     void add(MatchReason::Kind kind, const QString &key, size_t contact, const QString &shown)
     {
@@ -131,11 +136,19 @@ private:
         }
         for (size_t g = 0; g < groups.size(); ++g) {
             const std::vector<size_t> &members = marked[g];
+            const bool anyMarks = std::any_of(
+                members.begin(), members.end(), [this](size_t i) { return !m_contacts[i].notDuplicateOf.isEmpty(); });
+            if (!anyMarks)
+                continue;
+            // Each token once: a group can hold most of a book.
+            std::vector<QString> tokens;
+            tokens.reserve(members.size());
+            for (size_t i : members)
+                tokens.push_back(m_contacts[i].Token());
             for (size_t a = 0; a < members.size() && !groups[g].markedPair; ++a) {
-                if (m_contacts[members[a]].notDuplicateOf.isEmpty())
-                    continue;
-                for (size_t b = 0; b < members.size(); ++b) {
-                    if (a != b && ContactFacts::Marked(m_contacts[members[a]], m_contacts[members[b]])) {
+                const QStringList &marks = m_contacts[members[a]].notDuplicateOf;
+                for (size_t b = 0; b < members.size() && !marks.isEmpty(); ++b) {
+                    if (a != b && marks.contains(tokens[b])) {
                         groups[g].markedPair = true;
                         break;
                     }

@@ -22,8 +22,43 @@ bool isBlank(QChar c)
 
 } // namespace
 
+namespace {
+
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// The same key for a name of ASCII letters only, without the Unicode
+// tables: most names are, and the search keys a whole book.
+QString asciiNameKey(QStringView fullName)
+{
+    QStringList words;
+    QString word;
+    for (const QChar c : fullName) {
+        const char16_t u = c.unicode();
+        if (u <= 32) {
+            if (!word.isEmpty())
+                words.append(std::exchange(word, QString()));
+        } else if ((u >= u'A' && u <= u'Z')) {
+            word += QChar(u + 32);
+        } else if ((u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || !c.isPunct()) {
+            word += c;
+        }
+    }
+    if (!word.isEmpty())
+        words.append(word);
+    std::sort(words.begin(), words.end());
+    return words.join(u' ');
+}
+
+} // namespace
+
 QString NameKey(QStringView fullName)
 {
+    if (isAscii(fullName))
+        return asciiNameKey(fullName);
+
     // Folding before and after the decomposition: NFKD can turn a folded
     // letter into one with an upper-case compatibility form (and back).
     const QString decomposed
@@ -50,7 +85,8 @@ QString NameKey(QStringView fullName)
 
 QString EmailKey(QStringView address)
 {
-    const QString key = address.trimmed().toString().toCaseFolded();
+    const QStringView trimmed = address.trimmed();
+    const QString key = isAscii(trimmed) ? trimmed.toString().toLower() : trimmed.toString().toCaseFolded();
     const qsizetype at = key.lastIndexOf(u'@');
     if (at <= 0 || at == key.size() - 1)
         return QString();
@@ -65,14 +101,22 @@ QString EmailKey(QStringView address)
 
 QString PhoneKey(QStringView number)
 {
-    QString digits;
-    for (const QChar c : number) {
-        if (c.isDigit())
-            digits += QChar(u'0' + c.digitValue());
+    // The last eight digits, gathered from the end; only the count of the
+    // others matters.
+    char16_t last[8];
+    qsizetype digits = 0;
+    for (qsizetype i = number.size() - 1; i >= 0; --i) {
+        const QChar c = number[i];
+        if (!c.isDigit())
+            continue;
+        if (digits < 8)
+            last[7 - digits] = char16_t(u'0' + c.digitValue());
+        ++digits;
     }
-    if (digits.size() < 6)
+    if (digits < 6)
         return QString();
-    return digits.size() > 8 ? digits.right(8) : digits;
+    const qsizetype kept = std::min<qsizetype>(digits, 8);
+    return QString(reinterpret_cast<const QChar *>(last + 8 - kept), kept);
 }
 
 } // namespace DuplicateKeys
