@@ -4,6 +4,8 @@
 #include "core/app/BookFileLock.h"
 #include "core/app/Settings.h"
 #include "core/list/ContactList.h"
+#include "core/merge/DuplicateGroups.h"
+#include "core/merge/MergePlan.h"
 #include "core/report/FileReport.h"
 #include "core/store/ContactStore.h"
 #include "core/store/ContactValues.h"
@@ -108,6 +110,31 @@ public:
     // How many of the duplicate rows (row, row kept for the name) hold a
     // value the kept contact lacks.
     int DuplicatesHoldingMore(const QList<std::pair<int, int>> &pairs);
+
+    // Duplicates (Workspace_Duplicates.cpp).
+    // The groups of contacts of the active book that look like one person,
+    // over the whole book whatever the list's filters, in list order.
+    std::vector<DuplicateGroup> FindDuplicateGroups();
+    // The groups among the given contacts only, in the order given: after a
+    // merge or a mark, without searching the whole book again.
+    std::vector<DuplicateGroup> DuplicateGroupsAmong(const QList<int> &contactNos);
+    // The stored values of the contacts, in the order given.
+    std::vector<ContactValues> ReadContacts(const QList<int> &contactNos);
+    // The field to take from which contact, by contact number.
+    using MergeChoices = std::map<MergePlan::Field, int>;
+    // Merges the contacts into the first one (MergePlan) in one transaction:
+    // the first gets the merged values, the others are deleted. Contacts
+    // that no longer exist are left out. Returns the surviving contact's
+    // number (0 when none of them exists) and marks the run as changed when
+    // anything was merged. Throws DatabaseError after rolling back.
+    int MergeContacts(const QList<int> &contactNos, const MergeChoices &choices = {});
+    // Whether a group can be merged without asking: no field of one value
+    // differs and no two of its contacts are marked as different people.
+    bool MergesWithoutConflict(const DuplicateGroup &group);
+    // Marks every pair of the contacts as different people, with a kept
+    // line on each naming the other, in one transaction; a search offers
+    // such a pair no more. Throws DatabaseError after rolling back.
+    void MarkNotDuplicates(const QList<int> &contactNos);
 
     // Writes all 21 values of the contact being edited in one transaction,
     // giving a new contact its number first. Throws DatabaseError after

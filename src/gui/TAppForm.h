@@ -21,6 +21,7 @@ class QDropEvent;
 class TChecker;
 class TVCFConvertor;
 class TImportReportForm;
+class TFindDuplicatesForm;
 
 namespace Ui {
 class TAppForm;
@@ -77,6 +78,10 @@ public Q_SLOTS:
     void Delete2Click();
     void DeleteDuplicates1Click();
     void DeleteDuplicates2Click();
+
+    // Finding and merging duplicates (TAppForm_Duplicates.cpp)
+    void FindDuplicates1Click();
+    void FindDuplicates2Click();
 
     // The details panel (TAppForm_Editor.cpp)
     void LoadContactDetails();
@@ -196,6 +201,11 @@ private:
     void OpenContactLink(const QString &address);
     bool AddressKeyDown(QObject *watched, QEvent *event);
 
+    // TAppForm_Duplicates.cpp
+    // Reloads the list after the duplicates window changed contacts,
+    // selecting `contactNo`.
+    void DuplicatesChanged(int contactNo);
+
     // TAppForm_Delete.cpp
     void DeleteRows(const QList<int> &rows, const QString &question);
 
@@ -239,6 +249,7 @@ private:
     QLabel *ImportCountPanel = nullptr;
     QPushButton *ButtonReport = nullptr;
     TImportReportForm *m_reportForm = nullptr; // made on first use, then kept
+    TFindDuplicatesForm *m_duplicatesForm = nullptr; // made on first use, then kept
     QTimer *TimerLoad = nullptr;
     QTimer *TimerParam = nullptr;
     TVCFConvertor *m_importer = nullptr; // the running import, if any

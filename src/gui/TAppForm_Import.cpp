@@ -7,6 +7,7 @@
 #include "gui/FileDialogs.h"
 #include "gui/MessageDialogs.h"
 #include "gui/TAppForm.h"
+#include "gui/TFindDuplicatesForm.h"
 #include "gui/TVCFConvertor.h"
 #include "ui_TAppForm.h"
 
@@ -236,8 +237,10 @@ void TAppForm::SetImportRunning(bool running)
     ui->Splitter1->setEnabled(!running);
     for (QAction *action : {ui->Clear1, ui->New1, ui->LoadvCards1, ui->Export1, ui->DefaultCSVFormat1,
              ui->ExcelCSVFormat1, ui->GoogleCSVFormat1, ui->OutlookCSVFormat1, ui->YahooCSVFormat1, ui->Delete2,
-             ui->DeleteDuplicates2, ui->SelectAll2, ui->ResettoDefaults1, ui->ImportReport1})
+             ui->DeleteDuplicates2, ui->FindDuplicates2, ui->SelectAll2, ui->ResettoDefaults1, ui->ImportReport1})
         action->setEnabled(!running);
+    if (m_duplicatesForm)
+        m_duplicatesForm->setEnabled(!running);
     // The running import writes the report.
     ButtonReport->setEnabled(!running);
 }

@@ -102,6 +102,7 @@ void TAppForm::ConnectHandlers()
         QMenu menu(this);
         menu.addAction(ui->Delete1);
         menu.addAction(ui->DeleteDuplicates1);
+        menu.addAction(ui->FindDuplicates1);
         menu.addSeparator();
         menu.addAction(ui->SelectAll1);
         menu.exec(ui->ListView1->viewport()->mapToGlobal(pos));
@@ -111,6 +112,8 @@ void TAppForm::ConnectHandlers()
     connect(ui->Delete2, &QAction::triggered, this, &TAppForm::Delete2Click);
     connect(ui->DeleteDuplicates1, &QAction::triggered, this, &TAppForm::DeleteDuplicates1Click);
     connect(ui->DeleteDuplicates2, &QAction::triggered, this, &TAppForm::DeleteDuplicates2Click);
+    connect(ui->FindDuplicates1, &QAction::triggered, this, &TAppForm::FindDuplicates1Click);
+    connect(ui->FindDuplicates2, &QAction::triggered, this, &TAppForm::FindDuplicates2Click);
     connect(ui->SelectAll1, &QAction::triggered, this, &TAppForm::SelectAll1Click);
     connect(ui->SelectAll2, &QAction::triggered, this, &TAppForm::SelectAll2Click);
 

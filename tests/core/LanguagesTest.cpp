@@ -72,6 +72,9 @@ const char *const kIndirectKeys[] = {
     "Other phone",
     "Kept without a field:",
     "Contacts that hold them: %s",
+    "Not a duplicate of",
+    // Row captions of the duplicates window.
+    "Name",
 };
 
 const char *const kShippedLanguages[]

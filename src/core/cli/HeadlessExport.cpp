@@ -4,6 +4,7 @@
 #include "core/app/DataLocations.h"
 #include "core/app/VersionInfo.h"
 #include "core/cli/FileExtension.h"
+#include "core/cli/HeadlessMerge.h"
 #include "core/cli/JsonExport.h"
 #include "core/cli/ProgressLine.h"
 #include "core/csv/CsvWriter.h"
@@ -164,6 +165,9 @@ int HeadlessExport::Run()
         return HeadlessOptions::kExitNotWritten;
     }
 
+    if (m_options.mergeDuplicates && !mergeDuplicates(ws))
+        return HeadlessOptions::kExitNotWritten;
+
     ws.List.LetterFilter = m_options.letter;
     ws.List.SearchText = m_options.search;
     const bool loaded = ws.LoadNow();
@@ -175,6 +179,21 @@ int HeadlessExport::Run()
     const int status = exportList(ws);
     ws.Close();
     return status;
+}
+
+bool HeadlessExport::mergeDuplicates(Workspace &ws)
+{
+    const HeadlessMerge::Outcome outcome = HeadlessMerge::Run(ws);
+    m_progress->clear();
+    for (const QString &line : outcome.merged)
+        print(m_env.err, line + QLatin1Char('\n'));
+    if (!outcome.error.isEmpty()) {
+        // An output with only some groups merged would pass for the whole.
+        warn(QStringLiteral("ERROR: ") + outcome.error);
+        return false;
+    }
+    print(m_env.err, withValue(QStringLiteral("Groups left for review: %s\n"), QString::number(outcome.left)));
+    return true;
 }
 
 bool HeadlessExport::importInputs(Workspace &ws)

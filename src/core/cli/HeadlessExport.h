@@ -56,6 +56,9 @@ private:
     void warnAboutEmptyInputs(const Workspace &ws);
     bool writeReport(const Workspace &ws);
     bool convertQueued(Workspace &ws);
+    // Merges the groups of duplicates without conflicts and says so on err;
+    // false when the store failed.
+    bool mergeDuplicates(Workspace &ws);
     int exportList(Workspace &ws);
     std::unique_ptr<ExportFormat> makeFormat(const Workspace &ws) const;
 

@@ -16,6 +16,7 @@ const QString kLetter = QStringLiteral("letter");
 const QString kSearch = QStringLiteral("search");
 const QString kSeparator = QStringLiteral("separator");
 const QString kReport = QStringLiteral("report");
+const QString kMergeDuplicates = QStringLiteral("merge-duplicates");
 
 ParsedHeadlessOptions failure(const QString &text)
 {
@@ -89,6 +90,7 @@ ParsedHeadlessOptions HeadlessOptions::Parse(const QStringList &arguments)
     valued(kSeparator);
     valued(kReport);
     parser.addOption(QCommandLineOption(kQuotedPrintable));
+    parser.addOption(QCommandLineOption(kMergeDuplicates));
 
     // The parser wants the program name first.
     if (!parser.parse(QStringList {QStringLiteral("cardwright")} + arguments))
@@ -112,6 +114,7 @@ ParsedHeadlessOptions HeadlessOptions::Parse(const QStringList &arguments)
     }
 
     o.quotedPrintable = parser.isSet(kQuotedPrintable);
+    o.mergeDuplicates = parser.isSet(kMergeDuplicates);
 
     if (parser.isSet(kSort)) {
         const QString sort = parser.value(kSort);
@@ -160,7 +163,8 @@ QString HeadlessOptions::Usage()
     return QStringLiteral("Usage: cardwright [FILE.vcf|FILE.csv]...\n"
                           "       cardwright --export OUTPUT [--format FORMAT] [--quoted-printable]\n"
                           "                  [--sort first|last] [--letter L] [--search TEXT]\n"
-                          "                  [--separator C] [--report FILE] INPUT...\n"
+                          "                  [--separator C] [--report FILE] [--merge-duplicates]\n"
+                          "                  INPUT...\n"
                           "       cardwright --version | --help\n"
                           "\n"
                           "Without --export the window opens and imports the files given.\n"
@@ -178,6 +182,11 @@ QString HeadlessOptions::Usage()
                           "  --separator C       CSV separator (default: the locale's list separator)\n"
                           "  --report FILE       write a JSON report of what each input gave and\n"
                           "                      left out to FILE\n"
+                          "  --merge-duplicates  before the export, merge every group of contacts that\n"
+                          "                      share a name, e-mail address or phone number and\n"
+                          "                      whose other fields agree; one line per merged group\n"
+                          "                      and the number of groups left for review go to\n"
+                          "                      standard error\n"
                           "\n"
                           "  --version           print the product name and version\n"
                           "  -h, --help          print this help\n"

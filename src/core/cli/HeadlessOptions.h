@@ -15,7 +15,7 @@ struct ParsedHeadlessOptions;
 // The command line of a headless export:
 //   cardwright --export OUTPUT [--format FORMAT] [--quoted-printable]
 //              [--sort first|last] [--letter L] [--search TEXT]
-//              [--separator C] [--report FILE] INPUT...
+//              [--separator C] [--report FILE] [--merge-duplicates] INPUT...
 struct HeadlessOptions {
     QString output; // "-" is standard output
     HeadlessFormat format = HeadlessFormat::VcfDetected;
@@ -25,6 +25,7 @@ struct HeadlessOptions {
     QString search;
     std::optional<QChar> separator; // none: the locale's list separator
     QString report; // the JSON report of the inputs goes here; empty: none
+    bool mergeDuplicates = false; // merge the groups of duplicates without conflicts first
     QStringList inputs;
 
     static constexpr int kExitWritten = 0;

@@ -48,6 +48,7 @@ constexpr Named kNamed[] = {
     {u"GEO", "Geolocation"},
     {u"PHOTO", "Photo"},
     {u"LOGO", "Logo"},
+    {u"X-CARDWRIGHT-NOT-DUPLICATE", "Not a duplicate of"},
 };
 
 } // namespace

@@ -80,9 +80,14 @@ int ContactStore::ContactCount(int bookNo)
 void ContactStore::SaveContactValue(int bookNo, int contactNo, const QString &infoType, const QString &infoValue)
 {
     try {
-        m_db.prepare(kUpsertValue).bind(1, bookNo).bind(2, contactNo).bind(3, infoType).bind(4, infoValue).run();
+        PutContactValue(bookNo, contactNo, infoType, infoValue);
     } catch (const DatabaseError &) {
     }
+}
+
+void ContactStore::PutContactValue(int bookNo, int contactNo, const QString &infoType, const QString &infoValue)
+{
+    m_db.prepare(kUpsertValue).bind(1, bookNo).bind(2, contactNo).bind(3, infoType).bind(4, infoValue).run();
 }
 
 QString ContactStore::GetContactValue(int bookNo, int contactNo, const QString &infoType)

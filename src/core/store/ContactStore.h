@@ -27,6 +27,9 @@ public:
     int ContactCount(int bookNo);
     // Inserts or replaces one value; errors are swallowed.
     void SaveContactValue(int bookNo, int contactNo, const QString &infoType, const QString &infoValue);
+    // Inserts or replaces one value; throws DatabaseError, for writes that
+    // must all succeed or be rolled back together.
+    void PutContactValue(int bookNo, int contactNo, const QString &infoType, const QString &infoValue);
     // One value, or the empty text when it is absent or the query fails.
     QString GetContactValue(int bookNo, int contactNo, const QString &infoType);
     // Opens the connection and removes every value of the contact; closes

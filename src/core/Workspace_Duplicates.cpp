@@ -1,0 +1,148 @@
+// Finding contacts that are one person, merging them and marking those
+// that are not.
+#include "core/Workspace.h"
+#include "core/merge/BookFacts.h"
+#include "core/store/ContactReader.h"
+#include "core/store/DatabaseError.h"
+#include "core/store/Transaction.h"
+#include "core/vcard/VCardProperty.h"
+
+namespace {
+
+const int kOtherProperties = InfoTypes::indexOf(QStringLiteral("OtherProperties"));
+
+} // namespace
+
+std::vector<DuplicateGroup> Workspace::FindDuplicateGroups()
+{
+    std::vector<DuplicateGroup> groups;
+    try {
+        groups = BookFacts::FindGroups(m_db, ActiveBookNo, SortByLastName);
+    } catch (const DatabaseError &) {
+        DatabaseBaglantiKes();
+        throw;
+    }
+    DatabaseBaglantiKes();
+    return groups;
+}
+
+std::vector<ContactValues> Workspace::ReadContacts(const QList<int> &contactNos)
+{
+    ContactReader reader(m_db);
+    std::vector<ContactValues> contacts;
+    {
+        const ContactReader::Batch batch(m_db);
+        for (int no : contactNos)
+            contacts.push_back(reader.Read(ActiveBookNo, no));
+    }
+    DatabaseBaglantiKes();
+    return contacts;
+}
+
+std::vector<DuplicateGroup> Workspace::DuplicateGroupsAmong(const QList<int> &contactNos)
+{
+    const std::vector<ContactValues> contacts = ReadContacts(contactNos);
+    std::vector<ContactFacts> facts;
+    for (qsizetype i = 0; i < contactNos.size(); ++i) {
+        if (!contacts[size_t(i)].isEmpty())
+            facts.push_back(ContactFacts::From(contactNos[i], contacts[size_t(i)]));
+    }
+    return DuplicateGroups::Find(facts);
+}
+
+bool Workspace::MergesWithoutConflict(const DuplicateGroup &group)
+{
+    if (group.markedPair)
+        return false;
+    return MergePlan::Conflicts(ReadContacts(QList<int>(group.contactNos.begin(), group.contactNos.end()))).empty();
+}
+
+int Workspace::MergeContacts(const QList<int> &contactNos, const MergeChoices &choices)
+{
+    DatabaseBaglan();
+    int survivor = 0;
+    try {
+        Transaction transaction(m_db);
+        ContactReader reader(m_db);
+        // Read inside the transaction: what is merged is what is deleted.
+        QList<int> present;
+        std::vector<ContactRows> rows;
+        std::vector<ContactValues> values;
+        for (int no : contactNos) {
+            ContactRows r = reader.ReadRows(ActiveBookNo, no);
+            if (std::none_of(r.values.begin(), r.values.end(), [](const auto &v) { return v.has_value(); }))
+                continue;
+            ContactValues v;
+            for (int i = 0; i < InfoTypes::kCount; ++i)
+                v[i] = r.values[size_t(i)].value_or(QString());
+            present.append(no);
+            rows.push_back(std::move(r));
+            values.push_back(std::move(v));
+        }
+        if (present.isEmpty()) {
+            DatabaseBaglantiKes();
+            return 0;
+        }
+        survivor = present.first();
+        if (present.size() > 1) {
+            MergePlan::Choices planned;
+            for (const auto &[field, contactNo] : choices) {
+                if (const qsizetype at = present.indexOf(contactNo); at >= 0)
+                    planned[field] = size_t(at);
+            }
+            const ContactValues merged = MergePlan::Merge(values, planned);
+            const auto &types = InfoTypes::all();
+            // Only what changed is written: an empty value where the
+            // survivor has no row needs none.
+            for (int i = 0; i < InfoTypes::kCount; ++i) {
+                const std::optional<QString> &before = rows.front().values[size_t(i)];
+                if (before ? *before != merged[i] : !merged[i].isEmpty())
+                    m_store.PutContactValue(ActiveBookNo, survivor, types[size_t(i)], merged[i]);
+            }
+            for (qsizetype k = 1; k < present.size(); ++k) {
+                if (!m_store.DeleteContact(ActiveBookNo, present[k]))
+                    throw DatabaseError("A merged contact could not be deleted.");
+            }
+            transaction.commit();
+            UnsavedChanges = true;
+        }
+    } catch (const DatabaseError &) {
+        DatabaseBaglantiKes();
+        throw;
+    }
+    DatabaseBaglantiKes();
+    return survivor;
+}
+
+void Workspace::MarkNotDuplicates(const QList<int> &contactNos)
+{
+    DatabaseBaglan();
+    try {
+        Transaction transaction(m_db);
+        ContactReader reader(m_db);
+        std::vector<ContactValues> values;
+        std::vector<ContactFacts> facts;
+        for (int no : contactNos) {
+            values.push_back(reader.Read(ActiveBookNo, no));
+            facts.push_back(ContactFacts::From(no, values.back()));
+        }
+        for (size_t a = 0; a < facts.size(); ++a) {
+            QStringList lines = KeptLines::Split(values[a][kOtherProperties]);
+            const qsizetype before = lines.size();
+            for (size_t b = 0; b < facts.size(); ++b) {
+                const QString line = NotDuplicateMark::Line(facts[b].Token());
+                if (a != b && !lines.contains(line))
+                    lines.append(line);
+            }
+            if (lines.size() != before)
+                m_store.PutContactValue(ActiveBookNo, facts[a].contactNo, InfoTypes::all()[size_t(kOtherProperties)],
+                    KeptLines::Join(lines));
+        }
+        transaction.commit();
+    } catch (const DatabaseError &) {
+        DatabaseBaglantiKes();
+        throw;
+    }
+    DatabaseBaglantiKes();
+    UnsavedChanges = true;
+}

@@ -1,0 +1,241 @@
+#include "gui/TFindDuplicatesForm.h"
+
+#include "core/i18n/Translator.h"
+#include "gui/BusyCursor.h"
+#include "gui/DuplicateReview.h"
+#include "gui/MessageDialogs.h"
+#include "gui/Mnemonics.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+// The text for one, or the text for many with the count in it.
+QString counted(qsizetype count, const QString &one, QString many)
+{
+    return count == 1 ? one : many.replace(QLatin1String("%s"), QString::number(count));
+}
+
+} // namespace
+
+TFindDuplicatesForm::TFindDuplicatesForm(Workspace &workspace, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_workspace(workspace)
+{
+    setObjectName(QStringLiteral("FindDuplicatesForm"));
+    setWindowTitle(Translate(QStringLiteral("Find Duplicates")));
+    resize(820, 520);
+
+    LabelSummary = new QLabel(this);
+    LabelSummary->setObjectName(QStringLiteral("LabelSummary"));
+    ListGroups = new QListWidget(this);
+    ListGroups->setObjectName(QStringLiteral("ListGroups"));
+    LabelReasons = new QLabel(this);
+    LabelReasons->setObjectName(QStringLiteral("LabelReasons"));
+    LabelReasons->setWordWrap(true);
+    LabelReasons->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Review = new DuplicateReview(this);
+
+    ButtonNotDuplicates = new QPushButton(Translate(QStringLiteral("Not Duplicates")), this);
+    ButtonNotDuplicates->setObjectName(QStringLiteral("ButtonNotDuplicates"));
+    ButtonMergeAll = new QPushButton(Translate(QStringLiteral("Merge All Without Conflicts")), this);
+    ButtonMergeAll->setObjectName(QStringLiteral("ButtonMergeAll"));
+    ButtonMerge = new QPushButton(Translate(QStringLiteral("Merge")), this);
+    ButtonMerge->setObjectName(QStringLiteral("ButtonMerge"));
+    ButtonClose = new QPushButton(Translate(QStringLiteral("Close")), this);
+    ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
+
+    auto *right = new QWidget(this);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addWidget(LabelReasons);
+    rightLayout->addWidget(Review, 1);
+    auto *splitter = new QSplitter(this);
+    splitter->addWidget(ListGroups);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({260, 560});
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(ButtonNotDuplicates);
+    buttons->addWidget(ButtonMergeAll);
+    buttons->addStretch(1);
+    buttons->addWidget(ButtonMerge);
+    buttons->addWidget(ButtonClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(LabelSummary);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(buttons);
+
+    Mnemonics::AddToButtons(this);
+    connect(ListGroups, &QListWidget::currentRowChanged, this, &TFindDuplicatesForm::ListGroupsChange);
+    connect(Review, &DuplicateReview::IncludedChanged, this, &TFindDuplicatesForm::UpdateButtons);
+    connect(ButtonMerge, &QPushButton::clicked, this, &TFindDuplicatesForm::ButtonMergeClick);
+    connect(ButtonMergeAll, &QPushButton::clicked, this, &TFindDuplicatesForm::ButtonMergeAllClick);
+    connect(ButtonNotDuplicates, &QPushButton::clicked, this, &TFindDuplicatesForm::ButtonNotDuplicatesClick);
+    connect(ButtonClose, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TFindDuplicatesForm::FindDuplicates()
+{
+    try {
+        const BusyCursor busy;
+        m_groups = m_workspace.FindDuplicateGroups();
+    } catch (const std::exception &e) {
+        m_groups.clear();
+        ShowError(e);
+    }
+    FillGroupList(0);
+}
+
+QString TFindDuplicatesForm::GroupCaption(const DuplicateGroup &group) const
+{
+    constexpr size_t kNames = 3;
+    QStringList names;
+    for (size_t i = 0; i < group.names.size() && i < kNames; ++i)
+        names.append(group.names[i].trimmed().isEmpty() ? Translate(QStringLiteral("(Unnamed)")) : group.names[i]);
+    if (group.names.size() > kNames)
+        names.append(QStringLiteral("..."));
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" (") + QString::number(group.contactNos.size())
+        + QStringLiteral(")\n") + DuplicateGroups::ReasonsText(group, 2);
+}
+
+void TFindDuplicatesForm::FillGroupList(int select)
+{
+    {
+        const QSignalBlocker blocker(ListGroups);
+        ListGroups->clear();
+        for (const DuplicateGroup &group : m_groups)
+            ListGroups->addItem(GroupCaption(group));
+    }
+    LabelSummary->setText(m_groups.empty()
+            ? Translate(QStringLiteral("No duplicate items found!"))
+            : counted(qsizetype(m_groups.size()),
+                Translate(QStringLiteral("1 group of contacts that may be one person")),
+                Translate(QStringLiteral("%s groups of contacts that may be one person"))));
+    if (!m_groups.empty())
+        ListGroups->setCurrentRow(std::clamp(select, 0, int(m_groups.size()) - 1));
+    ListGroupsChange();
+}
+
+void TFindDuplicatesForm::ListGroupsChange()
+{
+    const int row = ListGroups->currentRow();
+    if (row < 0 || size_t(row) >= m_groups.size()) {
+        Review->Clear();
+        LabelReasons->clear();
+        UpdateButtons();
+        return;
+    }
+    const DuplicateGroup &group = m_groups[size_t(row)];
+    LabelReasons->setText(DuplicateGroups::ReasonsText(group, group.reasons.size()));
+    try {
+        const QList<int> numbers(group.contactNos.begin(), group.contactNos.end());
+        Review->ShowContacts(group.contactNos, group.names, m_workspace.ReadContacts(numbers));
+    } catch (const std::exception &e) {
+        Review->Clear();
+        ShowError(e);
+    }
+    UpdateButtons();
+}
+
+void TFindDuplicatesForm::UpdateButtons()
+{
+    const bool pair = Review->IncludedContacts().size() >= 2;
+    ButtonMerge->setEnabled(pair);
+    ButtonNotDuplicates->setEnabled(pair);
+    ButtonMergeAll->setEnabled(!m_groups.empty());
+}
+
+bool TFindDuplicatesForm::MayChange()
+{
+    return !m_beforeChange || m_beforeChange();
+}
+
+void TFindDuplicatesForm::ShowError(const std::exception &e)
+{
+    MessageDialogs::ShowMessage(
+        this, QString::fromUtf8(e.what()), QStringLiteral("ERROR"), MessageDialogs::Kind::Error);
+}
+
+void TFindDuplicatesForm::ReplaceGroup(int index, const QList<int> &contactNos)
+{
+    std::vector<DuplicateGroup> found;
+    if (contactNos.size() >= 2)
+        found = m_workspace.DuplicateGroupsAmong(contactNos);
+    m_groups.erase(m_groups.begin() + index);
+    m_groups.insert(m_groups.begin() + index, found.begin(), found.end());
+}
+
+void TFindDuplicatesForm::ButtonMergeClick()
+{
+    const int index = ListGroups->currentRow();
+    const QList<int> merged = Review->IncludedContacts();
+    if (index < 0 || merged.size() < 2 || !MayChange())
+        return;
+    try {
+        const int survivor = m_workspace.MergeContacts(merged, Review->Choices());
+        // The contacts left out of the merge may still match the survivor.
+        QList<int> remaining;
+        for (int no : m_groups[size_t(index)].contactNos) {
+            if (no == survivor || !merged.contains(no))
+                remaining.append(no);
+        }
+        ReplaceGroup(index, remaining);
+        FillGroupList(index);
+        Q_EMIT ContactsChanged(survivor);
+    } catch (const std::exception &e) {
+        ShowError(e);
+    }
+}
+
+void TFindDuplicatesForm::ButtonMergeAllClick()
+{
+    if (m_groups.empty() || !MayChange())
+        return;
+    int merged = 0;
+    int survivor = 0;
+    try {
+        const BusyCursor busy;
+        for (size_t i = 0; i < m_groups.size();) {
+            const DuplicateGroup &group = m_groups[i];
+            if (!m_workspace.MergesWithoutConflict(group)) {
+                ++i;
+                continue;
+            }
+            survivor = m_workspace.MergeContacts(QList<int>(group.contactNos.begin(), group.contactNos.end()));
+            m_groups.erase(m_groups.begin() + qsizetype(i));
+            ++merged;
+        }
+    } catch (const std::exception &e) {
+        ShowError(e);
+    }
+    FillGroupList(0);
+    LabelSummary->setText(
+        counted(merged, Translate(QStringLiteral("1 group merged.")), Translate(QStringLiteral("%s groups merged.")))
+        + QLatin1Char(' ') + LabelSummary->text());
+    if (merged > 0)
+        Q_EMIT ContactsChanged(survivor);
+}
+
+void TFindDuplicatesForm::ButtonNotDuplicatesClick()
+{
+    const int index = ListGroups->currentRow();
+    const QList<int> marked = Review->IncludedContacts();
+    if (index < 0 || marked.size() < 2 || !MayChange())
+        return;
+    try {
+        m_workspace.MarkNotDuplicates(marked);
+        const std::vector<int> &all = m_groups[size_t(index)].contactNos;
+        ReplaceGroup(index, QList<int>(all.begin(), all.end()));
+        FillGroupList(index);
+        Q_EMIT ContactsChanged(m_workspace.ActiveContactNo);
+    } catch (const std::exception &e) {
+        ShowError(e);
+    }
+}

@@ -1,0 +1,173 @@
+// The duplicates window as the user reaches it: the Edit menu or the
+// list's menu, the groups, the review, the merges and the marks.
+#include "AppFormFixture.h"
+#include "gui/FileDialogs.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+using Values = std::initializer_list<std::pair<const char *, const char *>>;
+
+struct DuplicatesWindow : AppFormFixture {
+    int add(Values values)
+    {
+        ws().ActiveContactNoBul();
+        const int no = ws().ActiveContactNo;
+        for (const auto &[type, value] : values)
+            ws().SaveContactValue(ws().ActiveBookNo, no, QString::fromLatin1(type), QString::fromUtf8(value));
+        ws().ActiveContactNo = 0;
+        ws().DatabaseBaglantiKes();
+        return no;
+    }
+    void reload()
+    {
+        form->LoadContacts(ws().ActiveBookNo, 0);
+        settle();
+    }
+    QString value(int contactNo, const char *type) { return ws().ReadContacts({contactNo})[0].value(type); }
+
+    QWidget *window() const { return form->findChild<QWidget *>("FindDuplicatesForm"); }
+    QListWidget *groups() const { return w<QListWidget>("ListGroups"); }
+    QTableWidget *review() const { return w<QTableWidget>("TableReview"); }
+    void click(const char *button)
+    {
+        w<QPushButton>(button)->click();
+        settle();
+    }
+    // The review's row of a field, by its caption; -1 when not shown.
+    int row(const QString &caption) const
+    {
+        for (int r = 0; r < review()->rowCount(); ++r) {
+            if (review()->verticalHeaderItem(r)->text() == caption)
+                return r;
+        }
+        return -1;
+    }
+    bool differs(const QString &caption) const
+    {
+        return review()->verticalHeaderItem(row(caption))->toolTip() == "The values differ";
+    }
+    int selectedContact() const
+    {
+        const QModelIndexList rows = list()->selectionModel()->selectedRows();
+        return rows.size() == 1 ? form->workspace().List.ContactNoAt(size_t(rows[0].row())) : 0;
+    }
+};
+
+} // namespace
+
+TEST_F(DuplicatesWindow, ReviewUntickChooseAndMerge)
+{
+    start();
+    const int first = add(
+        {{"FirstName", "Marie"}, {"LastName", "Dupont"}, {"Phone1", "+33 6 12 34 56 78"}, {"Birthday", "1980-01-02"}});
+    const int second = add({{"FirstName", "Marie"}, {"LastName", "Dupont"}, {"Email1", "marie@example.com"},
+        {"Birthday", "1980-02-01"}, {"Notes", "Met in Lyon"}});
+    const int third = add({{"FirstName", "Marie"}, {"LastName", "Dupont"}, {"Organization", "Other Corp"},
+        {"Email1", "other@example.com"}});
+    add({{"FirstName", "John"}, {"LastName", "Doe"}});
+    reload();
+
+    action("FindDuplicates2")->trigger();
+    settle();
+    ASSERT_NE(window(), nullptr);
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_FALSE(window()->isModal());
+    ASSERT_EQ(groups()->count(), 1);
+    EXPECT_EQ(groups()->item(0)->text(), "Marie Dupont, Marie Dupont, Marie Dupont (3)\nsame name: Marie Dupont");
+    EXPECT_EQ(review()->columnCount(), 3);
+    EXPECT_TRUE(differs("Birthday"));
+    EXPECT_FALSE(differs("Name"));
+    EXPECT_TRUE(differs("Email 1"));
+    EXPECT_EQ(row("Web Site"), -1); // nobody has one
+    EXPECT_EQ(review()->item(row("Birthday"), 0)->checkState(), Qt::Checked); // the first by default
+
+    review()->item(0, 2)->setCheckState(Qt::Unchecked); // the third is someone else
+    settle();
+    EXPECT_FALSE(differs("Email 1")); // only the ticked contacts count
+    review()->item(row("Birthday"), 1)->setCheckState(Qt::Checked);
+    settle();
+    EXPECT_EQ(review()->item(row("Birthday"), 0)->checkState(), Qt::Unchecked);
+
+    click("ButtonMerge");
+    EXPECT_TRUE(ws().UnsavedChanges);
+    EXPECT_EQ(value(first, "Birthday"), "1980-02-01");
+    EXPECT_EQ(value(first, "Email1"), "marie@example.com");
+    EXPECT_EQ(value(first, "Notes"), "Met in Lyon");
+    EXPECT_EQ(value(first, "OtherProperties"), "BDAY:1980-01-02");
+    EXPECT_TRUE(ws().ReadContacts({second})[0].isEmpty());
+    EXPECT_EQ(value(third, "Organization"), "Other Corp");
+    // The list shows the merged contact; the unticked one still matches it.
+    EXPECT_EQ(captions(), (QStringList {"John Doe", "Marie Dupont", "Marie Dupont"}));
+    EXPECT_EQ(selectedContact(), first);
+    EXPECT_EQ(w<QLineEdit>("Edit15")->text(), "1980-02-01");
+    ASSERT_EQ(groups()->count(), 1);
+    EXPECT_EQ(review()->columnCount(), 2);
+}
+
+TEST_F(DuplicatesWindow, MergeAllWithoutConflictsLeavesTheOthersForReview)
+{
+    start();
+    const int ann = add({{"FirstName", "Ann"}, {"LastName", "Lee"}, {"Phone1", "555 0100 42"}});
+    const int annToo = add({{"FirstName", "Ann"}, {"LastName", "Lee"}, {"Email1", "ann@example.com"}});
+    const int bob = add({{"FirstName", "Bob"}, {"Birthday", "1970"}, {"Phone2", "+1 212 555 0100"}});
+    add({{"FirstName", "Robert"}, {"Birthday", "1985"}, {"Phone3", "212-555-0100"}});
+    add({{"FirstName", "Zed"}});
+    ws().List.SearchText = "Zed"; // the window looks at the whole book
+    reload();
+    EXPECT_EQ(captions(), QStringList {"Zed"});
+
+    action("FindDuplicates1")->trigger(); // the list's menu
+    settle();
+    ASSERT_EQ(groups()->count(), 2);
+    click("ButtonMergeAll");
+    EXPECT_EQ(value(ann, "Email1"), "ann@example.com");
+    EXPECT_TRUE(ws().ReadContacts({annToo})[0].isEmpty());
+    EXPECT_EQ(value(bob, "Birthday"), "1970"); // a conflict: left alone
+    ASSERT_EQ(groups()->count(), 1);
+    EXPECT_TRUE(groups()->item(0)->text().startsWith("Bob, Robert (2)\nsame phone: "))
+        << groups()->item(0)->text().toStdString();
+    EXPECT_TRUE(w<QLabel>("LabelSummary")->text().startsWith("1 group merged."));
+    EXPECT_TRUE(ws().UnsavedChanges);
+}
+
+TEST_F(DuplicatesWindow, NotDuplicatesSurvivesAnExportAndReimport)
+{
+    QStringList paths;
+    FileDialogs::SetTestHandler([&paths](const FileDialogs::Request &) {
+        return paths.isEmpty() ? QStringList() : QStringList {paths.takeFirst()};
+    });
+    start();
+    add({{"FirstName", "John"}, {"LastName", "Doe"}, {"Birthday", "1970"}});
+    add({{"FirstName", "John"}, {"LastName", "Doe"}, {"Birthday", "1985"}, {"Phone1", "+1 415 555 0199"}});
+    reload();
+    action("FindDuplicates2")->trigger();
+    settle();
+    ASSERT_EQ(groups()->count(), 1);
+    click("ButtonNotDuplicates");
+    EXPECT_EQ(groups()->count(), 0);
+    EXPECT_EQ(w<QLabel>("LabelSummary")->text(), "No duplicate items found!");
+
+    const QString exported = folder.file("marked.vcf");
+    paths << exported;
+    action("Export1")->trigger();
+    settle();
+    action("Clear1")->trigger();
+    settle();
+    EXPECT_TRUE(captions().isEmpty());
+    paths << exported;
+    action("LoadvCards1")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!form->ImportRunning() && captions().size() == 2, 10000);
+    settle();
+    action("FindDuplicates2")->trigger();
+    settle();
+    EXPECT_EQ(groups()->count(), 0);
+    EXPECT_EQ(testsupport::readFile(exported).count("X-CARDWRIGHT-NOT-DUPLICATE:"), 2);
+    FileDialogs::SetTestHandler(nullptr);
+}
