@@ -167,7 +167,7 @@ struct History : ::testing::Test, Book { };
 
 } // namespace
 
-TEST(History, EachStepIsUndoneAndRedoneRowForRow)
+TEST(HistorySteps, EachIsUndoneAndRedoneRowForRow)
 {
     const struct {
         const char *step;

@@ -149,9 +149,11 @@ void BookHistory::RecordAdding(
         const qint64 after = before.value_or(std::numeric_limits<qint64>::min());
         const qint64 upTo = highestContactNo().value_or(after);
         step.ranges = {{after, upTo}};
-        Statement first = m_db.prepare(kFirstAdded);
-        first.bind(1, bookNo).bind(2, after);
-        step.focusContactNo = first.step() ? int(first.integer(0)) : 0;
+        {
+            Statement first = m_db.prepare(kFirstAdded);
+            first.bind(1, bookNo).bind(2, after);
+            step.focusContactNo = first.step() ? int(first.integer(0)) : 0;
+        }
         m_db.close();
     } catch (const DatabaseError &) {
         if (!copy.isEmpty())
