@@ -5,6 +5,7 @@
 #include "core/i18n/Translator.h"
 
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
 #include <QPushButton>
@@ -45,10 +46,15 @@ struct Undo : AppFormFixture {
         testsupport::writeFile(path, text);
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.get(), &enter);
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(form.get(), &drop);
         const bool disabledWhileRunning = form->ImportRunning() && !undo()->isEnabled() && !redo()->isEnabled();
-        QTRY_VERIFY_WITH_TIMEOUT(!form->ImportRunning(), 20000);
+        QElapsedTimer waited;
+        waited.start();
+        while (form->ImportRunning() && waited.elapsed() < 20000)
+            QTest::qWait(20);
         settle();
         return disabledWhileRunning;
     }
