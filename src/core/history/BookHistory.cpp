@@ -36,6 +36,12 @@ std::vector<std::pair<qint64, qint64>> rangesOf(QList<int> numbers)
     return ranges;
 }
 
+void removeFile(const QString &path)
+{
+    if (!path.isEmpty())
+        QFile::remove(path);
+}
+
 QByteArray nativePath(const QString &path)
 {
     return QFile::encodeName(path);
@@ -100,6 +106,43 @@ std::optional<qint64> BookHistory::highestContactNo()
     return q.integer(0);
 }
 
+BookHistory::Addition BookHistory::beginAdding(qint64 incomingBytes)
+{
+    Addition addition;
+    try {
+        QDir().mkpath(m_folder);
+        addition.before = highestContactNo();
+        m_db.close();
+        if (QFileInfo(m_db.file()).size() <= kCopyFactor * incomingBytes) {
+            const QString copy = newCopyName();
+            if (!QFile::copy(m_db.file(), copy))
+                throw DatabaseError("the book could not be copied for Undo");
+            addition.copy = copy;
+        }
+        addition.ready = true;
+    } catch (const DatabaseError &) {
+    }
+    return addition;
+}
+
+bool BookHistory::describeAdded(HistoryStep &step, std::optional<qint64> before)
+{
+    // Every added contact is numbered above the highest number before.
+    try {
+        const qint64 after = before.value_or(std::numeric_limits<qint64>::min());
+        step.ranges = {{after, highestContactNo().value_or(after)}};
+        {
+            Statement first = m_db.prepare(kFirstAdded);
+            first.bind(1, step.bookNo).bind(2, after);
+            step.focusContactNo = first.step() ? int(first.integer(0)) : 0;
+        }
+        m_db.close();
+        return true;
+    } catch (const DatabaseError &) {
+        return false;
+    }
+}
+
 void BookHistory::RecordAdding(
     HistoryStep::Kind kind, int bookNo, qint64 incomingBytes, const std::function<qint64()> &change)
 {
@@ -107,61 +150,26 @@ void BookHistory::RecordAdding(
         change();
         return;
     }
-    std::optional<qint64> before;
-    QString copy;
-    bool ready = false;
-    try {
-        QDir().mkpath(m_folder);
-        before = highestContactNo();
-        m_db.close();
-        if (QFileInfo(m_db.file()).size() <= kCopyFactor * incomingBytes) {
-            copy = newCopyName();
-            if (!QFile::copy(m_db.file(), copy))
-                throw DatabaseError("the book could not be copied for Undo");
-        }
-        ready = true;
-    } catch (const DatabaseError &) {
-        copy.clear();
-    }
+    const Addition addition = beginAdding(incomingBytes);
     qint64 added = 0;
     try {
         added = change();
     } catch (...) {
-        if (!copy.isEmpty())
-            QFile::remove(copy);
+        removeFile(addition.copy);
         throw;
-    }
-    if (!ready) {
-        forget();
-        return;
-    }
-    if (added <= 0) {
-        if (!copy.isEmpty())
-            QFile::remove(copy);
-        return;
     }
     HistoryStep step;
     step.kind = kind;
     step.contacts = added;
     step.bookNo = bookNo;
-    step.bookCopy = copy;
-    try {
-        const qint64 after = before.value_or(std::numeric_limits<qint64>::min());
-        const qint64 upTo = highestContactNo().value_or(after);
-        step.ranges = {{after, upTo}};
-        {
-            Statement first = m_db.prepare(kFirstAdded);
-            first.bind(1, bookNo).bind(2, after);
-            step.focusContactNo = first.step() ? int(first.integer(0)) : 0;
-        }
-        m_db.close();
-    } catch (const DatabaseError &) {
-        if (!copy.isEmpty())
-            QFile::remove(copy);
-        forget();
+    step.bookCopy = addition.copy;
+    step.bytes = addition.copy.isEmpty() ? 0 : QFileInfo(addition.copy).size();
+    if (added <= 0 || !addition.ready || !describeAdded(step, addition.before)) {
+        removeFile(addition.copy);
+        if (added > 0)
+            forget(); // steps before an unrecorded change can no longer be undone
         return;
     }
-    step.bytes = copy.isEmpty() ? 0 : QFileInfo(copy).size();
     push(std::move(step));
 }
 

@@ -80,7 +80,17 @@ public:
     qint64 KeptBytes() const;
 
 private:
+    // What is known before an addition runs.
+    struct Addition {
+        std::optional<qint64> before; // the highest contact number, none in an empty table
+        QString copy; // the book copied whole, or empty
+        bool ready = false; // false: the addition cannot be recorded
+    };
+
     bool recording() const { return !m_folder.isEmpty(); }
+    Addition beginAdding(qint64 incomingBytes);
+    // Names the added contacts in the step; false when they cannot be found.
+    bool describeAdded(HistoryStep &step, std::optional<qint64> before);
     void swap(HistoryStep &step);
     void swapBookCopy(HistoryStep &step);
     QString newCopyName();

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <utility>
+
 class Database;
 
 // The rows that the history keeps, in a database of its own attached to
