@@ -5,6 +5,7 @@
 #include "core/i18n/LanguageCodes.h"
 #include "core/i18n/Translator.h"
 #include "core/list/DuplicateValues.h"
+#include "core/list/ListText.h"
 #include "core/store/ContactReader.h"
 #include "core/store/DatabaseError.h"
 #include "core/store/Schema.h"
@@ -99,6 +100,8 @@ QString Workspace::Start(const WorkspaceOptions &options)
         m_db.setMode(Database::Mode::Working);
     }
     m_db.setFile(m_databaseFile);
+    // A scratch database is thrown away at the end: nothing is undone.
+    m_history.SetFolder(options.scratchDatabase ? QString() : BookHistory::FolderFor(m_databaseFile));
     copyTemplate();
     return languageError;
 }
@@ -146,6 +149,7 @@ void Workspace::FirstLoad()
 void Workspace::Clear()
 {
     DatabaseBaglantiKes();
+    m_history.Clear();
     copyTemplate();
     FirstLoad();
     ImportLines.clear();
@@ -168,9 +172,12 @@ OrphanBooks::Found Workspace::FindOrphanBooks()
 
 void Workspace::RestoreBook(OrphanBooks::Book &book)
 {
-    DatabaseBaglan();
     try {
-        OrphanBooks::CopyInto(m_db, ActiveBookNo, book.file);
+        m_history.RecordAdding(HistoryStep::Kind::Restore, ActiveBookNo, QFileInfo(book.file).size(), [&] {
+            DatabaseBaglan();
+            OrphanBooks::CopyInto(m_db, ActiveBookNo, book.file);
+            return book.contacts;
+        });
     } catch (const DatabaseError &) {
         DatabaseBaglantiKes();
         throw;
@@ -256,7 +263,41 @@ int Workspace::DuplicatesHoldingMore(const QList<std::pair<int, int>> &pairs)
 
 void Workspace::DeleteActiveContact()
 {
-    m_store.DeleteActiveContact(ActiveBookNo, ActiveContactNo);
+    const int book = ActiveBookNo;
+    const int contact = ActiveContactNo;
+    m_history.Record(
+        {HistoryStep::Kind::Delete, 1, {}}, book, {contact}, [&] { m_store.DeleteActiveContact(book, contact); });
+}
+
+void Workspace::RecordChange(
+    const BookHistory::Label &label, const QList<int> &contactNos, const std::function<void()> &change)
+{
+    m_history.Record(label, ActiveBookNo, contactNos, change);
+}
+
+int Workspace::Undo()
+{
+    return takeStep(true);
+}
+
+int Workspace::Redo()
+{
+    return takeStep(false);
+}
+
+int Workspace::takeStep(bool undo)
+{
+    int focus = 0;
+    try {
+        focus = undo ? m_history.Undo() : m_history.Redo();
+    } catch (const DatabaseError &) {
+        DatabaseBaglantiKes();
+        throw;
+    }
+    DatabaseBaglantiKes();
+    // The book now differs from what was last exported.
+    UnsavedChanges = true;
+    return focus;
 }
 
 bool Workspace::LoadNow()
@@ -275,20 +316,27 @@ void Workspace::RefreshDatabase()
 void Workspace::DeleteListRows(QList<int> rows)
 {
     std::sort(rows.begin(), rows.end());
+    QList<int> contacts;
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+        if (*it >= 0 && size_t(*it) < List.ListRows.size() && List.ContactNoAt(size_t(*it)) > 0)
+            contacts.append(List.ContactNoAt(size_t(*it)));
+    }
+    std::reverse(contacts.begin(), contacts.end()); // the first listed is the step's contact
     // One connection and one transaction for the whole batch: deleting
     // thousands of contacts with an open and close each would take minutes.
     // A contact whose delete fails is skipped and the others still go.
     DatabaseBaglan();
     try {
-        Transaction transaction(m_db);
-        for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
-            if (*it < 0 || size_t(*it) >= List.ListRows.size())
-                continue;
-            ActiveContactNo = List.ContactNoAt(size_t(*it));
-            if (ActiveContactNo > 0)
-                m_store.DeleteContact(ActiveBookNo, ActiveContactNo);
+        if (!contacts.isEmpty()) {
+            m_history.Record({HistoryStep::Kind::Delete, contacts.size(), {}}, ActiveBookNo, contacts, [&] {
+                Transaction transaction(m_db);
+                for (auto it = contacts.crbegin(); it != contacts.crend(); ++it) {
+                    ActiveContactNo = *it;
+                    m_store.DeleteContact(ActiveBookNo, ActiveContactNo);
+                }
+                transaction.commit();
+            });
         }
-        transaction.commit();
     } catch (const DatabaseError &) {
     }
     DatabaseBaglantiKes();
@@ -301,11 +349,14 @@ void Workspace::SaveActiveContact(const ContactValues &values)
     DatabaseBaglan();
     if (ActiveContactNo == 0)
         ActiveContactNoBul();
-    Transaction transaction(m_db);
-    const auto &types = InfoTypes::all();
-    for (int i = 0; i < InfoTypes::kCount; ++i)
-        m_store.SaveContactValue(ActiveBookNo, ActiveContactNo, types[size_t(i)], values[i]);
-    transaction.commit();
+    const QString name = ListText::BuildFullName(values[0], values[1], values[2]);
+    m_history.Record({HistoryStep::Kind::Save, 1, name}, ActiveBookNo, {ActiveContactNo}, [&] {
+        Transaction transaction(m_db);
+        const auto &types = InfoTypes::all();
+        for (int i = 0; i < InfoTypes::kCount; ++i)
+            m_store.SaveContactValue(ActiveBookNo, ActiveContactNo, types[size_t(i)], values[i]);
+        transaction.commit();
+    });
     DatabaseBaglantiKes();
     UnsavedChanges = true;
 }
@@ -354,10 +405,14 @@ qint64 Workspace::ImportedContacts() const
 
 VCardImportResult Workspace::VCFYukle(const VCardImporter::Progress &progress)
 {
-    DatabaseBaglan();
     VCardImportResult result;
+    const qint64 storedBefore = ImportedContacts();
     try {
-        result = VCardImporter(m_db, ActiveBookNo, CsvSeparator).VCFYukle(ImportLines, progress, &ImportReport);
+        m_history.RecordAdding(HistoryStep::Kind::Import, ActiveBookNo, ImportLines.characterCount(), [&] {
+            DatabaseBaglan();
+            result = VCardImporter(m_db, ActiveBookNo, CsvSeparator).VCFYukle(ImportLines, progress, &ImportReport);
+            return result.cancelled ? 0 : ImportedContacts() - storedBefore;
+        });
     } catch (...) {
         DatabaseBaglantiKes();
         ImportLines.clear();
@@ -383,13 +438,16 @@ Workspace::CsvOutcome Workspace::CSVYukle(const QString &path, const std::functi
         AddUnreadReport(path, FileReport::Kind::Csv, e.message());
         return outcome;
     }
-    DatabaseBaglan();
     // The import numbers its contacts through the number it is given; the
     // panel's contact must stay the one Save writes into.
     int importedContactNo = ActiveContactNo;
-    const CsvImport::Result result
-        = CsvImport(m_db, m_store)
-              .CSVYukle(lines.toStringList(), CsvSeparator, ActiveBookNo, importedContactNo, progress);
+    CsvImport::Result result;
+    m_history.RecordAdding(HistoryStep::Kind::Import, ActiveBookNo, lines.characterCount(), [&] {
+        DatabaseBaglan();
+        result = CsvImport(m_db, m_store)
+                     .CSVYukle(lines.toStringList(), CsvSeparator, ActiveBookNo, importedContactNo, progress);
+        return qint64(result.contacts);
+    });
     outcome.contacts = result.contacts;
     outcome.error = result.error;
     ImportReport.push_back(csvReport(path, encoding, result, ImportLines.size()));

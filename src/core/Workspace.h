@@ -3,6 +3,7 @@
 #include "core/app/AppIdentity.h"
 #include "core/app/BookFileLock.h"
 #include "core/app/Settings.h"
+#include "core/history/BookHistory.h"
 #include "core/list/ContactList.h"
 #include "core/merge/DuplicateGroups.h"
 #include "core/merge/MergePlan.h"
@@ -135,6 +136,17 @@ public:
     // line on each naming the other, in one transaction; a search offers
     // such a pair no more. Throws DatabaseError after rolling back.
     void MarkNotDuplicates(const QList<int> &contactNos);
+    // Runs a store operation that changes only the given contacts of the
+    // active book as one step that Undo and Redo can take back and bring
+    // again (a merge: Kind::Merge, every contact merged, the kept one
+    // first). See BookHistory::Record.
+    void RecordChange(
+        const BookHistory::Label &label, const QList<int> &contactNos, const std::function<void()> &change);
+    // Take back (bring again) the last undone (done) step and mark the run
+    // as changed. Return the contact the step was about, 0 for none. Throw
+    // DatabaseError with the book unchanged.
+    int Undo();
+    int Redo();
 
     // Writes all 21 values of the contact being edited in one transaction,
     // giving a new contact its number first. Throws DatabaseError after
@@ -212,6 +224,8 @@ public:
     const Settings &settings() const { return m_settings; }
     Database &database() { return m_db; }
     ContactStore &store() { return m_store; }
+    BookHistory &history() { return m_history; }
+    const BookHistory &history() const { return m_history; }
 
     int ActiveBookNo = 0;
     int ActiveContactNo = 0;
@@ -235,6 +249,7 @@ public:
 
 private:
     void copyTemplate();
+    int takeStep(bool undo);
 
     AppIdentity m_identity;
     QString m_programFolder;
@@ -244,4 +259,5 @@ private:
     Settings m_settings;
     Database m_db;
     ContactStore m_store {m_db};
+    BookHistory m_history {m_db};
 };

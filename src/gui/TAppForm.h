@@ -82,6 +82,9 @@ public Q_SLOTS:
     // Finding and merging duplicates (TAppForm_Duplicates.cpp)
     void FindDuplicates1Click();
     void FindDuplicates2Click();
+    // Undo and Redo (TAppForm_Undo.cpp)
+    void Undo1Click();
+    void Redo1Click();
 
     // The details panel (TAppForm_Editor.cpp)
     void LoadContactDetails();
@@ -159,13 +162,17 @@ private:
 
     // TAppForm_List.cpp
     void SetupList();
-    void LoaderStep(int showContactNo);
+    // After the load, `showContactNo` is selected; when it is not listed,
+    // the row at `nearRow` (or the last one), unless nearRow is negative.
+    void LoaderStep(int showContactNo, int nearRow = -1);
     void MyThreadTerminate(const QString &error);
     void LetterButtonClick(QPushButton *button);
     void DugmeFontDegistir(const QString &harf, QPushButton *dugme);
     void KisiSayisiGoster();
     void ListView1SelectItem();
-    void SelectContactRow(int contactNo);
+    // False when no row shows the contact.
+    bool SelectContactRow(int contactNo);
+    void SelectListRow(int row);
     QList<int> SelectedRows() const;
     void SetStatusText(const QString &text);
     // Down in the search box moves to the list, as Enter does after its
@@ -208,6 +215,11 @@ private:
 
     // TAppForm_Delete.cpp
     void DeleteRows(const QList<int> &rows, const QString &question);
+
+    // TAppForm_Undo.cpp
+    void TakeHistoryStep(bool undo);
+    // The captions and states of Undo and Redo, from the history.
+    void UpdateUndoActions();
 
     // TAppForm_Import.cpp
     void SetupImport();
@@ -258,6 +270,8 @@ private:
     // A list load asked for while an import runs waits for its end: the
     // import owns the database connection until then: the contact to show.
     int m_loadWaitingContactNo = 0;
+    // The row the next list load chooses when its contact is not listed.
+    int m_nearRowAfterLoad = -1;
     CsvFormat m_csvFormat = CsvFormat::Default;
     QList<QPushButton *> m_letterButtons;
     QString m_storedAddress; // the kept ";"-joined home address

@@ -230,6 +230,7 @@ bool TAppForm::SaveContact()
     RememberShownValues(values);
     DisabledYap();
     ui->ButtonDelete->setEnabled(true);
+    UpdateUndoActions();
     return true;
 }
 

@@ -243,6 +243,13 @@ void TAppForm::SetImportRunning(bool running)
         m_duplicatesForm->setEnabled(!running);
     // The running import writes the report.
     ButtonReport->setEnabled(!running);
+    // It also records its step when it ends.
+    if (running) {
+        ui->Undo1->setEnabled(false);
+        ui->Redo1->setEnabled(false);
+    } else {
+        UpdateUndoActions();
+    }
 }
 
 void TAppForm::WaitForImport()

@@ -55,6 +55,11 @@ void TAppForm::SetupWindow()
     ui->Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     ui->Help2->setShortcut(QKeySequence(Qt::Key_F1));
     ui->SelectAll2->setShortcut(QKeySequence::SelectAll);
+    // A text box with the focus claims these keys for its own typing (Qt
+    // asks it first through ShortcutOverride), so the book's Undo runs
+    // only from elsewhere in the window.
+    ui->Undo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    ui->Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     // The Delete key deletes contacts only in the list (ListView1KeyDown);
     // elsewhere it edits text.
     ui->ListView1->installEventFilter(this);
@@ -108,6 +113,8 @@ void TAppForm::ConnectHandlers()
         menu.exec(ui->ListView1->viewport()->mapToGlobal(pos));
     });
 
+    connect(ui->Undo1, &QAction::triggered, this, &TAppForm::Undo1Click);
+    connect(ui->Redo1, &QAction::triggered, this, &TAppForm::Redo1Click);
     connect(ui->Delete1, &QAction::triggered, this, &TAppForm::Delete1Click);
     connect(ui->Delete2, &QAction::triggered, this, &TAppForm::Delete2Click);
     connect(ui->DeleteDuplicates1, &QAction::triggered, this, &TAppForm::DeleteDuplicates1Click);
@@ -149,6 +156,7 @@ void TAppForm::TranslateCaptions()
     ui->Button31->setToolTip(Translate(QStringLiteral("Go to URL")));
     ui->SearchBox1->setPlaceholderText(Translate(QStringLiteral("Search")));
     m_keptBox->retranslate();
+    UpdateUndoActions(); // the captions name the steps
     // Alt and a letter of the translated title open a top menu.
     Mnemonics::AddToMenuBar(ui->MainMenu1);
     QtTranslations::Install(this);

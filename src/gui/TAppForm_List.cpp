@@ -48,19 +48,21 @@ void TAppForm::LoadContacts(int bookNo, int contactNo)
     ++m_loadsQueued;
     QMetaObject::invokeMethod(
         this,
-        [this, contactNo] {
+        [this, contactNo, nearRow = std::exchange(m_nearRowAfterLoad, -1)] {
             --m_loadsQueued;
-            LoaderStep(contactNo);
+            LoaderStep(contactNo, nearRow);
         },
         Qt::QueuedConnection);
 }
 
-void TAppForm::LoaderStep(int showContactNo)
+void TAppForm::LoaderStep(int showContactNo, int nearRow)
 {
     // A load queued before the close would open the deleted working
     // database again and leave it behind.
     if (m_closed)
         return;
+    // Every change to the book is followed by a load.
+    UpdateUndoActions();
     if (ImportRunning()) {
         // The import's worker holds the connection; the end of the import
         // runs the load.
@@ -80,27 +82,34 @@ void TAppForm::LoaderStep(int showContactNo)
             StartBlankContact();
             return;
         }
-        if (showContactNo > 0)
-            SelectContactRow(showContactNo);
+        if (showContactNo > 0 && !SelectContactRow(showContactNo) && nearRow >= 0) {
+            if (list.ListRows.empty())
+                StartBlankContact();
+            else
+                SelectListRow(std::min(nearRow, int(list.ListRows.size()) - 1));
+        }
     } catch (const std::exception &e) {
         MyThreadTerminate(QString::fromUtf8(e.what()));
     }
 }
 
-void TAppForm::SelectContactRow(int contactNo)
+bool TAppForm::SelectContactRow(int contactNo)
 {
-    const ContactList &list = m_workspace.List;
-    for (size_t i = 0; i < list.ListRows.size(); ++i) {
-        if (list.ListRows[i].FNo != contactNo)
-            continue;
-        const QModelIndex index = m_model->index(int(i), 0);
-        ui->ListView1->clearSelection();
-        ui->ListView1->selectionModel()->setCurrentIndex(
-            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        ui->ListView1->scrollTo(index, QAbstractItemView::EnsureVisible);
-        ui->ListView1->setFocus();
-        return;
-    }
+    const int row = m_workspace.List.RowOf(contactNo);
+    if (row < 0)
+        return false;
+    SelectListRow(row);
+    return true;
+}
+
+void TAppForm::SelectListRow(int row)
+{
+    const QModelIndex index = m_model->index(row, 0);
+    ui->ListView1->clearSelection();
+    ui->ListView1->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ui->ListView1->scrollTo(index, QAbstractItemView::EnsureVisible);
+    ui->ListView1->setFocus();
 }
 
 void TAppForm::MyThreadTerminate(const QString &error)

@@ -364,3 +364,41 @@ TEST_F(KilledRun, TheHeadlessExportLeavesLeftBooksAlone)
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_EQ(listing(), before);
 }
+
+// The undo history kept beside a book is no book: it is not offered after
+// a kill and goes with the left book; the restore itself can be undone.
+TEST_F(KilledRun, TheUndoHistoryGoesWithTheLeftBookAndTheRestoreCanBeUndone)
+{
+    auto first = start({work(QStringLiteral("two.vcf"))});
+    first->waitIdle();
+    first->command(QStringLiteral("select 0"), QStringLiteral("done"));
+    first->command(QStringLiteral("set Edit1 Annie"), QStringLiteral("done"));
+    first->command(QStringLiteral("click ButtonSave"), QStringLiteral("done"));
+    first->waitIdle();
+    first->kill();
+    ASSERT_EQ(books(), QStringList {QStringLiteral("books.db")});
+    ASSERT_TRUE(QFileInfo(program(QStringLiteral("books.db-history"))).isDir());
+
+    auto second = start();
+    EXPECT_TRUE(second->expect(QStringLiteral("ask ")).startsWith(kRestoreQuestion));
+    second->send(QStringLiteral("6"));
+    second->waitIdle();
+    EXPECT_EQ(second->questions().size(), 1); // one book offered
+    ASSERT_EQ(books(), QStringList {QStringLiteral("books (2).db")});
+    EXPECT_FALSE(QFileInfo::exists(program(QStringLiteral("books.db-history"))));
+    const QString book = program(QStringLiteral("books (2).db"));
+    EXPECT_EQ(firstNames(book), (QStringList {"Annie", "Bob"}));
+
+    second->command(QStringLiteral("click Undo1"), QStringLiteral("done"));
+    second->waitIdle();
+    EXPECT_EQ(firstNames(book), QStringList());
+    second->command(QStringLiteral("click Redo1"), QStringLiteral("done"));
+    second->waitIdle();
+    EXPECT_EQ(firstNames(book), (QStringList {"Annie", "Bob"}));
+
+    EXPECT_EQ(second->command(QStringLiteral("close"), QStringLiteral("ask")), kSaveQuestion);
+    second->send(QStringLiteral("7"));
+    EXPECT_TRUE(second->finished());
+    EXPECT_EQ(books(), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(program(QStringLiteral("books (2).db-history"))));
+}

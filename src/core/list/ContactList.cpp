@@ -165,6 +165,15 @@ int ContactList::ContactNoAt(size_t row) const
     return ListRows[row].FNo;
 }
 
+int ContactList::RowOf(int contactNo) const
+{
+    for (size_t i = 0; i < ListRows.size(); ++i) {
+        if (ListRows[i].FNo == contactNo)
+            return int(i);
+    }
+    return -1;
+}
+
 QList<int> ContactList::FindDuplicates(const QLocale &locale) const
 {
     QList<int> marked;

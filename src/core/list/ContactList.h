@@ -37,6 +37,8 @@ public:
     QString Caption(size_t row, bool byLastName) const;
     // The contact number of row i.
     int ContactNoAt(size_t row) const;
+    // The row that shows the contact, -1 when none does.
+    int RowOf(int contactNo) const;
 
     // Rows whose trimmed full name repeats the name of an earlier row,
     // compared case-insensitively by the locale's rules. In list order.

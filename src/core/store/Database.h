@@ -43,8 +43,9 @@ public:
     const QString &file() const { return m_file; }
 
     // Deletes a database file with the journal files SQLite may keep
-    // beside it: a journal left from another file would be played into a
-    // new one of the same name. True when the database file is gone.
+    // beside it (a journal left from another file would be played into a
+    // new one of the same name) and the book's undo history. True when the
+    // database file is gone.
     static bool RemoveFiles(const QString &path);
 
     // Closes the connection if it is open, then opens it. Throws

@@ -1,0 +1,69 @@
+// Edit, Undo and Redo: taking back and bringing again the changes to the
+// book, one step at a time.
+#include "core/history/HistoryText.h"
+#include "core/store/DatabaseError.h"
+#include "gui/BusyCursor.h"
+#include "gui/TAppForm.h"
+#include "ui_TAppForm.h"
+
+void TAppForm::Undo1Click()
+{
+    TakeHistoryStep(true);
+}
+
+void TAppForm::Redo1Click()
+{
+    TakeHistoryStep(false);
+}
+
+void TAppForm::TakeHistoryStep(bool undo)
+{
+    const BookHistory &history = m_workspace.history();
+    const HistoryStep *step = undo ? history.NextUndo() : history.NextRedo();
+    if (ImportRunning() || !step)
+        return;
+    // Typed edits are no step: they are settled first. Saving them makes a
+    // new step, which the menu then names; the user goes on from there.
+    const EditsOutcome edits = ResolveContactEdits();
+    if (edits == EditsOutcome::Cancelled)
+        return;
+    if (edits == EditsOutcome::Saved) {
+        LoadContacts(m_workspace.ActiveBookNo, m_workspace.ActiveContactNo);
+        return;
+    }
+    // Where the step's contact is listed now, or else the chosen row: when
+    // the contact is gone after the step, the row there is chosen.
+    int nearRow = m_workspace.List.RowOf(step->focusContactNo);
+    if (nearRow < 0) {
+        const QList<int> selected = SelectedRows();
+        nearRow = selected.isEmpty() ? 0 : selected.first();
+    }
+    int focus = 0;
+    try {
+        BusyCursor busy;
+        focus = undo ? m_workspace.Undo() : m_workspace.Redo();
+    } catch (const DatabaseError &e) {
+        MyThreadTerminate(QString::fromUtf8(e.what()));
+        UpdateUndoActions();
+        return;
+    }
+    UpdateUndoActions();
+    m_nearRowAfterLoad = nearRow;
+    LoadContacts(m_workspace.ActiveBookNo, focus);
+}
+
+void TAppForm::UpdateUndoActions()
+{
+    // A running import records its step from its own thread: the history
+    // is read only when it has ended.
+    if (ImportRunning()) {
+        ui->Undo1->setEnabled(false);
+        ui->Redo1->setEnabled(false);
+        return;
+    }
+    const BookHistory &history = m_workspace.history();
+    ui->Undo1->setText(HistoryText::UndoCaption(history.NextUndo()));
+    ui->Redo1->setText(HistoryText::RedoCaption(history.NextRedo()));
+    ui->Undo1->setEnabled(history.CanUndo());
+    ui->Redo1->setEnabled(history.CanRedo());
+}
