@@ -334,15 +334,6 @@ TEST_F(History, ClearAndCloseForgetTheHistoryAndItsFiles)
     EXPECT_EQ(QDir(started.folder.path()).entryList({"books*"}), QStringList());
 }
 
-TEST_F(History, KeepsAtLeastAHundredStepsWithinTheBudget)
-{
-    seed();
-    for (int i = 0; i < BookHistory::kMinSteps + 10; ++i)
-        save(1, valuesOf(QStringLiteral("A%1").arg(i), "Lee"));
-    EXPECT_EQ(ws.history().StepCount(), size_t(BookHistory::kMinSteps + 10));
-    EXPECT_LT(ws.history().KeptBytes(), BookHistory::kBudgetBytes);
-}
-
 TEST(HistoryScratch, AScratchDatabaseKeepsNoHistory)
 {
     testsupport::ProgramFolder folder;
@@ -356,4 +347,44 @@ TEST(HistoryScratch, AScratchDatabaseKeepsNoHistory)
     ws.SaveActiveContact(v);
     EXPECT_FALSE(ws.history().CanUndo());
     EXPECT_FALSE(QFileInfo::exists(BookHistory::FolderFor(ws.DatabaseFile())));
+}
+
+// Past the hundred most recent steps, the oldest go once all together keep
+// more than the budget; small steps all stay.
+TEST(HistoryBudget, StepsPastAHundredGoOnlyBeyondTheBudget)
+{
+    testsupport::ProgramFolder folder;
+    Database db;
+    const QString file = folder.file(QStringLiteral("book.db"));
+    ASSERT_TRUE(QFile::copy(folder.file(QStringLiteral("empty.db")), file));
+    db.setFile(file);
+    db.setMode(Database::Mode::Scratch); // no syncs: the test stays quick
+    BookHistory history(db);
+    history.SetFolder(BookHistory::FolderFor(file));
+    const auto saveSteps = [&](int steps, qsizetype valueSize) {
+        for (int i = 0; i < steps; ++i) {
+            history.Record({Kind::Save, 1, QStringLiteral("A")}, 1, {1}, [&] {
+                db.prepare("insert or replace into CONTACTS (BOOKNO, CONTACTNO, INFOTYPE, INFOVALUE) "
+                           "values (1, 1, 'Notes', ?1);")
+                    .bind(1, QString(valueSize, QLatin1Char('a' + i % 26)))
+                    .run();
+            });
+        }
+    };
+    saveSteps(BookHistory::kMinSteps + 20, 1000);
+    EXPECT_EQ(history.StepCount(), size_t(BookHistory::kMinSteps + 20));
+
+    history.Clear();
+    // Together just over the budget once there are more than a hundred.
+    const qsizetype large = BookHistory::kBudgetBytes / BookHistory::kMinSteps + 1000;
+    saveSteps(BookHistory::kMinSteps + 20, large);
+    EXPECT_EQ(history.StepCount(), size_t(BookHistory::kMinSteps));
+    // What remains still undoes: the oldest kept step gives back its value.
+    for (int i = 0; i < BookHistory::kMinSteps; ++i)
+        history.Undo();
+    EXPECT_FALSE(history.CanUndo());
+    Statement q = db.prepare("select length(INFOVALUE), substr(INFOVALUE, 1, 1) from CONTACTS;");
+    ASSERT_TRUE(q.step());
+    EXPECT_EQ(q.integer(0), large);
+    EXPECT_EQ(q.text(1), QString(QLatin1Char('a' + 19 % 26))); // the value before step 21
 }
