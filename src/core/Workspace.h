@@ -127,7 +127,8 @@ public:
     // the first gets the merged values, the others are deleted. Contacts
     // that no longer exist are left out. Returns the surviving contact's
     // number (0 when none of them exists) and marks the run as changed when
-    // anything was merged. Throws DatabaseError after rolling back.
+    // anything was merged; the merge is one step for Undo. Throws
+    // DatabaseError after rolling back.
     int MergeContacts(const QList<int> &contactNos, const MergeChoices &choices = {});
     // Whether a group can be merged without asking: no field of one value
     // differs and no two of its contacts are marked as different people.
@@ -250,6 +251,8 @@ public:
 private:
     void copyTemplate();
     int takeStep(bool undo);
+    // The merge's own transaction; returns the surviving contact.
+    int applyMerge(const QList<int> &contactNos, const MergeChoices &choices);
 
     AppIdentity m_identity;
     QString m_programFolder;

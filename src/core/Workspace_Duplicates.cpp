@@ -7,9 +7,16 @@
 #include "core/store/Transaction.h"
 #include "core/vcard/VCardProperty.h"
 
+#include <algorithm>
+
 namespace {
 
 const int kOtherProperties = InfoTypes::indexOf(QStringLiteral("OtherProperties"));
+
+bool hasRows(const ContactRows &rows)
+{
+    return std::any_of(rows.values.begin(), rows.values.end(), [](const auto &v) { return v.has_value(); });
+}
 
 } // namespace
 
@@ -62,48 +69,17 @@ int Workspace::MergeContacts(const QList<int> &contactNos, const MergeChoices &c
     DatabaseBaglan();
     int survivor = 0;
     try {
-        Transaction transaction(m_db);
         ContactReader reader(m_db);
-        // Read inside the transaction: what is merged is what is deleted.
         QList<int> present;
-        std::vector<ContactRows> rows;
-        std::vector<ContactValues> values;
         for (int no : contactNos) {
-            ContactRows r = reader.ReadRows(ActiveBookNo, no);
-            if (std::none_of(r.values.begin(), r.values.end(), [](const auto &v) { return v.has_value(); }))
-                continue;
-            ContactValues v;
-            for (int i = 0; i < InfoTypes::kCount; ++i)
-                v[i] = r.values[size_t(i)].value_or(QString());
-            present.append(no);
-            rows.push_back(std::move(r));
-            values.push_back(std::move(v));
+            if (hasRows(reader.ReadRows(ActiveBookNo, no)))
+                present.append(no);
         }
-        if (present.isEmpty()) {
-            DatabaseBaglantiKes();
-            return 0;
-        }
-        survivor = present.first();
+        survivor = present.value(0);
         if (present.size() > 1) {
-            MergePlan::Choices planned;
-            for (const auto &[field, contactNo] : choices) {
-                if (const qsizetype at = present.indexOf(contactNo); at >= 0)
-                    planned[field] = size_t(at);
-            }
-            const ContactValues merged = MergePlan::Merge(values, planned);
-            const auto &types = InfoTypes::all();
-            // Only what changed is written: an empty value where the
-            // survivor has no row needs none.
-            for (int i = 0; i < InfoTypes::kCount; ++i) {
-                const std::optional<QString> &before = rows.front().values[size_t(i)];
-                if (before ? *before != merged[i] : !merged[i].isEmpty())
-                    m_store.PutContactValue(ActiveBookNo, survivor, types[size_t(i)], merged[i]);
-            }
-            for (qsizetype k = 1; k < present.size(); ++k) {
-                if (!m_store.DeleteContact(ActiveBookNo, present[k]))
-                    throw DatabaseError("A merged contact could not be deleted.");
-            }
-            transaction.commit();
+            // One step for Undo: the rows of every merged contact come back.
+            m_history.Record({HistoryStep::Kind::Merge, present.size(), {}}, ActiveBookNo, present,
+                [&] { survivor = applyMerge(present, choices); });
             UnsavedChanges = true;
         }
     } catch (const DatabaseError &) {
@@ -111,6 +87,50 @@ int Workspace::MergeContacts(const QList<int> &contactNos, const MergeChoices &c
         throw;
     }
     DatabaseBaglantiKes();
+    return survivor;
+}
+
+int Workspace::applyMerge(const QList<int> &contactNos, const MergeChoices &choices)
+{
+    Transaction transaction(m_db);
+    ContactReader reader(m_db);
+    // Read inside the transaction: what is merged is what is deleted.
+    QList<int> present;
+    std::vector<ContactRows> rows;
+    std::vector<ContactValues> values;
+    for (int no : contactNos) {
+        ContactRows r = reader.ReadRows(ActiveBookNo, no);
+        if (!hasRows(r))
+            continue;
+        ContactValues v;
+        for (int i = 0; i < InfoTypes::kCount; ++i)
+            v[i] = r.values[size_t(i)].value_or(QString());
+        present.append(no);
+        rows.push_back(std::move(r));
+        values.push_back(std::move(v));
+    }
+    if (present.isEmpty())
+        return 0;
+    const int survivor = present.first();
+    MergePlan::Choices planned;
+    for (const auto &[field, contactNo] : choices) {
+        if (const qsizetype at = present.indexOf(contactNo); at >= 0)
+            planned[field] = size_t(at);
+    }
+    const ContactValues merged = MergePlan::Merge(values, planned);
+    const auto &types = InfoTypes::all();
+    // Only what changed is written: an empty value where the survivor has
+    // no row needs none.
+    for (int i = 0; i < InfoTypes::kCount; ++i) {
+        const std::optional<QString> &before = rows.front().values[size_t(i)];
+        if (before ? *before != merged[i] : !merged[i].isEmpty())
+            m_store.PutContactValue(ActiveBookNo, survivor, types[size_t(i)], merged[i]);
+    }
+    for (qsizetype k = 1; k < present.size(); ++k) {
+        if (!m_store.DeleteContact(ActiveBookNo, present[k]))
+            throw DatabaseError("A merged contact could not be deleted.");
+    }
+    transaction.commit();
     return survivor;
 }
 

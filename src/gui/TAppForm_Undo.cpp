@@ -4,6 +4,7 @@
 #include "core/store/DatabaseError.h"
 #include "gui/BusyCursor.h"
 #include "gui/TAppForm.h"
+#include "gui/TFindDuplicatesForm.h"
 #include "ui_TAppForm.h"
 
 void TAppForm::Undo1Click()
@@ -50,6 +51,9 @@ void TAppForm::TakeHistoryStep(bool undo)
     UpdateUndoActions();
     m_nearRowAfterLoad = nearRow;
     LoadContacts(m_workspace.ActiveBookNo, focus);
+    // Groups listed before the step may be merged again or gone.
+    if (m_duplicatesForm && m_duplicatesForm->isVisible())
+        m_duplicatesForm->FindDuplicates();
 }
 
 void TAppForm::UpdateUndoActions()

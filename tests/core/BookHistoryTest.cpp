@@ -113,23 +113,9 @@ struct Book {
         ws.DeleteListRows(marked);
     }
 
-    // What the merge does: the second contact's values join the first, the
-    // second goes; recorded as the generic step.
-    void merge(int kept, int merged)
-    {
-        ws.RecordChange({Kind::Merge, 2, {}}, {kept, merged}, [&] {
-            Database &db = ws.database();
-            Transaction transaction(db);
-            db.prepare("insert or ignore into CONTACTS (BOOKNO, CONTACTNO, INFOTYPE, INFOVALUE) "
-                       "select BOOKNO, ?1, INFOTYPE, INFOVALUE from CONTACTS where CONTACTNO = ?2;")
-                .bind(1, kept)
-                .bind(2, merged)
-                .run();
-            db.prepare("delete from CONTACTS where CONTACTNO = ?1;").bind(1, merged).run();
-            transaction.commit();
-        });
-        ws.DatabaseBaglantiKes();
-    }
+    // The real merge of Find Duplicates: the second contact's values join
+    // the first (or become its kept lines), the second goes.
+    void merge(int kept, int merged) { ws.MergeContacts({kept, merged}); }
 
     void importVCards(int count, const QByteArray &prefix)
     {

@@ -109,6 +109,17 @@ TEST_F(DuplicatesWindow, ReviewUntickChooseAndMerge)
     EXPECT_EQ(w<QLineEdit>("Edit15")->text(), "1980-02-01");
     ASSERT_EQ(groups()->count(), 1);
     EXPECT_EQ(review()->columnCount(), 2);
+
+    // The merge is one step of the Edit menu's Undo, and the open window
+    // lists the group again once it is undone.
+    EXPECT_EQ(action("Undo1")->text(), "Undo Merge of 2 Contacts");
+    action("Undo1")->trigger();
+    settle();
+    EXPECT_EQ(value(first, "Birthday"), "1980-01-02");
+    EXPECT_EQ(value(second, "Email1"), "marie@example.com");
+    EXPECT_EQ(value(first, "OtherProperties"), "");
+    ASSERT_EQ(groups()->count(), 1);
+    EXPECT_EQ(review()->columnCount(), 3);
 }
 
 TEST_F(DuplicatesWindow, MergeAllWithoutConflictsLeavesTheOthersForReview)
