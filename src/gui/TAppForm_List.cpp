@@ -70,6 +70,7 @@ void TAppForm::LoaderStep(int showContactNo)
     try {
         m_workspace.LoadNow();
         KisiSayisiGoster();
+        ShowServerStatus();
         m_model->setShowLastNameFirst(ui->LastName1->isChecked());
         m_model->reload();
 
