@@ -107,6 +107,8 @@ int main(int argc, char **argv)
         });
     };
     const std::vector<bench::Sample> medians = bench::alternate(5, {download, curl});
+    const double listing = timed([&] { client.SyncCollection(book.url, QString()); }).wall;
+    std::printf("  (of the download: the full sync-collection listing alone %.3f s)\n", listing);
     std::printf("download of %d cards: %.3f s (cpu %.3f s); one curl multiget: %.3f s; ratio %.2f (goal 1.5 or less)\n",
         cards, medians[0].wall, medians[0].cpu, medians[1].wall, medians[0].wall / medians[1].wall);
 
@@ -114,16 +116,29 @@ int main(int argc, char **argv)
     db.setFile(lastDb);
     CardDavSync sync(db, 1, QLatin1Char(','), client);
     std::vector<double> viaToken, viaListing;
+    SyncOutcome last;
     for (int i = 0; i < 5; ++i)
-        viaToken.push_back(timed([&] { sync.Sync({}); }).wall);
+        viaToken.push_back(timed([&] { last = sync.Sync({}); }).wall);
+    std::printf("  (last sync-collection sync: %d sent, %d received, error \"%s\")\n", last.sent(), last.received,
+        qPrintable(last.error));
     LinkStore links(db);
     BookLink link = *links.Book(1);
     link.syncCollection = false;
     links.SetBook(1, link);
     for (int i = 0; i < 5; ++i)
-        viaListing.push_back(timed([&] { sync.Sync({}); }).wall);
-    std::printf("sync with nothing to do on %d contacts: %.3f s by sync-collection, %.3f s by listing (goal 0.5 s or "
-                "less)\n",
-        cards, bench::median(viaToken), bench::median(viaListing));
+        viaListing.push_back(timed([&] { last = sync.Sync({}); }).wall);
+    std::printf("  (last listing sync: %d sent, %d received, error \"%s\")\n", last.sent(), last.received,
+        qPrintable(last.error));
+    // The server's own share: the same requests alone.
+    std::vector<double> tokenAlone, listingAlone;
+    const QString token = link.syncToken;
+    for (int i = 0; i < 5; ++i) {
+        tokenAlone.push_back(timed([&] { client.SyncCollection(book.url, token); }).wall);
+        listingAlone.push_back(timed([&] { client.List(book.url); }).wall);
+    }
+    std::printf("sync with nothing to do on %d contacts: %.3f s by sync-collection (the server's answer alone %.3f s), "
+                "%.3f s by listing (the listing alone %.3f s); goal 0.5 s or less\n",
+        cards, bench::median(viaToken), bench::median(tokenAlone), bench::median(viaListing),
+        bench::median(listingAlone));
     return 0;
 }

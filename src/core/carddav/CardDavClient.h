@@ -14,7 +14,10 @@
 // DavError when the server gives no usable answer.
 class CardDavClient {
 public:
-    static constexpr int kMultigetBatch = 250;
+    // Cards per addressbook-multiget: servers spend much of each request on
+    // loading the collection, so few large batches are fastest, while a
+    // batch still stays far below the reply size limit for ordinary cards.
+    static constexpr int kMultigetBatch = 1000;
 
     explicit CardDavClient(DavConnection &connection) : m_dav(connection) { }
 
