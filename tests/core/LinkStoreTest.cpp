@@ -2,8 +2,11 @@
 
 #include "core/carddav/CardCodec.h"
 #include "core/carddav/CardDavSync.h"
+#include "core/store/OrphanBooks.h"
 #include "core/vcard/VCardWriter.h"
 #include "support/TestSupport.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -75,4 +78,39 @@ TEST(LinkStore, PendingChangesCountsEditsDeletionsAndNewContacts)
     links.ReplaceContact(ws.ActiveBookNo, links.NextContactNo(), jane());
     EXPECT_EQ(links.NextContactNo(), 5);
     EXPECT_EQ(CardDavSync::PendingChanges(ws.database(), ws.ActiveBookNo), 3);
+}
+
+TEST(LinkStore, ARestoredLeftBookStaysLinked)
+{
+    testsupport::ProgramFolder folder;
+    const QString left = folder.file("left.db");
+    {
+        // A run that ended abnormally: a linked book with one contact.
+        testsupport::StartedWorkspace run;
+        LinkStore links(run.ws.database());
+        links.SetBook(run.ws.ActiveBookNo,
+            BookLink {QUrl(QStringLiteral("http://127.0.0.1:5232/alice/contacts/")), QStringLiteral("alice"),
+                QStringLiteral("Contacts"), QStringLiteral("t1"), true, false});
+        links.ReplaceContact(run.ws.ActiveBookNo, 7, jane());
+        links.SetLink(run.ws.ActiveBookNo,
+            {7, QStringLiteral("http://127.0.0.1:5232/alice/contacts/jane-1.vcf"), QStringLiteral("\"e1\""),
+                QStringLiteral("jane-1"), "BEGIN:VCARD\r\nEND:VCARD\r\n", LinkStore::ValuesHash(jane())});
+        run.ws.DatabaseBaglantiKes();
+        ASSERT_TRUE(QFile::copy(run.ws.DatabaseFile(), left));
+    }
+    testsupport::StartedWorkspace run;
+    // The new run's book already holds a contact: the left one is renumbered.
+    LinkStore links(run.ws.database());
+    run.ws.SaveContactValue(run.ws.ActiveBookNo, 1, QStringLiteral("FirstName"), QStringLiteral("Here"));
+    OrphanBooks::CopyInto(run.ws.database(), run.ws.ActiveBookNo, left);
+
+    const std::optional<BookLink> book = links.Book(run.ws.ActiveBookNo);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->syncToken, "t1");
+    const std::vector<ContactLink> all = links.Links(run.ws.ActiveBookNo);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].contactNo, 2);
+    EXPECT_EQ(run.ws.GetContactValue(run.ws.ActiveBookNo, 2, QStringLiteral("FirstName")), "Jane");
+    // Only the contact that was here before is new to the server.
+    EXPECT_EQ(CardDavSync::PendingChanges(run.ws.database(), run.ws.ActiveBookNo), 1);
 }

@@ -44,6 +44,22 @@ constexpr const char *kDeleteContact = "delete from CONTACTS where BOOKNO=:B AND
 constexpr const char *kInsertValue
     = "INSERT INTO CONTACTS (BOOKNO, CONTACTNO, INFOTYPE, INFOVALUE) VALUES (:B, :C, :T, :V);";
 
+constexpr const char *kKeptTables
+    = "select COUNT(*) from kept.sqlite_master where type='table' AND name IN ('DAVBOOKS', 'DAVLINKS');";
+constexpr const char *kKeptLinkedBooks = "select COUNT(*) from kept.DAVBOOKS;";
+constexpr const char *kCopyKeptBook
+    = "insert into main.DAVBOOKS (BOOKNO, URL, USERNAME, DISPLAYNAME, SYNCTOKEN, SYNCCOLLECTION, VCARD4) "
+      "select ?1, URL, USERNAME, DISPLAYNAME, SYNCTOKEN, SYNCCOLLECTION, VCARD4 from kept.DAVBOOKS;";
+// The numbering is the contacts' copy's (OrphanBooks::CopyInto): the same
+// expression over the same rows.
+constexpr const char *kCopyKeptLinks
+    = "insert into main.DAVLINKS (BOOKNO, CONTACTNO, HREF, ETAG, UID, BASECARD, LOCALHASH) "
+      "select ?1, case when ?2 then k.CONTACTNO else n.NEWNO end, k.HREF, k.ETAG, k.UID, k.BASECARD, k.LOCALHASH "
+      "from kept.DAVLINKS k join kept.DAVBOOKS b on b.BOOKNO is k.BOOKNO join (select BOOKNO, CONTACTNO, "
+      "?3 + row_number() over (order by CONTACTNO, BOOKNO) as NEWNO "
+      "from (select distinct BOOKNO, CONTACTNO from kept.CONTACTS)) n "
+      "on n.BOOKNO is k.BOOKNO and n.CONTACTNO is k.CONTACTNO;";
+
 } // namespace
 
 bool LinkStore::tablesExist()
@@ -213,4 +229,24 @@ void LinkStore::ReplaceContact(int bookNo, int contactNo, const ContactValues &v
 void LinkStore::DeleteContact(int bookNo, int contactNo)
 {
     m_db.prepare(kDeleteContact).bind(1, bookNo).bind(2, contactNo).run();
+}
+
+void LinkStore::CopyKeptLinks(int bookNo, bool keepNumbers, qint64 highest)
+{
+    {
+        // A file from before links existed has no such tables.
+        Statement q = m_db.prepare(kKeptTables);
+        if (!q.step() || q.integer(0) != 2)
+            return;
+    }
+    {
+        Statement q = m_db.prepare(kKeptLinkedBooks);
+        if (!q.step() || q.integer(0) != 1)
+            return;
+    }
+    ensureTables();
+    if (Book(bookNo))
+        return;
+    m_db.prepare(kCopyKeptBook).bind(1, bookNo).run();
+    m_db.prepare(kCopyKeptLinks).bind(1, bookNo).bind(2, keepNumbers ? 1 : 0).bind(3, highest).run();
 }

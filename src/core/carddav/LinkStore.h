@@ -62,6 +62,13 @@ public:
     void ReplaceContact(int bookNo, int contactNo, const ContactValues &values);
     void DeleteContact(int bookNo, int contactNo);
 
+    // Inside OrphanBooks::CopyInto, with the left file attached as "kept":
+    // brings the link of the file's one linked book to `bookNo`, its contact
+    // links numbered as the copy numbered the contacts, so a restored book
+    // syncs on. Nothing happens when the file links no book or several, or
+    // when `bookNo` is linked already.
+    void CopyKeptLinks(int bookNo, bool keepNumbers, qint64 highest);
+
     // A digest of all values of a contact: tells an edit without a copy.
     static QByteArray ValuesHash(const ContactValues &values);
 
