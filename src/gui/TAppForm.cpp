@@ -80,6 +80,7 @@ void TAppForm::FormCreate(const WorkspaceOptions &options)
     SetupImport();
     SetupReport();
     SetupExport();
+    SetupServer();
     ApplySettings();
     TranslateCaptions();
     ConnectHandlers();
@@ -171,7 +172,12 @@ void TAppForm::Exit1Click()
 
 bool TAppForm::FormCloseQuery()
 {
-    if (!m_workspace.UnsavedChanges)
+    // Changes not sent to the server come first; kept unsent, they count
+    // as unsaved for the export question.
+    bool unsent = false;
+    if (!ServerCloseQuery(unsent))
+        return false;
+    if (!m_workspace.UnsavedChanges && !unsent)
         return true;
     const int answer = MessageDialogs::AskYesNoCancel(
         this, Translate(QStringLiteral("Do you want to save the file before exiting?")));
@@ -192,6 +198,7 @@ void TAppForm::FormClose()
     if (m_closed)
         return;
     WaitForImport();
+    WaitForServerJob();
     m_closed = true;
     m_workspace.Close();
 }
@@ -204,8 +211,10 @@ bool TAppForm::RestartQuery()
 
 void TAppForm::closeEvent(QCloseEvent *event)
 {
-    // The working database is removed at close: a running import ends first.
+    // The working database is removed at close: a running import or
+    // server job ends first.
     WaitForImport();
+    WaitForServerJob();
     // A restart has asked its questions already.
     if (!m_skipCloseQuery && (ResolveContactEdits() == EditsOutcome::Cancelled || !FormCloseQuery())) {
         event->ignore();

@@ -1,8 +1,13 @@
 #pragma once
 
 #include "core/Workspace.h"
+#include "core/carddav/CardDavClient.h"
+#include "core/carddav/DavConnection.h"
+#include "core/carddav/SyncMerge.h"
+#include "core/carddav/SyncOutcome.h"
 #include "core/csv/CsvWriter.h"
 #include "core/editor/ContactPhoto.h"
+#include "gui/TDavWorker.h"
 
 #include <QMainWindow>
 
@@ -16,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class QAction;
 class QDragEnterEvent;
 class QDropEvent;
 class TChecker;
@@ -128,6 +134,10 @@ public Q_SLOTS:
     void Help2Click();
     void UpdateNotifications1Click();
     void TimerCheckerTimer();
+
+    // Server address books (TAppForm_Server.cpp)
+    void OpenServerBook1Click();
+    void SyncWithServer1Click();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -249,12 +259,41 @@ private:
     void ExportCsv(CsvFormat format);
     void ChooseVersion(QAction *item, const QString &version);
 
+    // TAppForm_Server.cpp
+    void SetupServer();
+    // "Linked to NAME on HOST" and the changes not sent, in the status bar.
+    void ShowServerStatus();
+    bool ServerBusy() const { return m_davWorker != nullptr; }
+    // Asks this run's password (and, for plain http to another machine,
+    // leave) when needed. False when the user declined.
+    bool PrepareServerAccess(const QUrl &address, const QString &user);
+    DavConnection::Options ServerOptions(const QString &user, const std::atomic<bool> *cancel) const;
+    // Runs the job in a worker; `done` runs on this thread after it.
+    void RunServerJob(TDavWorker::Job job, std::function<void()> done);
+    // Starts a sync; `after(complete)` runs when it has ended.
+    void StartSync(std::function<void(bool)> after = {});
+    void SyncFinished(const SyncOutcome &outcome);
+    SyncMerge::Resolution AskConflict(const QString &contactName, const SyncMerge::Conflict &conflict);
+    bool AskDeletions(int hereDeletions, int hereContacts, int serverDeletions, int serverContacts);
+    int ChooseServerBook(const std::vector<CardDavClient::AddressBook> &books);
+    // At exit: offers to send the changes not sent. False keeps the window.
+    bool ServerCloseQuery(bool &unsent);
+    void WaitForServerJob();
+
     // TAppForm_Photo.cpp
     void SetupPhoto();
     void ShowPhoto(const ContactPhoto &photo);
     bool Image1MouseDown(QObject *watched, QEvent *event);
 
     std::unique_ptr<Ui::TAppForm> ui;
+    QAction *OpenServerBook1 = nullptr;
+    QAction *SyncWithServer1 = nullptr;
+    QLabel *ServerPanel = nullptr;
+    QPushButton *ButtonServerCancel = nullptr;
+    TDavWorker *m_davWorker = nullptr; // the running server job, if any
+    QString m_davPassword; // this run's server password: never written
+    QString m_davPasswordFor; // the address and user it belongs to
+    bool m_davPlainAllowed = false; // plain http to another machine, once asked
     Workspace m_workspace;
     ContactListModel *m_model = nullptr;
     QLabel *StatusPanel = nullptr;

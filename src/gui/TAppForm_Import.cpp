@@ -57,7 +57,8 @@ void TAppForm::SetupImport()
 
 bool TAppForm::ImportRunning() const
 {
-    return m_importer != nullptr;
+    // A server job uses the store the same way.
+    return m_importer != nullptr || m_davWorker != nullptr;
 }
 
 bool TAppForm::Idle() const

@@ -72,6 +72,7 @@ void TAppForm::LoaderStep(int showContactNo, int nearRow)
     try {
         m_workspace.LoadNow();
         KisiSayisiGoster();
+        ShowServerStatus();
         m_model->setShowLastNameFirst(ui->LastName1->isChecked());
         m_model->reload();
 

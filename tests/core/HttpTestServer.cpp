@@ -172,8 +172,8 @@ void HttpTestServer::serve(int fd)
     case Reply::Normal: {
         const QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status)
             + " Status\r\nContent-Type: text/html; "
-              "charset=UTF-8\r\nConnection: close\r\nContent-Length: "
-            + QByteArray::number(reply.body.size()) + "\r\n\r\n";
+              "charset=UTF-8\r\nConnection: close\r\n"
+            + reply.headers + "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
         sendAll(fd, head.constData(), head.size()) && sendAll(fd, reply.body.constData(), reply.body.size());
         break;
     }

@@ -80,6 +80,28 @@ bool Settings::SetBookNo(int value)
 {
     return write(QStringLiteral("BookNo"), QString::number(value));
 }
+QString Settings::DavAddress() const
+{
+    return read(QStringLiteral("DavAddress"));
+}
+
+QString Settings::DavUser() const
+{
+    return read(QStringLiteral("DavUser"));
+}
+
+bool Settings::DavPasswordRemembered() const
+{
+    return readInteger(QStringLiteral("DavPasswordRemembered"), 0) == 1;
+}
+
+bool Settings::SetDavAccount(const QString &address, const QString &user, bool passwordRemembered)
+{
+    return write(QStringLiteral("DavAddress"), address) && write(QStringLiteral("DavUser"), user)
+        && write(
+            QStringLiteral("DavPasswordRemembered"), passwordRemembered ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 bool Settings::SetServerHost(const QString &value)
 {
     return write(QStringLiteral("ServerHost"), value);

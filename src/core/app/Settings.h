@@ -34,6 +34,11 @@ public:
     int BookNo() const;
     QString ServerHost() const;
     QString HomePage() const;
+    // The CardDAV server last opened: its address and user name, and
+    // whether its password is in the system keyring (never the password).
+    QString DavAddress() const;
+    QString DavUser() const;
+    bool DavPasswordRemembered() const;
 
     // Each setter writes the whole file back at once and returns false with
     // error() set when that fails; the in-memory value is kept either way.
@@ -44,6 +49,7 @@ public:
     bool SetBookNo(int value);
     bool SetServerHost(const QString &value);
     bool SetHomePage(const QString &value);
+    bool SetDavAccount(const QString &address, const QString &user, bool passwordRemembered);
 
     QString path() const { return m_ini.path(); }
     QString error() const { return m_error; }

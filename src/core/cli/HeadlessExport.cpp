@@ -4,6 +4,7 @@
 #include "core/app/DataLocations.h"
 #include "core/app/VersionInfo.h"
 #include "core/cli/FileExtension.h"
+#include "core/cli/HeadlessDav.h"
 #include "core/cli/HeadlessMerge.h"
 #include "core/cli/JsonExport.h"
 #include "core/cli/ProgressLine.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <algorithm>
 #include <unistd.h>
@@ -148,6 +150,12 @@ int HeadlessExport::Run()
         return HeadlessOptions::kExitNotWritten;
     }
     ws.FirstLoad();
+    if (!m_options.passwordFile.isEmpty()) {
+        if (const QString error = HeadlessDav::ReadPasswordFile(m_options.passwordFile, m_password); !error.isEmpty()) {
+            warn(error);
+            return HeadlessOptions::kExitNotWritten;
+        }
+    }
     if (m_options.separator)
         ws.CsvSeparator = *m_options.separator;
     ws.SortByLastName = m_options.sortByLastName;
@@ -176,7 +184,11 @@ int HeadlessExport::Run()
         warn(QStringLiteral("The contact list could not be loaded."));
         return HeadlessOptions::kExitNotWritten;
     }
-    const int status = exportList(ws);
+    int status = HeadlessOptions::kExitWritten;
+    if (!m_options.upload.isEmpty())
+        status = upload(ws);
+    if (!m_options.output.isEmpty() && status == HeadlessOptions::kExitWritten)
+        status = exportList(ws);
     ws.Close();
     return status;
 }
@@ -202,6 +214,10 @@ bool HeadlessExport::importInputs(Workspace &ws)
     // vCard files are queued and converted together at the end.
     ws.StartImportReport();
     for (const QString &path : std::as_const(m_options.inputs)) {
+        if (HeadlessDav::IsAddress(path)) {
+            importAddressBook(ws, path);
+            continue;
+        }
         const QString ext = FileExtension::LowerCaseExtension(path);
         const auto kind = ext == QLatin1String("csv") ? FileReport::Kind::Csv
             : ext == QLatin1String("vcf")             ? FileReport::Kind::VCard
@@ -225,6 +241,49 @@ bool HeadlessExport::importInputs(Workspace &ws)
         }
     }
     return !m_anyQueued || convertQueued(ws);
+}
+
+void HeadlessExport::importAddressBook(Workspace &ws, const QString &address)
+{
+    const QUrl url(address);
+    QString error = HeadlessDav::AddressProblem(url);
+    if (error.isEmpty()) {
+        m_progress->show(Translate(QStringLiteral("Importing...")));
+        SyncOutcome outcome;
+        error = HeadlessDav::Import(ws, url, m_password, outcome);
+        m_progress->clear();
+        for (const QString &problem : std::as_const(outcome.problems))
+            warn(problem);
+    }
+    if (!error.isEmpty()) {
+        warn(error);
+        ws.AddUnreadReport(HeadlessDav::Shown(url), FileReport::Kind::VCard, error);
+    }
+}
+
+int HeadlessExport::upload(Workspace &ws)
+{
+    const QUrl url(m_options.upload);
+    QString error = HeadlessDav::AddressProblem(url);
+    SyncOutcome outcome;
+    if (error.isEmpty()) {
+        m_progress->show(QStringLiteral("Uploading..."));
+        error = HeadlessDav::Upload(ws, url, m_password, outcome);
+        m_progress->clear();
+    }
+    if (!error.isEmpty()) {
+        warn(error);
+        return HeadlessOptions::kExitNotWritten;
+    }
+    for (const QString &problem : std::as_const(outcome.problems))
+        warn(problem);
+    warn(QStringLiteral("Uploaded to %1: %2 created, %3 updated, %4 unchanged, %5 failed.")
+             .arg(HeadlessDav::Shown(url))
+             .arg(outcome.sentNew)
+             .arg(outcome.sentChanged)
+             .arg(outcome.unchanged)
+             .arg(outcome.failed));
+    return outcome.failed == 0 ? HeadlessOptions::kExitWritten : HeadlessOptions::kExitNotWritten;
 }
 
 bool HeadlessExport::importCsv(Workspace &ws, const QString &path)

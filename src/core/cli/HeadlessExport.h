@@ -29,7 +29,8 @@ struct HeadlessEnvironment {
     static HeadlessEnvironment forApplication();
 };
 
-// The export without a window: imports the input files into a scratch
+// The export without a window: imports the input files (and server address
+// books) into a scratch
 // working database, loads the list once with the filters asked for, and
 // writes the listed contacts in one format. Nothing in the data folder or
 // settings.ini is read or written; the scratch folder is removed at the end.
@@ -52,6 +53,8 @@ public:
 private:
     bool importInputs(Workspace &ws);
     bool importCsv(Workspace &ws, const QString &path);
+    void importAddressBook(Workspace &ws, const QString &address);
+    int upload(Workspace &ws);
     void queueVCard(Workspace &ws, const QString &path);
     void warnAboutEmptyInputs(const Workspace &ws);
     bool writeReport(const Workspace &ws);
@@ -70,4 +73,5 @@ private:
     std::unique_ptr<ProgressLine> m_progress;
     VCardVersion m_version = VCardVersion::V40;
     bool m_anyQueued = false;
+    QString m_password; // from --password-file; never printed
 };

@@ -17,6 +17,8 @@ const QString kSearch = QStringLiteral("search");
 const QString kSeparator = QStringLiteral("separator");
 const QString kReport = QStringLiteral("report");
 const QString kMergeDuplicates = QStringLiteral("merge-duplicates");
+const QString kUpload = QStringLiteral("upload");
+const QString kPasswordFile = QStringLiteral("password-file");
 
 ParsedHeadlessOptions failure(const QString &text)
 {
@@ -70,7 +72,8 @@ bool HeadlessOptions::Requested(const QStringList &arguments)
     for (const QString &a : arguments) {
         if (a == QLatin1String("--"))
             return false;
-        if (a == QLatin1String("--export") || a.startsWith(QLatin1String("--export=")))
+        if (a == QLatin1String("--export") || a.startsWith(QLatin1String("--export=")) || a == QLatin1String("--upload")
+            || a.startsWith(QLatin1String("--upload=")))
             return true;
     }
     return false;
@@ -89,6 +92,8 @@ ParsedHeadlessOptions HeadlessOptions::Parse(const QStringList &arguments)
     valued(kSearch);
     valued(kSeparator);
     valued(kReport);
+    valued(kUpload);
+    valued(kPasswordFile);
     parser.addOption(QCommandLineOption(kQuotedPrintable));
     parser.addOption(QCommandLineOption(kMergeDuplicates));
 
@@ -98,10 +103,18 @@ ParsedHeadlessOptions HeadlessOptions::Parse(const QStringList &arguments)
 
     HeadlessOptions o;
     o.output = parser.value(kExport);
-    if (o.output.isEmpty())
+    o.upload = parser.value(kUpload);
+    if (parser.isSet(kUpload) && o.upload.isEmpty())
+        return failure(QStringLiteral("No address book given to --upload."));
+    if (o.output.isEmpty() && (parser.isSet(kExport) || o.upload.isEmpty()))
         return failure(QStringLiteral("No output file given to --export."));
+    o.passwordFile = parser.value(kPasswordFile);
+    if (parser.isSet(kPasswordFile) && o.passwordFile.isEmpty())
+        return failure(QStringLiteral("No file given to --password-file."));
 
-    if (parser.isSet(kFormat)) {
+    if (o.output.isEmpty()) {
+        // Only an upload: no file format to choose.
+    } else if (parser.isSet(kFormat)) {
         const auto format = FormatNamed(parser.value(kFormat));
         if (!format)
             return failure(withValue(QStringLiteral("Unknown format: %s"), parser.value(kFormat)));
@@ -164,7 +177,8 @@ QString HeadlessOptions::Usage()
                           "       cardwright --export OUTPUT [--format FORMAT] [--quoted-printable]\n"
                           "                  [--sort first|last] [--letter L] [--search TEXT]\n"
                           "                  [--separator C] [--report FILE] [--merge-duplicates]\n"
-                          "                  INPUT...\n"
+                          "                  [--upload URL] [--password-file FILE] INPUT...\n"
+                          "       cardwright --upload URL [--password-file FILE] [options] INPUT...\n"
                           "       cardwright --version | --help\n"
                           "\n"
                           "Without --export the window opens and imports the files given.\n"
@@ -187,6 +201,19 @@ QString HeadlessOptions::Usage()
                           "                      whose other fields agree; one line per merged group\n"
                           "                      and the number of groups left for review go to\n"
                           "                      standard error\n"
+                          "  --upload URL        also write the listed contacts to the CardDAV address\n"
+                          "                      book at URL, by UID: replaced where the server has\n"
+                          "                      the UID (If-Match), created where not; nothing is\n"
+                          "                      deleted. Prints the counts of created, updated,\n"
+                          "                      unchanged and failed contacts\n"
+                          "  --password-file FILE  the server password is the first line of FILE;\n"
+                          "                      the user name comes from the URL\n"
+                          "                      (https://user@host/...), never a password\n"
+                          "\n"
+                          "An INPUT that is an http(s) URL is a CardDAV address book: a collection\n"
+                          "URL, or a server URL where exactly one address book is found. Its cards\n"
+                          "are imported like a file's. Plain http is used only for loopback\n"
+                          "addresses (127.0.0.1, ::1, localhost); certificates are always checked.\n"
                           "\n"
                           "  --version           print the product name and version\n"
                           "  -h, --help          print this help\n"

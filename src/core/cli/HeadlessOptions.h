@@ -15,7 +15,9 @@ struct ParsedHeadlessOptions;
 // The command line of a headless export:
 //   cardwright --export OUTPUT [--format FORMAT] [--quoted-printable]
 //              [--sort first|last] [--letter L] [--search TEXT]
-//              [--separator C] [--report FILE] [--merge-duplicates] INPUT...
+//              [--separator C] [--report FILE] [--merge-duplicates]
+//              [--upload URL] [--password-file FILE] INPUT...
+// with --upload the OUTPUT may be left out.
 struct HeadlessOptions {
     QString output; // "-" is standard output
     HeadlessFormat format = HeadlessFormat::VcfDetected;
@@ -26,6 +28,8 @@ struct HeadlessOptions {
     std::optional<QChar> separator; // none: the locale's list separator
     QString report; // the JSON report of the inputs goes here; empty: none
     bool mergeDuplicates = false; // merge the groups of duplicates without conflicts first
+    QString upload; // the listed contacts go to this address book; empty: none
+    QString passwordFile; // the server password is the first line of this file
     QStringList inputs;
 
     static constexpr int kExitWritten = 0;
@@ -35,8 +39,8 @@ struct HeadlessOptions {
     // Parses the arguments after the program name.
     static ParsedHeadlessOptions Parse(const QStringList &arguments);
 
-    // True when the arguments ask for a headless export: "--export" or
-    // "--export=..." before any "--".
+    // True when the arguments ask for a headless run: "--export" or
+    // "--upload" (or their "=..." forms) before any "--".
     static bool Requested(const QStringList &arguments);
 
     // The format a name given to --format stands for, in any letter case.

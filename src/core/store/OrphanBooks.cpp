@@ -1,5 +1,6 @@
 #include "core/store/OrphanBooks.h"
 
+#include "core/carddav/LinkStore.h"
 #include "core/store/Database.h"
 #include "core/store/DatabaseError.h"
 #include "core/store/Transaction.h"
@@ -129,6 +130,8 @@ void OrphanBooks::CopyInto(Database &db, int bookNo, const QString &file)
             .bind(2, keepNumbers ? 1 : 0)
             .bind(3, highest)
             .run();
+        // A book linked to a server address book stays linked.
+        LinkStore(db).CopyKeptLinks(bookNo, keepNumbers, highest);
         transaction.commit();
     } catch (const DatabaseError &) {
         try {

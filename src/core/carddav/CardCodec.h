@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/store/ContactValues.h"
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+
+#include <optional>
+
+// One contact as a server card, through the program's own vCard reader and
+// writer: every property without a field travels as a kept line.
+namespace CardCodec {
+
+// The contact of a card's bytes (UTF-8, or any encoding a vCard file may
+// use); none when they hold no vCard.
+std::optional<ContactValues> Read(const QByteArray &card, QChar csvSeparator);
+
+// The card of a contact in vCard 3.0, or 4.0, with CR LF line ends.
+QByteArray Write(const ContactValues &values, bool vcard4);
+
+// The value of the contact's UID kept line; empty when it has none.
+QString Uid(const ContactValues &values);
+// Adds a UID kept line; a contact that has one keeps it.
+void EnsureUid(ContactValues &values, const QString &uid);
+
+// A card's file name on the server: "UID.vcf", or a fresh random name when
+// the UID holds characters a path should not.
+QString CardName(const QString &uid);
+
+// The name the list shows for the contact.
+QString DisplayName(const ContactValues &values);
+
+} // namespace CardCodec

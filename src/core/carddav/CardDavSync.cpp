@@ -1,0 +1,437 @@
+#include "core/carddav/CardDavSync.h"
+
+#include "core/carddav/CardCodec.h"
+#include "core/i18n/Translator.h"
+#include "core/store/ContactReader.h"
+#include "core/store/Database.h"
+#include "core/store/DatabaseError.h"
+#include "core/store/Transaction.h"
+
+#include <QUuid>
+
+#include <set>
+
+using SyncMerge::Action;
+using SyncMerge::Change;
+
+namespace {
+
+QString keyOf(const QUrl &url)
+{
+    return url.path(QUrl::FullyDecoded);
+}
+
+QString keyOf(const QString &href)
+{
+    return keyOf(QUrl(href));
+}
+
+// The status of a request that found the server's card changed.
+bool preconditionFailed(const DavReply &reply)
+{
+    return reply.status == 412;
+}
+
+} // namespace
+
+CardDavSync::CardDavSync(Database &db, int bookNo, QChar csvSeparator, CardDavClient &client)
+    : m_db(db), m_bookNo(bookNo), m_csvSeparator(csvSeparator), m_client(client), m_links(db)
+{
+}
+
+int CardDavSync::PendingChanges(Database &db, int bookNo)
+{
+    LinkStore store(db);
+    try {
+        if (!store.Book(bookNo))
+            return 0;
+        std::map<int, ContactValues> contacts = store.Contacts(bookNo);
+        int pending = 0;
+        for (const ContactLink &link : store.Links(bookNo)) {
+            const auto it = contacts.find(link.contactNo);
+            if (it == contacts.end() || LinkStore::ValuesHash(it->second) != link.localHash)
+                ++pending;
+            if (it != contacts.end())
+                contacts.erase(it);
+        }
+        return pending + int(contacts.size());
+    } catch (const DatabaseError &) {
+        return 0;
+    }
+}
+
+CardDavSync::Remote CardDavSync::fetchRemote(const BookLink &book)
+{
+    Remote remote;
+    if (book.syncCollection) {
+        CardDavClient::Changes changes = m_client.SyncCollection(book.collection, book.syncToken);
+        // Without a token the answer lists every card; with one, only
+        // what changed since.
+        remote.complete = book.syncToken.isEmpty();
+        if (changes.tokenRefused) {
+            changes = m_client.SyncCollection(book.collection, QString());
+            remote.complete = true;
+        }
+        remote.syncToken = changes.syncToken;
+        for (const DavResource &r : changes.changed)
+            remote.etags[keyOf(r.url)] = r.etag;
+        for (const QUrl &url : changes.removed)
+            remote.removed.push_back(keyOf(url));
+        return remote;
+    }
+    for (const DavResource &r : m_client.List(book.collection).cards)
+        remote.etags[keyOf(r.url)] = r.etag;
+    return remote;
+}
+
+std::vector<CardDavSync::Item> CardDavSync::plan(
+    const Remote &remote, std::map<int, ContactValues> &contacts, const std::vector<ContactLink> &links)
+{
+    std::vector<Item> items;
+    std::set<QString> linkedKeys;
+    std::set<int> linkedContacts;
+    const std::set<QString> removed(remote.removed.begin(), remote.removed.end());
+    for (const ContactLink &link : links) {
+        const QString key = keyOf(link.href);
+        linkedKeys.insert(key);
+        Change local = Change::Unchanged;
+        const auto it = contacts.find(link.contactNo);
+        if (it == contacts.end()) {
+            local = Change::Deleted;
+        } else if (!link.uid.isEmpty() && CardCodec::Uid(it->second) != link.uid) {
+            // The number was given to another contact after this one was
+            // deleted: that one is new.
+            local = Change::Deleted;
+        } else {
+            linkedContacts.insert(link.contactNo);
+            if (LinkStore::ValuesHash(it->second) != link.localHash)
+                local = Change::Changed;
+        }
+        Change change = Change::Unchanged;
+        QString etag = link.etag;
+        const auto r = remote.etags.find(key);
+        if (r != remote.etags.end()) {
+            etag = r->second;
+            if (r->second != link.etag)
+                change = Change::Changed;
+        } else if (remote.complete || removed.count(key)) {
+            change = Change::Deleted;
+        }
+        Item item;
+        item.action = SyncMerge::Decide(local, change);
+        item.link = link;
+        item.contactNo = local == Change::Deleted ? 0 : link.contactNo;
+        item.href = QUrl(link.href);
+        item.remoteEtag = etag;
+        items.push_back(std::move(item));
+    }
+    for (const auto &[contactNo, values] : contacts) {
+        if (linkedContacts.count(contactNo) || values.isEmpty())
+            continue;
+        Item item;
+        item.action = Action::UploadNew;
+        item.contactNo = contactNo;
+        items.push_back(std::move(item));
+    }
+    for (const auto &[key, etag] : remote.etags) {
+        if (linkedKeys.count(key))
+            continue;
+        Item item;
+        item.action = Action::TakeRemote;
+        item.href = m_book.collection.resolved(QUrl(QString::fromUtf8(QUrl::toPercentEncoding(key, "/"))));
+        item.remoteEtag = etag;
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+bool CardDavSync::guard(const std::vector<Item> &items, const Remote &remote, size_t linkCount, size_t contactCount,
+    const Callbacks &callbacks, SyncOutcome &outcome)
+{
+    int hereDeletions = 0, serverDeletions = 0;
+    for (const Item &item : items) {
+        hereDeletions += item.action == Action::DeleteLocal;
+        serverDeletions += item.action == Action::DeleteRemote;
+    }
+    const bool listingEmpty = remote.etags.empty() && (remote.complete || remote.removed.size() >= linkCount);
+    if (listingEmpty && linkCount > 0) {
+        // A server that lost its data, or a wrong address, must not empty
+        // the book.
+        outcome.error = FillPlaceholders(
+            Translate(QStringLiteral("The server listed no contacts, but %s were linked before. Nothing was "
+                                     "changed; check the address book on the server.")),
+            {QString::number(linkCount)});
+        return false;
+    }
+    const size_t serverContacts = remote.complete ? remote.etags.size() : linkCount;
+    if (!SyncMerge::DeletionNeedsQuestion(hereDeletions, int(contactCount))
+        && !SyncMerge::DeletionNeedsQuestion(serverDeletions, int(serverContacts)))
+        return true;
+    if (callbacks.confirmDeletions
+        && callbacks.confirmDeletions(hereDeletions, int(contactCount), serverDeletions, int(serverContacts)))
+        return true;
+    outcome.cancelled = true;
+    outcome.error = Translate(QStringLiteral("The sync was stopped before deleting; nothing was changed."));
+    return false;
+}
+
+SyncOutcome CardDavSync::Sync(const Callbacks &callbacks)
+{
+    SyncOutcome outcome;
+    const auto say = [&](const QString &text) {
+        if (callbacks.progress)
+            callbacks.progress(text);
+    };
+    try {
+        const std::optional<BookLink> book = m_links.Book(m_bookNo);
+        if (!book) {
+            outcome.error = Translate(QStringLiteral("This book is not linked to a server address book."));
+            return outcome;
+        }
+        m_book = *book;
+        say(Translate(QStringLiteral("Asking the server for changes...")));
+        const Remote remote = fetchRemote(m_book);
+        std::map<int, ContactValues> contacts = m_links.Contacts(m_bookNo);
+        const std::vector<ContactLink> links = m_links.Links(m_bookNo);
+        std::vector<Item> items = plan(remote, contacts, links);
+        if (!guard(items, remote, links.size(), contacts.size(), callbacks, outcome))
+            return outcome;
+
+        std::vector<QUrl> wanted;
+        for (const Item &item : items) {
+            if (item.action == Action::TakeRemote || item.action == Action::Merge)
+                wanted.push_back(item.href);
+        }
+        std::map<QString, DavResource> cards;
+        if (!wanted.empty()) {
+            say(Translate(QStringLiteral("Receiving contacts...")));
+            for (DavResource &r : m_client.Multiget(m_book.collection, wanted))
+                cards[keyOf(r.url)] = std::move(r);
+        }
+        int done = 0;
+        for (Item &item : items) {
+            if (item.action != Action::Nothing && ++done % 50 == 0)
+                say(FillPlaceholders(Translate(QStringLiteral("Syncing... %s / %s")),
+                    {QString::number(done), QString::number(items.size())}));
+            apply(item, cards, callbacks, outcome);
+        }
+        if (outcome.failed == 0 && !remote.syncToken.isEmpty())
+            m_links.SetSyncToken(m_bookNo, remote.syncToken);
+    } catch (const DavError &e) {
+        outcome.error = e.message();
+        outcome.loginRefused = e.status() == 401;
+        outcome.cancelled = e.message() == Translate(QStringLiteral("Cancelled."));
+    } catch (const DatabaseError &e) {
+        outcome.error = QString::fromUtf8(e.what());
+    }
+    return outcome;
+}
+
+ContactValues CardDavSync::localValues(int contactNo)
+{
+    return ContactReader(m_db).Read(m_bookNo, contactNo);
+}
+
+void CardDavSync::apply(
+    Item &item, const std::map<QString, DavResource> &cards, const Callbacks &callbacks, SyncOutcome &outcome)
+{
+    const auto card = [&]() -> const DavResource * {
+        const auto it = cards.find(keyOf(item.href));
+        if (it != cards.end())
+            return &it->second;
+        // Listed but not sent: the next sync asks again.
+        ++outcome.failed;
+        outcome.problems += Translate(QStringLiteral("%s was listed but not sent by the server."))
+                                .replace(QLatin1String("%s"), item.href.toDisplayString(QUrl::RemoveUserInfo));
+        return nullptr;
+    };
+    switch (item.action) {
+    case Action::Nothing:
+        return;
+    case Action::TakeRemote:
+        if (const DavResource *r = card())
+            takeRemote(item, *r, outcome);
+        return;
+    case Action::DeleteLocal: {
+        Transaction t(m_db);
+        m_links.DeleteContact(m_bookNo, item.link->contactNo);
+        m_links.RemoveLink(m_bookNo, item.link->contactNo);
+        t.commit();
+        ++outcome.deletedHere;
+        return;
+    }
+    case Action::Forget:
+        m_links.RemoveLink(m_bookNo, item.link->contactNo);
+        return;
+    case Action::Upload:
+        upload(item, localValues(item.contactNo), item.link->etag, outcome, callbacks);
+        return;
+    case Action::UploadNew:
+        uploadNew(item, localValues(item.contactNo), outcome);
+        return;
+    case Action::Merge:
+        if (const DavResource *r = card())
+            merge(item, localValues(item.contactNo), *r, callbacks, outcome);
+        return;
+    case Action::DeleteRemote:
+        deleteRemote(item, outcome);
+        return;
+    }
+}
+
+void CardDavSync::recordLink(
+    int contactNo, const QUrl &href, const QString &etag, const QByteArray &card, const ContactValues &values)
+{
+    m_links.SetLink(m_bookNo,
+        {contactNo, href.toString(QUrl::FullyEncoded), etag, CardCodec::Uid(values), card,
+            LinkStore::ValuesHash(values)});
+}
+
+void CardDavSync::failItem(SyncOutcome &outcome, const QUrl &href, const DavReply &reply)
+{
+    if (reply.status == 401)
+        throw DavError(Translate(QStringLiteral("The server refused the user name or password.")), 401);
+    ++outcome.failed;
+    outcome.problems += FillPlaceholders(Translate(QStringLiteral("%s: the server answered %s.")),
+        {href.toDisplayString(QUrl::RemoveUserInfo), QString::number(reply.status)});
+}
+
+void CardDavSync::takeRemote(const Item &item, const DavResource &card, SyncOutcome &outcome)
+{
+    const std::optional<ContactValues> values = CardCodec::Read(card.addressData, m_csvSeparator);
+    if (!values || values->isEmpty()) {
+        ++outcome.failed;
+        outcome.problems += Translate(QStringLiteral("%s is not a vCard; skipped."))
+                                .replace(QLatin1String("%s"), card.url.toDisplayString(QUrl::RemoveUserInfo));
+        return;
+    }
+    Transaction t(m_db);
+    const int contactNo = item.contactNo != 0 ? item.contactNo : m_links.NextContactNo();
+    // A contact deleted here comes back under a number of its own.
+    if (item.link && item.link->contactNo != contactNo)
+        m_links.RemoveLink(m_bookNo, item.link->contactNo);
+    m_links.ReplaceContact(m_bookNo, contactNo, *values);
+    recordLink(contactNo, item.href, card.etag, card.addressData, *values);
+    t.commit();
+    ++outcome.received;
+}
+
+void CardDavSync::upload(const Item &item, const ContactValues &values, const QString &etag, SyncOutcome &outcome,
+    const Callbacks &callbacks)
+{
+    const QByteArray card = CardCodec::Write(values, m_book.vcard4);
+    const DavReply reply = m_client.Put(item.href, card, etag, m_book.vcard4);
+    if (reply.ok()) {
+        recordLink(item.contactNo, item.href, reply.etag, card, values);
+        ++outcome.sentChanged;
+        return;
+    }
+    if (preconditionFailed(reply)) {
+        // Changed on the server since it was listed: merge with that.
+        if (const std::optional<DavResource> remote = fetchOne(item.href)) {
+            merge(item, values, *remote, callbacks, outcome);
+            return;
+        }
+    }
+    if (reply.status == 404 || preconditionFailed(reply)) {
+        // Deleted on the server meanwhile: the edit wins.
+        uploadNew(item, values, outcome);
+        return;
+    }
+    failItem(outcome, item.href, reply);
+}
+
+void CardDavSync::uploadNew(const Item &item, ContactValues values, SyncOutcome &outcome)
+{
+    QUrl href = item.href;
+    if (href.isEmpty()) {
+        QString uid = CardCodec::Uid(values);
+        if (uid.isEmpty()) {
+            uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            CardCodec::EnsureUid(values, uid);
+            m_links.ReplaceContact(m_bookNo, item.contactNo, values);
+        }
+        href = m_book.collection.resolved(QUrl(QString::fromUtf8(QUrl::toPercentEncoding(CardCodec::CardName(uid)))));
+    }
+    const QByteArray card = CardCodec::Write(values, m_book.vcard4);
+    DavReply reply = m_client.Put(href, card, QString(), m_book.vcard4);
+    if (preconditionFailed(reply)) {
+        // The name is taken by another card: send it under a fresh one.
+        href = m_book.collection.resolved(QUrl(CardCodec::CardName(QString())));
+        reply = m_client.Put(href, card, QString(), m_book.vcard4);
+    }
+    if (!reply.ok()) {
+        failItem(outcome, href, reply);
+        return;
+    }
+    recordLink(item.contactNo, href, reply.etag, card, values);
+    ++outcome.sentNew;
+}
+
+void CardDavSync::merge(const Item &item, const ContactValues &local, const DavResource &card,
+    const Callbacks &callbacks, SyncOutcome &outcome)
+{
+    const std::optional<ContactValues> remote = CardCodec::Read(card.addressData, m_csvSeparator);
+    if (!remote) {
+        ++outcome.failed;
+        outcome.problems += Translate(QStringLiteral("%s is not a vCard; skipped."))
+                                .replace(QLatin1String("%s"), card.url.toDisplayString(QUrl::RemoveUserInfo));
+        return;
+    }
+    const ContactValues base = CardCodec::Read(item.link->baseCard, m_csvSeparator).value_or(ContactValues());
+    SyncMerge::ContactMerge merged = SyncMerge::MergeContact(base, local, *remote);
+    for (const SyncMerge::Conflict &conflict : merged.conflicts) {
+        const auto resolution = callbacks.resolve ? callbacks.resolve(CardCodec::DisplayName(local), conflict)
+                                                  : SyncMerge::Resolution::KeepBoth;
+        SyncMerge::Resolve(merged.merged, conflict, resolution);
+    }
+    {
+        Transaction t(m_db);
+        m_links.ReplaceContact(m_bookNo, item.contactNo, merged.merged);
+        // The server's card is the new base: what goes up next is only
+        // what this side adds to it.
+        recordLink(item.contactNo, item.href, card.etag, card.addressData, *remote);
+        t.commit();
+    }
+    ++outcome.merged;
+    if (merged.merged.values == remote->values) {
+        recordLink(item.contactNo, item.href, card.etag, card.addressData, merged.merged);
+        return;
+    }
+    const QByteArray sent = CardCodec::Write(merged.merged, m_book.vcard4);
+    const DavReply reply = m_client.Put(item.href, sent, card.etag, m_book.vcard4);
+    if (!reply.ok()) {
+        failItem(outcome, item.href, reply);
+        return;
+    }
+    recordLink(item.contactNo, item.href, reply.etag, sent, merged.merged);
+    ++outcome.sentChanged;
+}
+
+void CardDavSync::deleteRemote(const Item &item, SyncOutcome &outcome)
+{
+    const DavReply reply = m_client.Delete(item.href, item.link->etag);
+    if (reply.ok() || reply.status == 404) {
+        m_links.RemoveLink(m_bookNo, item.link->contactNo);
+        ++outcome.deletedOnServer;
+        return;
+    }
+    if (preconditionFailed(reply)) {
+        // Changed on the server since: that version comes back here.
+        if (const std::optional<DavResource> remote = fetchOne(item.href)) {
+            Item back = item;
+            back.contactNo = 0;
+            takeRemote(back, *remote, outcome);
+            return;
+        }
+    }
+    failItem(outcome, item.href, reply);
+}
+
+std::optional<DavResource> CardDavSync::fetchOne(const QUrl &href)
+{
+    std::vector<DavResource> cards = m_client.Multiget(m_book.collection, {href});
+    if (cards.empty())
+        return std::nullopt;
+    return std::move(cards.front());
+}

@@ -1,0 +1,68 @@
+#include "core/carddav/CardDavUpload.h"
+
+#include "core/carddav/CardCodec.h"
+
+#include <QHash>
+#include <QUuid>
+
+namespace {
+
+struct ServerCard {
+    QUrl url;
+    QString etag;
+    ContactValues values;
+};
+
+} // namespace
+
+CardDavUpload::CardDavUpload(CardDavClient &client, const CardDavClient::AddressBook &book, QChar csvSeparator)
+    : m_client(client), m_book(book), m_csvSeparator(csvSeparator)
+{
+}
+
+SyncOutcome CardDavUpload::Run(const std::vector<ContactValues> &contacts)
+{
+    std::vector<QUrl> hrefs;
+    for (const DavResource &r : m_client.List(m_book.url).cards)
+        hrefs.push_back(r.url);
+    QHash<QString, ServerCard> byUid;
+    for (const DavResource &r : m_client.Multiget(m_book.url, hrefs)) {
+        if (const auto values = CardCodec::Read(r.addressData, m_csvSeparator)) {
+            const QString uid = CardCodec::Uid(*values);
+            if (!uid.isEmpty())
+                byUid.insert(uid, {r.url, r.etag, *values});
+        }
+    }
+
+    SyncOutcome outcome;
+    for (ContactValues values : contacts) {
+        QString uid = CardCodec::Uid(values);
+        if (uid.isEmpty()) {
+            uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            CardCodec::EnsureUid(values, uid);
+        }
+        const auto found = byUid.constFind(uid);
+        if (found != byUid.cend() && found->values.values == values.values) {
+            ++outcome.unchanged;
+            continue;
+        }
+        const QByteArray card = CardCodec::Write(values, m_book.vcard4);
+        QUrl href;
+        QString etag;
+        if (found != byUid.cend()) {
+            href = found->url;
+            etag = found->etag;
+        } else {
+            href = m_book.url.resolved(QUrl(QString::fromUtf8(QUrl::toPercentEncoding(CardCodec::CardName(uid)))));
+        }
+        const DavReply reply = m_client.Put(href, card, etag, m_book.vcard4);
+        if (reply.ok()) {
+            ++(etag.isEmpty() ? outcome.sentNew : outcome.sentChanged);
+        } else {
+            ++outcome.failed;
+            outcome.problems += FillPlaceholders(QStringLiteral("%s: the server answered %s."),
+                {href.toDisplayString(QUrl::RemoveUserInfo), QString::number(reply.status)});
+        }
+    }
+    return outcome;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+
+// A request that got no usable answer: no connection, a time-out, a refused
+// address or redirect, a reply too large, a cancel. The text is for the user
+// and never holds the password.
+class DavError : public std::runtime_error {
+public:
+    explicit DavError(const QString &message, int status = 0)
+        : std::runtime_error(message.toStdString()), m_message(message), m_status(status)
+    {
+    }
+    const QString &message() const { return m_message; }
+    // The HTTP status behind the error (401: the login was refused), else 0.
+    int status() const { return m_status; }
+
+private:
+    QString m_message;
+    int m_status;
+};
+
+struct DavReply {
+    int status = 0;
+    QByteArray body;
+    QString etag; // the ETag header
+    QUrl url; // where the answer came from, after same-host redirects
+    bool ok() const { return status >= 200 && status <= 299; }
+};
+
+// The HTTP side of a CardDAV session over libcurl: synchronous, one
+// connection kept alive between requests, meant for a worker thread.
+//
+// Rules for every request: only http and https; plain http only to a
+// loopback address unless the user allowed it; certificates verified;
+// redirects followed only to the same scheme, host and port (the
+// credentials go nowhere else); reply bodies limited in size.
+class DavConnection {
+public:
+    struct Options {
+        QString userName;
+        QString password;
+        bool allowPlainHttp = false; // plain http to a host that is not loopback
+        QString caFile; // certificates to trust in place of the system's
+        // "sha256//BASE64" of a server key the user chose to trust though
+        // its certificate failed the check.
+        QString pinnedPublicKey;
+        int timeoutMs = 60000;
+        qsizetype maxReplyBytes = 64 * 1024 * 1024;
+        // Set from another thread to stop the request under way.
+        const std::atomic<bool> *cancel = nullptr;
+    };
+
+    explicit DavConnection(Options options);
+    ~DavConnection();
+    DavConnection(const DavConnection &) = delete;
+    DavConnection &operator=(const DavConnection &) = delete;
+
+    // Sends the request and returns any HTTP answer (error statuses too).
+    // Throws DavError when there is none.
+    DavReply Send(
+        const QByteArray &method, const QUrl &url, const QByteArray &body = {}, const QList<QByteArray> &headers = {});
+
+    // Whether plain http may go to this host without asking: 127.0.0.0/8,
+    // ::1 and "localhost".
+    static bool IsLoopback(const QUrl &url);
+    // Why the address cannot be used, or an empty text.
+    QString Refusal(const QUrl &url) const;
+    // A redirect the rules allow: same scheme, host and port.
+    static bool SameOrigin(const QUrl &a, const QUrl &b);
+
+    const Options &options() const { return m_options; }
+
+private:
+    DavReply sendOnce(const QByteArray &method, const QUrl &url, const QByteArray &body,
+        const QList<QByteArray> &headers, QUrl &location);
+
+    Options m_options;
+    struct Handle;
+    std::unique_ptr<Handle> m_handle;
+};

@@ -1,0 +1,134 @@
+#include "core/carddav/SyncMerge.h"
+
+#include "core/store/InfoTypes.h"
+#include "core/vcard/VCardEscape.h"
+#include "core/vcard/VCardProperty.h"
+
+#include <QSet>
+
+namespace SyncMerge {
+
+Action Decide(Change local, Change remote)
+{
+    if (local == Change::New)
+        return Action::UploadNew;
+    if (remote == Change::New)
+        return Action::TakeRemote;
+    switch (local) {
+    case Change::Unchanged:
+        return remote == Change::Unchanged ? Action::Nothing
+            : remote == Change::Changed    ? Action::TakeRemote
+                                           : Action::DeleteLocal;
+    case Change::Changed:
+        return remote == Change::Unchanged ? Action::Upload
+            : remote == Change::Changed    ? Action::Merge
+                                           : Action::UploadNew;
+    case Change::Deleted:
+        return remote == Change::Unchanged ? Action::DeleteRemote
+            : remote == Change::Changed    ? Action::TakeRemote
+                                           : Action::Forget;
+    case Change::New:
+        break;
+    }
+    return Action::Nothing;
+}
+
+QString MergeValue(const QString &base, const QString &local, const QString &remote, bool &conflict)
+{
+    conflict = false;
+    if (local == remote || remote == base)
+        return local;
+    if (local == base)
+        return remote;
+    conflict = true;
+    return local;
+}
+
+QString MergeKeptLines(const QString &base, const QString &local, const QString &remote)
+{
+    const QStringList baseLines = KeptLines::Split(base);
+    const QStringList localLines = KeptLines::Split(local);
+    const QStringList remoteLines = KeptLines::Split(remote);
+    const QSet<QString> inBase(baseLines.cbegin(), baseLines.cend());
+    const QSet<QString> inLocal(localLines.cbegin(), localLines.cend());
+    const QSet<QString> inRemote(remoteLines.cbegin(), remoteLines.cend());
+
+    QStringList merged;
+    for (const QString &line : localLines) {
+        // A base line the server dropped goes; the local additions stay.
+        if (!inBase.contains(line) || inRemote.contains(line))
+            merged += line;
+    }
+    for (const QString &line : remoteLines) {
+        if (!inBase.contains(line) && !inLocal.contains(line))
+            merged += line;
+    }
+    return KeptLines::Join(merged);
+}
+
+ContactMerge MergeContact(const ContactValues &base, const ContactValues &local, const ContactValues &remote)
+{
+    static const int kKept = InfoTypes::indexOf(QStringLiteral("OtherProperties"));
+    ContactMerge out;
+    for (int i = 0; i < InfoTypes::kCount; ++i) {
+        if (i == kKept) {
+            out.merged[i] = MergeKeptLines(base[i], local[i], remote[i]);
+            continue;
+        }
+        bool conflict = false;
+        out.merged[i] = MergeValue(base[i], local[i], remote[i], conflict);
+        if (conflict)
+            out.conflicts.push_back({i, local[i], remote[i]});
+    }
+    return out;
+}
+
+QString KeptLineFor(int field, const QString &value)
+{
+    const QString &type = InfoTypes::all()[size_t(field)];
+    QString name;
+    if (type.startsWith(QLatin1String("Phone")))
+        name = QStringLiteral("TEL");
+    else if (type.startsWith(QLatin1String("Email")))
+        name = QStringLiteral("EMAIL");
+    else if (type == QLatin1String("Website"))
+        name = QStringLiteral("URL");
+    else if (type == QLatin1String("Notes"))
+        name = QStringLiteral("NOTE");
+    else if (type == QLatin1String("Title"))
+        name = QStringLiteral("TITLE");
+    else if (type == QLatin1String("Role"))
+        name = QStringLiteral("ROLE");
+    else if (type == QLatin1String("Photo"))
+        return QStringLiteral("PHOTO;ENCODING=b:") + value;
+    else
+        name = QStringLiteral("X-SERVER-") + type.toUpper();
+    return name + QLatin1Char(':') + VCardEscape::text(value);
+}
+
+void Resolve(ContactValues &merged, const Conflict &conflict, Resolution resolution)
+{
+    static const int kKept = InfoTypes::indexOf(QStringLiteral("OtherProperties"));
+    switch (resolution) {
+    case Resolution::KeepMine:
+        merged[conflict.field] = conflict.local;
+        break;
+    case Resolution::TakeServer:
+        merged[conflict.field] = conflict.remote;
+        break;
+    case Resolution::KeepBoth: {
+        merged[conflict.field] = conflict.local;
+        QStringList kept = KeptLines::Split(merged[kKept]);
+        kept += KeptLineFor(conflict.field, conflict.remote);
+        merged[kKept] = KeptLines::Join(kept);
+        break;
+    }
+    }
+}
+
+bool DeletionNeedsQuestion(int deletions, int contactsOnThatSide)
+{
+    return deletions > 10 && deletions * 2 > contactsOnThatSide;
+}
+
+} // namespace SyncMerge

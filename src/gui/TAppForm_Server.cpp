@@ -1,0 +1,434 @@
+// Server address books: opening one into the working book, syncing it, and
+// the questions a sync asks. The requests run in a worker; the window only
+// asks, starts and shows.
+#include "core/carddav/CardDavOpen.h"
+#include "core/carddav/CardDavSync.h"
+#include "core/carddav/LinkStore.h"
+#include "core/i18n/Translator.h"
+#include "core/list/ListText.h"
+#include "core/store/DatabaseError.h"
+#include "core/store/InfoTypes.h"
+#include "gui/ContactListModel.h"
+#include "gui/DavPasswords.h"
+#include "gui/MessageDialogs.h"
+#include "gui/TAppForm.h"
+#include "gui/TServerBookForm.h"
+#include "ui_TAppForm.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QHash>
+#include <QInputDialog>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+QString hostOf(const QUrl &url)
+{
+    return url.port() > 0 ? url.host() + QLatin1Char(':') + QString::number(url.port()) : url.host();
+}
+
+// The panel's label of an information type, for questions.
+QString fieldCaption(const QWidget *form, int field)
+{
+    static const QHash<QString, QString> labels = {
+        {QStringLiteral("Address"), QStringLiteral("LabelAddressHome")},
+        {QStringLiteral("AddressWork"), QStringLiteral("LabelAddressWork")},
+        {QStringLiteral("Phone1"), QStringLiteral("LabelPhoneCell")},
+        {QStringLiteral("Phone2"), QStringLiteral("LabelPhoneHome")},
+        {QStringLiteral("Phone3"), QStringLiteral("LabelPhoneWork")},
+        {QStringLiteral("Website"), QStringLiteral("LabelWebSite")},
+    };
+    const QString &type = InfoTypes::all()[size_t(field)];
+    const auto *label = form->findChild<QLabel *>(labels.value(type, QStringLiteral("Label") + type));
+    QString caption = label ? label->text().trimmed() : type;
+    caption.remove(QLatin1Char('&'));
+    if (caption.endsWith(QLatin1Char(':')))
+        caption.chop(1);
+    return caption;
+}
+
+} // namespace
+
+void TAppForm::SetupServer()
+{
+    OpenServerBook1 = new QAction(Translate(QStringLiteral("Open Server Address Book...")), this);
+    OpenServerBook1->setObjectName(QStringLiteral("OpenServerBook1"));
+    SyncWithServer1 = new QAction(Translate(QStringLiteral("Sync with Server")), this);
+    SyncWithServer1->setObjectName(QStringLiteral("SyncWithServer1"));
+    SyncWithServer1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    ui->File1->insertAction(ui->ImportReport1, OpenServerBook1);
+    ui->File1->insertAction(ui->ImportReport1, SyncWithServer1);
+    addAction(SyncWithServer1); // the shortcut works with the menu closed
+
+    ServerPanel = new QLabel(this);
+    ServerPanel->setObjectName(QStringLiteral("ServerPanel"));
+    ButtonServerCancel = new QPushButton(Translate(QStringLiteral("Cancel")), this);
+    ButtonServerCancel->setObjectName(QStringLiteral("ButtonServerCancel"));
+    ButtonServerCancel->setFlat(true);
+    ButtonServerCancel->hide();
+    ui->StatusBar1->addPermanentWidget(ServerPanel);
+    ui->StatusBar1->addPermanentWidget(ButtonServerCancel);
+
+    connect(OpenServerBook1, &QAction::triggered, this, &TAppForm::OpenServerBook1Click);
+    connect(SyncWithServer1, &QAction::triggered, this, &TAppForm::SyncWithServer1Click);
+    connect(ButtonServerCancel, &QPushButton::clicked, this, [this] {
+        if (m_davWorker)
+            m_davWorker->cancel();
+    });
+    SyncWithServer1->setEnabled(false);
+}
+
+void TAppForm::ShowServerStatus()
+{
+    if (ServerBusy() || ImportRunning() || m_closed)
+        return;
+    std::optional<BookLink> book;
+    int pending = 0;
+    const bool wasOpen = m_workspace.database().isOpen();
+    try {
+        LinkStore links(m_workspace.database());
+        book = links.Book(m_workspace.ActiveBookNo);
+        if (book)
+            pending = CardDavSync::PendingChanges(m_workspace.database(), m_workspace.ActiveBookNo);
+    } catch (const DatabaseError &) {
+    }
+    if (!wasOpen)
+        m_workspace.DatabaseBaglantiKes();
+    SyncWithServer1->setEnabled(book.has_value());
+    if (!book) {
+        ServerPanel->clear();
+        return;
+    }
+    QString text = FillPlaceholders(
+        Translate(QStringLiteral("Linked to %s on %s")), {book->displayName, hostOf(book->collection)});
+    if (pending == 1)
+        text += QStringLiteral(" - ") + Translate(QStringLiteral("1 change not sent"));
+    else if (pending > 1)
+        text += QStringLiteral(" - ")
+            + Translate(QStringLiteral("%s changes not sent")).replace(QLatin1String("%s"), QString::number(pending));
+    ServerPanel->setText(text);
+}
+
+bool TAppForm::PrepareServerAccess(const QUrl &address, const QString &user)
+{
+    if (address.scheme() == QLatin1String("http") && !DavConnection::IsLoopback(address) && !m_davPlainAllowed) {
+        const QString warning = Translate(QStringLiteral("The connection to %s is not encrypted (http): the password "
+                                                         "and the contacts can be read on the way. Connect anyway?"))
+                                    .replace(QLatin1String("%s"), address.host());
+        if (!MessageDialogs::ConfirmYesNo(this, warning))
+            return false;
+        m_davPlainAllowed = true;
+    }
+    const QString account = DavPasswords::Key(user, hostOf(address));
+    if (m_davPasswordFor == account)
+        return true;
+    if (m_workspace.settings().DavPasswordRemembered()) {
+        m_davPassword = DavPasswords::Read(account);
+        if (!m_davPassword.isEmpty()) {
+            m_davPasswordFor = account;
+            return true;
+        }
+    }
+    if (user.isEmpty()) {
+        // An account without login (a server on this machine).
+        m_davPasswordFor = account;
+        m_davPassword.clear();
+        return true;
+    }
+    TServerBookForm form(this);
+    form.setAccount(address.toDisplayString(QUrl::RemoveUserInfo), user);
+    form.askPasswordOnly();
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    m_davPassword = form.password();
+    m_davPasswordFor = account;
+    if (form.remember())
+        DavPasswords::Write(this, account, m_davPassword);
+    return true;
+}
+
+DavConnection::Options TAppForm::ServerOptions(const QString &user, const std::atomic<bool> *cancel) const
+{
+    DavConnection::Options o;
+    o.userName = user;
+    o.password = m_davPassword;
+    o.allowPlainHttp = m_davPlainAllowed;
+    o.cancel = cancel;
+    return o;
+}
+
+void TAppForm::RunServerJob(TDavWorker::Job job, std::function<void()> done)
+{
+    SetImportRunning(true);
+    OpenServerBook1->setEnabled(false);
+    SyncWithServer1->setEnabled(false);
+    ButtonServerCancel->show();
+    m_davWorker = new TDavWorker(std::move(job), this);
+    connect(m_davWorker, &TDavWorker::Progress, this, &TAppForm::SetStatusText);
+    connect(m_davWorker, &QThread::finished, this, [this, done = std::move(done)] {
+        TDavWorker *worker = std::exchange(m_davWorker, nullptr);
+        worker->wait();
+        worker->deleteLater();
+        ButtonServerCancel->hide();
+        SetImportRunning(false);
+        OpenServerBook1->setEnabled(true);
+        done();
+        LoaderStep(std::exchange(m_loadWaitingContactNo, 0));
+        ShowServerStatus();
+    });
+    m_davWorker->start();
+}
+
+void TAppForm::WaitForServerJob()
+{
+    if (!m_davWorker)
+        return;
+    m_davWorker->cancel();
+    // The window is closing: the end of the job shows nothing.
+    disconnect(m_davWorker, &QThread::finished, this, nullptr);
+    // The worker may be waiting for a question on this thread: keep
+    // answering events until it has ended.
+    while (!m_davWorker->wait(QDeadlineTimer(20)))
+        QCoreApplication::processEvents();
+    delete std::exchange(m_davWorker, nullptr);
+    ButtonServerCancel->hide();
+    SetImportRunning(false);
+}
+
+int TAppForm::ChooseServerBook(const std::vector<CardDavClient::AddressBook> &books)
+{
+    QStringList names;
+    for (const CardDavClient::AddressBook &book : books)
+        names << (book.displayName.isEmpty() ? book.url.path() : book.displayName);
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(this, Translate(QStringLiteral("Open Server Address Book")),
+        Translate(QStringLiteral("Address book:")), names, 0, false, &ok);
+    return ok ? int(names.indexOf(chosen)) : -1;
+}
+
+void TAppForm::OpenServerBook1Click()
+{
+    if (ImportRunning() || ResolveContactEdits() == EditsOutcome::Cancelled)
+        return;
+    TServerBookForm form(this);
+    form.setAccount(m_workspace.settings().DavAddress(), m_workspace.settings().DavUser());
+    if (form.exec() != QDialog::Accepted)
+        return;
+    const QUrl address = QUrl::fromUserInput(form.address());
+    const QString user = form.user();
+    const QString refusal = DavConnection(ServerOptions(user, nullptr)).Refusal(address);
+    if (!refusal.isEmpty() && address.scheme() != QLatin1String("http")) {
+        MessageDialogs::ShowMessage(this, refusal, Translate(QStringLiteral("WARNING")), MessageDialogs::Kind::Error);
+        return;
+    }
+    const QString account = DavPasswords::Key(user, hostOf(address));
+    m_davPassword = form.password();
+    m_davPasswordFor = account;
+    if (!PrepareServerAccess(address, user))
+        return;
+    m_workspace.settings().SetDavAccount(address.toDisplayString(QUrl::RemoveUserInfo), user, form.remember());
+    if (form.remember())
+        DavPasswords::Write(this, account, m_davPassword);
+
+    auto outcome = std::make_shared<SyncOutcome>();
+    auto name = std::make_shared<QString>();
+    m_workspace.StartImportReport();
+    RunServerJob(
+        [this, address, user, outcome, name](TDavWorker &worker) {
+            try {
+                DavConnection dav(ServerOptions(user, &worker.cancelFlag()));
+                CardDavClient client(dav);
+                worker.report(Translate(QStringLiteral("Looking for address books...")));
+                const std::vector<CardDavClient::AddressBook> books = client.Discover(address);
+                if (books.empty())
+                    throw DavError(Translate(QStringLiteral("No address book was found at %s."))
+                                       .replace(QLatin1String("%s"), address.toDisplayString(QUrl::RemoveUserInfo)));
+                int pick = 0;
+                if (books.size() > 1)
+                    pick = worker.askWindow<int>(this, [&] { return ChooseServerBook(books); });
+                if (pick < 0) {
+                    outcome->cancelled = true;
+                    return;
+                }
+                *name = books[size_t(pick)].displayName;
+                worker.report(Translate(QStringLiteral("Receiving contacts...")));
+                *outcome
+                    = CardDavOpen::LinkBook(m_workspace.database(), m_workspace.ActiveBookNo, m_workspace.CsvSeparator,
+                        client, books[size_t(pick)], user, &m_workspace.ImportReport, [&worker](int done, int total) {
+                            worker.report(FillPlaceholders(Translate(QStringLiteral("Receiving contacts... %s / %s")),
+                                {QString::number(done), QString::number(total)}));
+                        });
+            } catch (const DavError &e) {
+                outcome->error = e.message();
+                outcome->loginRefused = e.status() == 401;
+            } catch (const DatabaseError &e) {
+                outcome->error = QString::fromUtf8(e.what());
+            }
+            m_workspace.DatabaseBaglantiKes();
+        },
+        [this, outcome] {
+            ShowImportOutcome();
+            if (outcome->loginRefused)
+                m_davPasswordFor.clear();
+            if (!outcome->error.isEmpty())
+                MessageDialogs::ShowMessage(
+                    this, outcome->error, Translate(QStringLiteral("WARNING")), MessageDialogs::Kind::Error);
+            else if (!outcome->problems.isEmpty())
+                MessageDialogs::ShowMessage(this, outcome->problems.join(QLatin1Char('\n')),
+                    Translate(QStringLiteral("WARNING")), MessageDialogs::Kind::Warning);
+            SetStatusText(Translate(QStringLiteral("%s contacts received from the server."))
+                              .replace(QLatin1String("%s"), QString::number(outcome->received)));
+        });
+}
+
+void TAppForm::SyncWithServer1Click()
+{
+    if (ImportRunning() || ResolveContactEdits() == EditsOutcome::Cancelled)
+        return;
+    StartSync();
+}
+
+void TAppForm::StartSync(std::function<void(bool)> after)
+{
+    std::optional<BookLink> book;
+    try {
+        book = LinkStore(m_workspace.database()).Book(m_workspace.ActiveBookNo);
+    } catch (const DatabaseError &) {
+    }
+    m_workspace.DatabaseBaglantiKes();
+    if (!book || !PrepareServerAccess(book->collection, book->userName)) {
+        if (after)
+            after(false);
+        return;
+    }
+    auto outcome = std::make_shared<SyncOutcome>();
+    const QString user = book->userName;
+    RunServerJob(
+        [this, user, outcome](TDavWorker &worker) {
+            try {
+                DavConnection dav(ServerOptions(user, &worker.cancelFlag()));
+                CardDavClient client(dav);
+                CardDavSync sync(m_workspace.database(), m_workspace.ActiveBookNo, m_workspace.CsvSeparator, client);
+                CardDavSync::Callbacks callbacks;
+                callbacks.progress = [&worker](const QString &text) { worker.report(text); };
+                callbacks.resolve = [this, &worker](const QString &name, const SyncMerge::Conflict &conflict) {
+                    if (worker.cancelled())
+                        return SyncMerge::Resolution::KeepBoth;
+                    return worker.askWindow<SyncMerge::Resolution>(this, [&] { return AskConflict(name, conflict); });
+                };
+                callbacks.confirmDeletions = [this, &worker](int here, int hereAll, int there, int thereAll) {
+                    return !worker.cancelled()
+                        && worker.askWindow<bool>(this, [&] { return AskDeletions(here, hereAll, there, thereAll); });
+                };
+                *outcome = sync.Sync(callbacks);
+            } catch (const DavError &e) {
+                outcome->error = e.message();
+            }
+            m_workspace.DatabaseBaglantiKes();
+        },
+        [this, outcome, after = std::move(after)] {
+            SyncFinished(*outcome);
+            if (after)
+                after(outcome->complete());
+        });
+}
+
+void TAppForm::SyncFinished(const SyncOutcome &outcome)
+{
+    if (outcome.loginRefused)
+        m_davPasswordFor.clear();
+    SetStatusText(outcome.Summary());
+    if (!outcome.complete()) {
+        // Every change that did not reach the server is still here and
+        // goes at the next sync.
+        const QString text = outcome.error + QStringLiteral("\n\n") + outcome.Summary();
+        MessageDialogs::ShowMessage(this, text, Translate(QStringLiteral("WARNING")), MessageDialogs::Kind::Error);
+    } else if (!outcome.problems.isEmpty()) {
+        MessageDialogs::ShowMessage(this, outcome.problems.join(QLatin1Char('\n')),
+            Translate(QStringLiteral("WARNING")), MessageDialogs::Kind::Warning);
+    }
+    if (outcome.complete() && outcome.failed == 0
+        && CardDavSync::PendingChanges(m_workspace.database(), m_workspace.ActiveBookNo) == 0) {
+        // The server holds the whole book now.
+        m_workspace.UnsavedChanges = false;
+    }
+    m_workspace.DatabaseBaglantiKes();
+    m_model->reload();
+    LoadContacts(m_workspace.ActiveBookNo, m_workspace.ActiveContactNo);
+}
+
+SyncMerge::Resolution TAppForm::AskConflict(const QString &contactName, const SyncMerge::Conflict &conflict)
+{
+    const QString field = fieldCaption(this, conflict.field);
+    const QString question
+        = Translate(QStringLiteral("%s was changed here and on the server.")).replace(QLatin1String("%s"), contactName)
+        + QStringLiteral("\n\n") + FillPlaceholders(Translate(QStringLiteral("%s here: %s")), {field, conflict.local})
+        + QLatin1Char('\n')
+        + FillPlaceholders(Translate(QStringLiteral("%s on the server: %s")), {field, conflict.remote})
+        + QStringLiteral("\n\n") + Translate(QStringLiteral("Which one should stay?"));
+    const int answer = MessageDialogs::CustomMessageDlg(this, question, MessageDialogs::Kind::Confirmation,
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Translate(QStringLiteral("Confirmation")),
+        {Translate(QStringLiteral("Keep mine")), Translate(QStringLiteral("Take the server's")),
+            Translate(QStringLiteral("Keep both"))});
+    switch (answer) {
+    case MessageDialogs::mrYes:
+        return SyncMerge::Resolution::KeepMine;
+    case MessageDialogs::mrNo:
+        return SyncMerge::Resolution::TakeServer;
+    default:
+        // Closing the question loses neither value.
+        return SyncMerge::Resolution::KeepBoth;
+    }
+}
+
+bool TAppForm::AskDeletions(int hereDeletions, int hereContacts, int serverDeletions, int serverContacts)
+{
+    QString text;
+    if (hereDeletions > 0)
+        text += FillPlaceholders(Translate(QStringLiteral("%s of the %s contacts here were deleted on the server.")),
+                    {QString::number(hereDeletions), QString::number(hereContacts)})
+            + QLatin1Char('\n');
+    if (serverDeletions > 0)
+        text += FillPlaceholders(Translate(QStringLiteral("%s of the %s contacts on the server were deleted here.")),
+                    {QString::number(serverDeletions), QString::number(serverContacts)})
+            + QLatin1Char('\n');
+    text += QLatin1Char('\n') + Translate(QStringLiteral("Delete them on both sides?"));
+    return MessageDialogs::ConfirmYesNo(this, text);
+}
+
+bool TAppForm::ServerCloseQuery(bool &unsent)
+{
+    unsent = false;
+    std::optional<BookLink> book;
+    int pending = 0;
+    try {
+        book = LinkStore(m_workspace.database()).Book(m_workspace.ActiveBookNo);
+        if (book)
+            pending = CardDavSync::PendingChanges(m_workspace.database(), m_workspace.ActiveBookNo);
+    } catch (const DatabaseError &) {
+    }
+    m_workspace.DatabaseBaglantiKes();
+    if (!book || pending == 0)
+        return true;
+    const int answer = MessageDialogs::AskYesNoCancel(this,
+        FillPlaceholders(Translate(QStringLiteral("Send %s changes to %s before exiting?")),
+            {QString::number(pending), hostOf(book->collection)}));
+    if (answer == MessageDialogs::mrCancel)
+        return false;
+    if (answer == MessageDialogs::mrNo) {
+        unsent = true;
+        return true;
+    }
+    bool sent = false;
+    QEventLoop loop;
+    StartSync([&](bool complete) {
+        sent = complete;
+        loop.quit();
+    });
+    if (ServerBusy())
+        loop.exec();
+    // A sync that did not finish keeps the window open with its message.
+    return sent;
+}

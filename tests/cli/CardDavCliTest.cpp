@@ -1,0 +1,148 @@
+// The command line against a real CardDAV server (Radicale on 127.0.0.1):
+// an address book as an input, and --upload.
+#include "support/DavTestServer.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::DavTestServer;
+
+struct Outcome {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+class CardDavCli : public ::testing::Test {
+protected:
+    Outcome run(const QStringList &arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        env.insert(QStringLiteral("HOME"), m_home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("TMPDIR"), m_home.path());
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(m_work.path());
+        p.start(QStringLiteral(CW_CARDWRIGHT_BIN), arguments);
+        Outcome o;
+        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
+            return o;
+        o.status = p.exitCode();
+        o.out = p.readAllStandardOutput();
+        o.err = p.readAllStandardError();
+        return o;
+    }
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(m_work.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+
+    // The collection address with the user name and no password.
+    QString address(const DavTestServer &server) const
+    {
+        QUrl url = server.collection();
+        url.setUserName(server.user());
+        return url.toString();
+    }
+
+    QTemporaryDir m_work;
+    QTemporaryDir m_home;
+};
+
+// The property lines of a vCard text that are not BEGIN/END/VERSION/PRODID,
+// sorted, so two writings of the same cards compare.
+QStringList properties(const QByteArray &vcf)
+{
+    QStringList lines;
+    const QString text = QString::fromUtf8(vcf).replace(QStringLiteral("\r\n "), QString());
+    for (const QString &line : text.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts)) {
+        if (!line.startsWith(QLatin1String("BEGIN:")) && !line.startsWith(QLatin1String("END:"))
+            && !line.startsWith(QLatin1String("VERSION:")) && !line.startsWith(QLatin1String("PRODID:")))
+            lines << line;
+    }
+    lines.sort();
+    return lines;
+}
+
+const QByteArray kCards = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:cli-1\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\n"
+                          "TEL;TYPE=CELL:+1 555 0100\r\nNICKNAME:Annie\r\nX-CUSTOM;X-P=1:kept\r\nEND:VCARD\r\n"
+                          "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:cli-2\r\nN:Ray;Bob;;;\r\nFN:Bob Ray\r\n"
+                          "EMAIL;TYPE=INTERNET:bob@example.org\r\nIMPP:xmpp:bob@example.org\r\nEND:VCARD\r\n"
+                          "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Po;Cy;;;\r\nFN:Cy Po\r\nCATEGORIES:A,B\r\nEND:VCARD\r\n";
+
+} // namespace
+
+TEST_F(CardDavCli, UploadThenDownloadGivesTheSameCards)
+{
+    DavTestServer server(DavTestServer::Kind::Radicale);
+    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+    const QString input = write(QStringLiteral("in.vcf"), kCards);
+    const QString password = write(QStringLiteral("pw.txt"), server.password().toUtf8() + "\n");
+
+    Outcome up = run({QStringLiteral("--upload"), address(server), QStringLiteral("--password-file"), password, input});
+    ASSERT_EQ(up.status, 0) << up.err.toStdString();
+    EXPECT_TRUE(up.err.contains("3 created, 0 updated, 0 unchanged, 0 failed")) << up.err.toStdString();
+    EXPECT_FALSE(up.err.contains(server.password().toUtf8()));
+
+    // Again: the cards with a UID are found; the one without gets a new one.
+    up = run({QStringLiteral("--upload"), address(server), QStringLiteral("--password-file"), password, input});
+    ASSERT_EQ(up.status, 0) << up.err.toStdString();
+    EXPECT_TRUE(up.err.contains("1 created, 0 updated, 2 unchanged, 0 failed")) << up.err.toStdString();
+
+    const Outcome direct = run({QStringLiteral("--export"), QStringLiteral("direct.vcf"), QStringLiteral("--format"),
+        QStringLiteral("vcf30"), input});
+    ASSERT_EQ(direct.status, 0) << direct.err.toStdString();
+    const Outcome down = run({QStringLiteral("--export"), QStringLiteral("down.vcf"), QStringLiteral("--format"),
+        QStringLiteral("vcf30"), QStringLiteral("--password-file"), password, QStringLiteral("--report"),
+        QStringLiteral("report.json"), address(server)});
+    ASSERT_EQ(down.status, 0) << down.err.toStdString();
+    QFile directFile(m_work.filePath(QStringLiteral("direct.vcf")));
+    QFile downFile(m_work.filePath(QStringLiteral("down.vcf")));
+    ASSERT_TRUE(directFile.open(QIODevice::ReadOnly) && downFile.open(QIODevice::ReadOnly));
+    QStringList expected = properties(directFile.readAll());
+    QStringList received = properties(downFile.readAll());
+    // The card without a UID was sent twice, each time with a new one, so
+    // every line sent comes back, and the UIDs are left out of the match.
+    received.removeIf([](const QString &l) { return l.startsWith(QLatin1String("UID:")); });
+    expected.removeIf([](const QString &l) { return l.startsWith(QLatin1String("UID:")); });
+    for (const QString &line : std::as_const(expected))
+        EXPECT_TRUE(received.contains(line)) << line.toStdString();
+    QFile report(m_work.filePath(QStringLiteral("report.json")));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QByteArray json = report.readAll();
+    EXPECT_TRUE(json.contains("\"cardsRead\": 4")) << json.constData();
+    EXPECT_FALSE(json.contains(server.password().toUtf8()));
+}
+
+TEST_F(CardDavCli, RefusesAPasswordInTheAddressAndReportsAWrongOne)
+{
+    DavTestServer server(DavTestServer::Kind::Radicale);
+    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+    const QString input = write(QStringLiteral("in.vcf"), kCards);
+    QUrl withPassword = server.collection();
+    withPassword.setUserName(server.user());
+    withPassword.setPassword(server.password());
+    Outcome o = run({QStringLiteral("--upload"), withPassword.toString(), input});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(o.err.contains("--password-file")) << o.err.toStdString();
+
+    const QString wrong = write(QStringLiteral("wrong.txt"), "nope\n");
+    o = run({QStringLiteral("--upload"), address(server), QStringLiteral("--password-file"), wrong, input});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(o.err.contains("refused")) << o.err.toStdString();
+    EXPECT_FALSE(o.err.contains("nope"));
+}

@@ -1,0 +1,320 @@
+// Download, sync and their guards against real servers started for each
+// test on 127.0.0.1.
+#include "DavFixture.h"
+#include "core/carddav/CardCodec.h"
+#include "core/carddav/CardDavOpen.h"
+#include "core/carddav/LinkStore.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using davtest::card;
+using davtest::Fixture;
+using Kind = testsupport::DavTestServer::Kind;
+
+namespace {
+
+class EachServer : public ::testing::TestWithParam<Kind> { };
+
+std::string serverName(const ::testing::TestParamInfo<Kind> &info)
+{
+    return info.param == Kind::Radicale ? "Radicale" : "Xandikos";
+}
+
+#define REQUIRE_SERVER(f) ASSERT_TRUE(f.server.error().isEmpty()) << f.server.error().toStdString()
+
+} // namespace
+
+TEST_P(EachServer, DiscoversTheAddressBookFromTheServerAddress)
+{
+    Fixture f(GetParam());
+    REQUIRE_SERVER(f);
+    const std::vector<CardDavClient::AddressBook> books = f.client->Discover(f.server.root());
+    ASSERT_EQ(books.size(), 1u);
+    EXPECT_EQ(books[0].url, f.server.collection());
+    EXPECT_FALSE(books[0].displayName.isEmpty());
+    EXPECT_TRUE(books[0].syncCollection);
+    // A collection address gives that collection.
+    EXPECT_EQ(f.client->Discover(f.server.collection()).at(0).url, f.server.collection());
+}
+
+TEST_P(EachServer, EditsOnEitherSideTravelAndKeptLinesSurvive)
+{
+    Fixture f(GetParam());
+    REQUIRE_SERVER(f);
+    ASSERT_PRED1(testsupport::Succeeded,
+        f.server.putCard(QStringLiteral("ann.vcf"), card("ann", "Ann", "Lee", "ann@example.org")));
+    ASSERT_PRED1(testsupport::Succeeded, f.server.putCard(QStringLiteral("bob.vcf"), card("bob", "Bob", "Ray")));
+    const SyncOutcome linked = f.link();
+    ASSERT_TRUE(linked.complete()) << linked.error.toStdString();
+    EXPECT_EQ(linked.received, 2);
+    const int ann = f.contactNamed(QStringLiteral("Ann"));
+    ASSERT_NE(ann, 0);
+    EXPECT_TRUE(f.value(ann, "OtherProperties").contains(QStringLiteral("X-CUSTOM-FIELD;X-PARAM=1:kept value")));
+
+    // Here: a new phone number goes up, with every other line of the card.
+    f.setValue(ann, "Phone1", QStringLiteral("+1 555 0100"));
+    EXPECT_EQ(CardDavSync::PendingChanges(f.db(), f.book()), 1);
+    SyncOutcome up = f.sync();
+    ASSERT_TRUE(up.complete()) << up.error.toStdString();
+    EXPECT_EQ(up.sentChanged, 1);
+    EXPECT_EQ(CardDavSync::PendingChanges(f.db(), f.book()), 0);
+    const QByteArray onServer = f.serverCard(QStringLiteral("ann.vcf"));
+    for (const char *line : {"+1 555 0100", "X-CUSTOM-FIELD;X-PARAM=1:kept value", "NICKNAME:Anny", "IMPP:xmpp:ann@",
+             "CATEGORIES:Family,Friends", "UID:ann", "ann@example.org"})
+        EXPECT_TRUE(onServer.contains(line)) << line << "\n" << onServer.constData();
+
+    // There: an edit made by someone else comes down.
+    ASSERT_PRED1(testsupport::Succeeded, f.server.putCard(QStringLiteral("bob.vcf"), card("bob", "Bob", "Rayner")));
+    SyncOutcome down = f.sync();
+    ASSERT_TRUE(down.complete()) << down.error.toStdString();
+    EXPECT_EQ(down.received, 1);
+    EXPECT_EQ(f.value(f.contactNamed(QStringLiteral("Bob")), "LastName"), "Rayner");
+
+    // Nothing left to do: nothing is sent or received.
+    const SyncOutcome idle = f.sync();
+    EXPECT_EQ(idle.sent() + idle.received, 0);
+}
+
+TEST_P(EachServer, NewContactGoesUpUnderItsUidAndAServerCardComesDown)
+{
+    Fixture f(GetParam());
+    REQUIRE_SERVER(f);
+    ASSERT_TRUE(f.link().complete());
+    LinkStore links(f.db());
+    ContactValues zoe;
+    zoe.set(QStringLiteral("FirstName"), QStringLiteral("Zoe"));
+    zoe.set(QStringLiteral("OtherProperties"), QStringLiteral("X-PET:cat"));
+    links.ReplaceContact(f.book(), links.NextContactNo(), zoe);
+    ASSERT_PRED1(testsupport::Succeeded, f.server.putCard(QStringLiteral("cy.vcf"), card("cy", "Cy", "Po")));
+
+    const SyncOutcome out = f.sync();
+    ASSERT_TRUE(out.complete()) << out.error.toStdString();
+    EXPECT_EQ(out.sentNew, 1);
+    EXPECT_EQ(out.received, 1);
+    const QString uid = CardCodec::Uid(links.Contacts(f.book()).at(f.contactNamed(QStringLiteral("Zoe"))));
+    ASSERT_FALSE(uid.isEmpty());
+    const QByteArray onServer = f.serverCard(uid + QStringLiteral(".vcf"));
+    EXPECT_TRUE(onServer.contains("X-PET:cat")) << onServer.constData();
+    EXPECT_NE(f.contactNamed(QStringLiteral("Cy")), 0);
+}
+
+TEST_P(EachServer, BothSidesEditingMergesFieldsAndAsksOnlyForTheSameField)
+{
+    Fixture f(GetParam());
+    REQUIRE_SERVER(f);
+    ASSERT_PRED1(testsupport::Succeeded,
+        f.server.putCard(QStringLiteral("ann.vcf"), card("ann", "Ann", "Lee", "ann@example.org")));
+    ASSERT_TRUE(f.link().complete());
+    const int ann = f.contactNamed(QStringLiteral("Ann"));
+
+    // Different fields: no question.
+    f.setValue(ann, "Title", QStringLiteral("Engineer"));
+    ASSERT_PRED1(testsupport::Succeeded,
+        f.server.putCard(QStringLiteral("ann.vcf"), card("ann", "Ann", "Lee-Smith", "ann@example.org")));
+    int questions = 0;
+    CardDavSync::Callbacks callbacks;
+    callbacks.resolve = [&](const QString &, const SyncMerge::Conflict &) {
+        ++questions;
+        return SyncMerge::Resolution::KeepBoth;
+    };
+    SyncOutcome out = f.sync(callbacks);
+    ASSERT_TRUE(out.complete()) << out.error.toStdString();
+    EXPECT_EQ(questions, 0);
+    EXPECT_EQ(out.merged, 1);
+    EXPECT_EQ(f.value(ann, "Title"), "Engineer");
+    EXPECT_EQ(f.value(ann, "LastName"), "Lee-Smith");
+    QByteArray onServer = f.serverCard(QStringLiteral("ann.vcf"));
+    EXPECT_TRUE(onServer.contains("Engineer") && onServer.contains("Lee-Smith")) << onServer.constData();
+
+    // The same field: asked once; both values are kept.
+    f.setValue(ann, "Email1", QStringLiteral("mine@example.org"));
+    ASSERT_PRED1(testsupport::Succeeded,
+        f.server.putCard(QStringLiteral("ann.vcf"), card("ann", "Ann", "Lee-Smith", "theirs@example.org")));
+    QString askedLocal, askedRemote;
+    callbacks.resolve = [&](const QString &, const SyncMerge::Conflict &c) {
+        ++questions;
+        askedLocal = c.local;
+        askedRemote = c.remote;
+        return SyncMerge::Resolution::KeepBoth;
+    };
+    out = f.sync(callbacks);
+    ASSERT_TRUE(out.complete()) << out.error.toStdString();
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(askedLocal, "mine@example.org");
+    EXPECT_EQ(askedRemote, "theirs@example.org");
+    EXPECT_EQ(f.value(ann, "Email1"), "mine@example.org");
+    EXPECT_TRUE(f.value(ann, "OtherProperties").contains(QStringLiteral("EMAIL:theirs@example.org")));
+    onServer = f.serverCard(QStringLiteral("ann.vcf"));
+    EXPECT_TRUE(onServer.contains("mine@example.org") && onServer.contains("theirs@example.org"))
+        << onServer.constData();
+}
+
+TEST_P(EachServer, AnEditWinsOverADeleteBothWays)
+{
+    Fixture f(GetParam());
+    REQUIRE_SERVER(f);
+    ASSERT_PRED1(testsupport::Succeeded, f.server.putCard(QStringLiteral("ann.vcf"), card("ann", "Ann", "Lee")));
+    ASSERT_PRED1(testsupport::Succeeded, f.server.putCard(QStringLiteral("bob.vcf"), card("bob", "Bob", "Ray")));
+    ASSERT_TRUE(f.link().complete());
+    LinkStore links(f.db());
+
+    // Edited here, deleted there: it goes up again.
+    f.setValue(f.contactNamed(QStringLiteral("Ann")), "Notes", QStringLiteral("still here"));
+    ASSERT_PRED1(testsupport::Succeeded,
+        f.server.request("DELETE", f.server.collection().resolved(QUrl(QStringLiteral("ann.vcf")))));
+    // Deleted here, edited there: it comes back.
+    links.DeleteContact(f.book(), f.contactNamed(QStringLiteral("Bob")));
+    ASSERT_PRED1(testsupport::Succeeded, f.server.putCard(QStringLiteral("bob.vcf"), card("bob", "Bob", "Edited")));
+
+    const SyncOutcome out = f.sync();
+    ASSERT_TRUE(out.complete()) << out.error.toStdString();
+    EXPECT_TRUE(f.serverCard(QStringLiteral("ann.vcf")).contains("still here"));
+    const int bob = f.contactNamed(QStringLiteral("Bob"));
+    ASSERT_NE(bob, 0);
+    EXPECT_EQ(f.value(bob, "LastName"), "Edited");
+
+    // A plain delete here reaches the server.
+    links.DeleteContact(f.book(), bob);
+    const SyncOutcome gone = f.sync();
+    EXPECT_EQ(gone.deletedOnServer, 1);
+    EXPECT_EQ(f.server.request("GET", f.server.collection().resolved(QUrl(QStringLiteral("bob.vcf")))), 404);
+}
+
+TEST_P(EachServer, TheListingFallbackSeesTheSameChanges)
+{
+    Fixture f(GetParam());
+    REQUIRE_SERVER(f);
+    ASSERT_PRED1(testsupport::Succeeded, f.server.putCard(QStringLiteral("ann.vcf"), card("ann", "Ann", "Lee")));
+    ASSERT_TRUE(f.link().complete());
+    LinkStore links(f.db());
+    std::optional<BookLink> book = links.Book(f.book());
+    ASSERT_TRUE(book);
+    EXPECT_TRUE(book->syncCollection);
+    EXPECT_FALSE(book->syncToken.isEmpty());
+    // As for a server that offers no sync-collection.
+    book->syncCollection = false;
+    book->syncToken.clear();
+    links.SetBook(f.book(), *book);
+
+    ASSERT_PRED1(testsupport::Succeeded, f.server.putCard(QStringLiteral("ann.vcf"), card("ann", "Ann", "Changed")));
+    ASSERT_PRED1(testsupport::Succeeded, f.server.putCard(QStringLiteral("dan.vcf"), card("dan", "Dan", "New")));
+    const SyncOutcome out = f.sync();
+    ASSERT_TRUE(out.complete()) << out.error.toStdString();
+    EXPECT_EQ(out.received, 2);
+    EXPECT_EQ(f.value(f.contactNamed(QStringLiteral("Ann")), "LastName"), "Changed");
+    EXPECT_NE(f.contactNamed(QStringLiteral("Dan")), 0);
+}
+
+TEST_P(EachServer, AnEmptyListingStopsTheSyncAndDeletesNothing)
+{
+    Fixture f(GetParam());
+    REQUIRE_SERVER(f);
+    for (const char *name : {"a", "b", "c"})
+        ASSERT_PRED1(testsupport::Succeeded,
+            f.server.putCard(QString::fromLatin1(name) + QStringLiteral(".vcf"),
+                card(QString::fromLatin1(name), QString::fromLatin1(name).toUpper(), QStringLiteral("X"))));
+    ASSERT_TRUE(f.link().complete());
+    for (const char *name : {"a", "b", "c"})
+        f.server.request("DELETE", f.server.collection().resolved(QUrl(QString::fromLatin1(name) + ".vcf")));
+    const SyncOutcome out = f.sync();
+    EXPECT_FALSE(out.error.isEmpty());
+    EXPECT_EQ(LinkStore(f.db()).Contacts(f.book()).size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, EachServer, ::testing::Values(Kind::Radicale, Kind::Xandikos), serverName);
+
+TEST(RadicaleServer, WrongPasswordOrAStoppedServerLosesNothing)
+{
+    Fixture f(Kind::Radicale);
+    REQUIRE_SERVER(f);
+    ASSERT_PRED1(testsupport::Succeeded, f.server.putCard(QStringLiteral("ann.vcf"), card("ann", "Ann", "Lee")));
+    ASSERT_TRUE(f.link().complete());
+    const int ann = f.contactNamed(QStringLiteral("Ann"));
+    f.setValue(ann, "Notes", QStringLiteral("local work"));
+
+    f.usePassword(QStringLiteral("wrong"));
+    SyncOutcome out = f.sync();
+    EXPECT_FALSE(out.error.isEmpty());
+    EXPECT_EQ(CardDavSync::PendingChanges(f.db(), f.book()), 1);
+
+    f.usePassword(f.server.password());
+    f.server.stop();
+    out = f.sync();
+    EXPECT_FALSE(out.error.isEmpty());
+    EXPECT_EQ(f.value(ann, "Notes"), "local work");
+    EXPECT_EQ(CardDavSync::PendingChanges(f.db(), f.book()), 1);
+
+    ASSERT_TRUE(f.server.start());
+    f.usePassword(f.server.password());
+    out = f.sync();
+    ASSERT_TRUE(out.complete()) << out.error.toStdString();
+    EXPECT_EQ(out.sentChanged, 1);
+    EXPECT_TRUE(f.serverCard(QStringLiteral("ann.vcf")).contains("local work"));
+}
+
+TEST(RadicaleServer, ManyDeletionsAskFirst)
+{
+    Fixture f(Kind::Radicale);
+    REQUIRE_SERVER(f);
+    for (int i = 0; i < 12; ++i)
+        ASSERT_PRED1(testsupport::Succeeded,
+            f.server.putCard(QStringLiteral("c%1.vcf").arg(i),
+                card(QStringLiteral("c%1").arg(i), QStringLiteral("N%1").arg(i), QStringLiteral("X"))));
+    ASSERT_TRUE(f.link().complete());
+    LinkStore links(f.db());
+    for (const auto &[no, values] : links.Contacts(f.book()))
+        links.DeleteContact(f.book(), no);
+    int asked = 0;
+    CardDavSync::Callbacks callbacks;
+    callbacks.confirmDeletions = [&](int, int, int serverDeletions, int) {
+        ++asked;
+        EXPECT_EQ(serverDeletions, 12);
+        return false;
+    };
+    const SyncOutcome out = f.sync(callbacks);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(out.cancelled);
+    EXPECT_EQ(out.deletedOnServer, 0);
+    QByteArray listing;
+    f.server.request("PROPFIND", f.server.collection(), {}, {QStringLiteral("Depth: 1")}, &listing);
+    EXPECT_EQ(listing.count("c11.vcf"), 1) << listing.constData();
+}
+
+TEST(RadicaleServer, DownloadsAThousandCardsWithTheirKeptLines)
+{
+    Fixture f(Kind::Radicale);
+    REQUIRE_SERVER(f);
+    // Written into the storage while the server is down: a thousand PUTs
+    // would only test the server.
+    f.server.stop();
+    for (int i = 0; i < 1000; ++i)
+        testsupport::writeFile(f.server.storageFolder() + QStringLiteral("/c%1.vcf").arg(i),
+            card(QStringLiteral("u%1").arg(i), QStringLiteral("First%1").arg(i), QStringLiteral("Last")));
+    ASSERT_TRUE(f.server.start()) << f.server.error().toStdString();
+    f.usePassword(f.server.password());
+    const CardDavClient::AddressBook book = f.client->Collection(f.server.collection());
+    std::vector<FileReport> report;
+    const SyncOutcome out
+        = CardDavOpen::LinkBook(f.db(), f.book(), QLatin1Char(','), *f.client, book, f.server.user(), &report);
+    ASSERT_TRUE(out.complete()) << out.error.toStdString();
+    EXPECT_EQ(out.received, 1000);
+    ASSERT_EQ(report.size(), 1u);
+    EXPECT_EQ(report[0].cardsRead, 1000);
+    EXPECT_EQ(report[0].contactsStored, 1000);
+    const std::map<int, ContactValues> contacts = LinkStore(f.db()).Contacts(f.book());
+    ASSERT_EQ(contacts.size(), 1000u);
+    for (const auto &[no, values] : contacts) {
+        const QString kept = values.value(QStringLiteral("OtherProperties"));
+        ASSERT_TRUE(kept.contains(QStringLiteral("X-CUSTOM-FIELD;X-PARAM=1:kept value"))
+            && kept.contains(QStringLiteral("IMPP:")) && kept.contains(QStringLiteral("CATEGORIES:Family,Friends"))
+            && kept.contains(QStringLiteral("NICKNAME:")))
+            << kept.toStdString();
+    }
+    // Nothing to do afterwards.
+    const SyncOutcome idle = f.sync();
+    ASSERT_TRUE(idle.complete()) << idle.error.toStdString();
+    EXPECT_EQ(idle.sent() + idle.received, 0);
+}

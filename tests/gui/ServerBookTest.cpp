@@ -1,0 +1,104 @@
+// The window with a real CardDAV server (Radicale on 127.0.0.1): opening the
+// address book from the File menu, syncing with its shortcut, the conflict
+// question and the exit question.
+#include "AppFormFixture.h"
+#include "core/carddav/CardDavSync.h"
+#include "gui/TServerBookForm.h"
+#include "support/DavTestServer.h"
+
+#include <QCheckBox>
+#include <QTimer>
+
+namespace {
+
+using testsupport::DavTestServer;
+
+const QByteArray kAnn = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ann\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\n"
+                        "EMAIL;TYPE=INTERNET:ann@example.org\r\nX-CUSTOM:kept\r\nEND:VCARD\r\n";
+
+struct ServerBook : AppFormFixture {
+    DavTestServer server {DavTestServer::Kind::Radicale};
+
+    // Answers the next server dialog with the test server's account.
+    void onServerDialog(const QString &address)
+    {
+        QTimer::singleShot(0, [this, address] {
+            auto *dialog = qobject_cast<TServerBookForm *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QLineEdit *>(QStringLiteral("EditServer"))->setText(address);
+            dialog->findChild<QLineEdit *>(QStringLiteral("EditUser"))->setText(server.user());
+            dialog->findChild<QLineEdit *>(QStringLiteral("EditPassword"))->setText(server.password());
+            EXPECT_FALSE(dialog->findChild<QCheckBox *>(QStringLiteral("CheckRemember"))->isChecked());
+            dialog->accept();
+        });
+    }
+
+    void waitForServer()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !form->ImportRunning(); }, 30000));
+        settle();
+    }
+
+    QString panel() const { return w<QLabel>("ServerPanel")->text(); }
+
+    int contactNamed(const char *first)
+    {
+        for (int no = 1; no < 50; ++no) {
+            if (ws().GetContactValue(ws().ActiveBookNo, no, QStringLiteral("FirstName")) == QLatin1String(first))
+                return no;
+        }
+        return 0;
+    }
+};
+
+} // namespace
+
+TEST_F(ServerBook, OpenEditSyncConflictAndSendAtExit)
+{
+    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+    ASSERT_PRED1(testsupport::Succeeded, server.putCard(QStringLiteral("ann.vcf"), kAnn));
+    start();
+
+    onServerDialog(server.root().toString());
+    action("OpenServerBook1")->trigger();
+    waitForServer();
+    EXPECT_TRUE(panel().startsWith(QStringLiteral("Linked to Contacts on 127.0.0.1:"))) << panel().toStdString();
+    EXPECT_EQ(list()->model()->rowCount(), 1);
+    EXPECT_TRUE(w<QLabel>("ImportCountPanel")->text().contains(QStringLiteral("1 contact imported")));
+    const int ann = contactNamed("Ann");
+    ASSERT_NE(ann, 0);
+
+    // The same field changed on both sides: the question, answered "Take
+    // the server's".
+    ws().SaveContactValue(ws().ActiveBookNo, ann, QStringLiteral("Email1"), QStringLiteral("mine@example.org"));
+    form->LoadContacts(ws().ActiveBookNo, ann);
+    settle();
+    EXPECT_TRUE(panel().endsWith(QStringLiteral("1 change not sent"))) << panel().toStdString();
+    ASSERT_PRED1(testsupport::Succeeded,
+        server.putCard(QStringLiteral("ann.vcf"), QByteArray(kAnn).replace("ann@example.org", "srv@example.org")));
+    answers = {MessageDialogs::mrNo};
+    shown.clear();
+    EXPECT_EQ(action("SyncWithServer1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    action("SyncWithServer1")->trigger();
+    waitForServer();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown[0].message.contains(QStringLiteral("mine@example.org"))) << shown[0].message.toStdString();
+    EXPECT_EQ(shown[0].buttonCaptions,
+        QStringList({QStringLiteral("Keep mine"), QStringLiteral("Take the server's"), QStringLiteral("Keep both")}));
+    EXPECT_EQ(ws().GetContactValue(ws().ActiveBookNo, ann, QStringLiteral("Email1")), "srv@example.org");
+    EXPECT_FALSE(panel().contains(QStringLiteral("not sent"))) << panel().toStdString();
+
+    // An edit left at exit: sent when the question is answered Yes.
+    ws().SaveContactValue(ws().ActiveBookNo, ann, QStringLiteral("Title"), QStringLiteral("Pilot"));
+    shown.clear();
+    answers = {MessageDialogs::mrYes};
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown[0].message.startsWith(QStringLiteral("Send 1 changes to 127.0.0.1:")))
+        << shown[0].message.toStdString();
+    QByteArray card;
+    server.request("GET", server.collection().resolved(QUrl(QStringLiteral("ann.vcf"))), {}, {}, &card);
+    EXPECT_TRUE(card.contains("TITLE:Pilot")) << card.constData();
+    EXPECT_TRUE(card.contains("X-CUSTOM:kept")) << card.constData();
+}
