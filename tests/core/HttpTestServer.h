@@ -34,9 +34,9 @@ public:
         } mode
             = Normal;
         int status = 200;
-        QByteArray headers; // more header lines, each ending in CR LF
         QByteArray body;
         qint64 hugeSize = 100LL * 1024 * 1024;
+        QByteArray headers {}; // more header lines, each ending in CR LF
     };
 
     using Handler = std::function<Reply(const Request &)>;
