@@ -134,8 +134,9 @@ public:
     // differs and no two of its contacts are marked as different people.
     bool MergesWithoutConflict(const DuplicateGroup &group);
     // Marks every pair of the contacts as different people, with a kept
-    // line on each naming the other, in one transaction; a search offers
-    // such a pair no more. Throws DatabaseError after rolling back.
+    // line on each naming the other, in one transaction and one step for
+    // Undo; a search offers such a pair no more. Throws DatabaseError after
+    // rolling back.
     void MarkNotDuplicates(const QList<int> &contactNos);
     // Runs a store operation that changes only the given contacts of the
     // active book as one step that Undo and Redo can take back and bring

@@ -138,27 +138,30 @@ void Workspace::MarkNotDuplicates(const QList<int> &contactNos)
 {
     DatabaseBaglan();
     try {
-        Transaction transaction(m_db);
-        ContactReader reader(m_db);
-        std::vector<ContactValues> values;
-        std::vector<ContactFacts> facts;
-        for (int no : contactNos) {
-            values.push_back(reader.Read(ActiveBookNo, no));
-            facts.push_back(ContactFacts::From(no, values.back()));
-        }
-        for (size_t a = 0; a < facts.size(); ++a) {
-            QStringList lines = KeptLines::Split(values[a][kOtherProperties]);
-            const qsizetype before = lines.size();
-            for (size_t b = 0; b < facts.size(); ++b) {
-                const QString line = NotDuplicateMark::Line(facts[b].Token());
-                if (a != b && !lines.contains(line))
-                    lines.append(line);
+        // One step for Undo: the marks are kept lines like any other.
+        m_history.Record({HistoryStep::Kind::NotDuplicates, contactNos.size(), {}}, ActiveBookNo, contactNos, [&] {
+            Transaction transaction(m_db);
+            ContactReader reader(m_db);
+            std::vector<ContactValues> values;
+            std::vector<ContactFacts> facts;
+            for (int no : contactNos) {
+                values.push_back(reader.Read(ActiveBookNo, no));
+                facts.push_back(ContactFacts::From(no, values.back()));
             }
-            if (lines.size() != before)
-                m_store.PutContactValue(ActiveBookNo, facts[a].contactNo, InfoTypes::all()[size_t(kOtherProperties)],
-                    KeptLines::Join(lines));
-        }
-        transaction.commit();
+            for (size_t a = 0; a < facts.size(); ++a) {
+                QStringList lines = KeptLines::Split(values[a][kOtherProperties]);
+                const qsizetype before = lines.size();
+                for (size_t b = 0; b < facts.size(); ++b) {
+                    const QString line = NotDuplicateMark::Line(facts[b].Token());
+                    if (a != b && !lines.contains(line))
+                        lines.append(line);
+                }
+                if (lines.size() != before)
+                    m_store.PutContactValue(ActiveBookNo, facts[a].contactNo,
+                        InfoTypes::all()[size_t(kOtherProperties)], KeptLines::Join(lines));
+            }
+            transaction.commit();
+        });
     } catch (const DatabaseError &) {
         DatabaseBaglantiKes();
         throw;

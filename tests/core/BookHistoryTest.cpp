@@ -180,6 +180,11 @@ TEST(HistorySteps, EachIsUndoneAndRedoneRowForRow)
             "Undo Delete of 3 Contacts", false},
         {"delete duplicates", [](Book &h) { h.deleteDuplicates(); }, "Undo Delete of 1 Contact", false},
         {"merge", [](Book &h) { h.merge(2, 3); }, "Undo Merge of 2 Contacts", false},
+        {"not duplicates",
+            [](Book &h) {
+                h.ws.MarkNotDuplicates({2, 3});
+            },
+            "Undo Not Duplicates of 2 Contacts", false},
         {"vCard import into a larger book", [](Book &h) { h.importVCards(2, "S"); }, "Undo Import of 2 Contacts",
             false},
         {"vCard import larger than the book", [](Book &h) { h.importVCards(2000, "L"); },

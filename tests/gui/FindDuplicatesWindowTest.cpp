@@ -164,6 +164,14 @@ TEST_F(DuplicatesWindow, NotDuplicatesSurvivesAnExportAndReimport)
     click("ButtonNotDuplicates");
     EXPECT_EQ(groups()->count(), 0);
     EXPECT_EQ(w<QLabel>("LabelSummary")->text(), "No duplicate items found!");
+    // The marks are a step of their own: Undo offers the pair again.
+    EXPECT_EQ(action("Undo1")->text(), "Undo Not Duplicates of 2 Contacts");
+    action("Undo1")->trigger();
+    settle();
+    EXPECT_EQ(groups()->count(), 1);
+    action("Redo1")->trigger();
+    settle();
+    EXPECT_EQ(groups()->count(), 0);
 
     const QString exported = folder.file("marked.vcf");
     paths << exported;

@@ -25,6 +25,8 @@ QString undoText(Kind kind, bool one)
     case Kind::Restore:
         return one ? Translate(QStringLiteral("Undo Restore of 1 Contact"))
                    : Translate(QStringLiteral("Undo Restore of %s Contacts"));
+    case Kind::NotDuplicates:
+        return Translate(QStringLiteral("Undo Not Duplicates of %s Contacts"));
     }
     return Translate(QStringLiteral("Undo"));
 }
@@ -45,14 +47,18 @@ QString redoText(Kind kind, bool one)
     case Kind::Restore:
         return one ? Translate(QStringLiteral("Redo Restore of 1 Contact"))
                    : Translate(QStringLiteral("Redo Restore of %s Contacts"));
+    case Kind::NotDuplicates:
+        return Translate(QStringLiteral("Redo Not Duplicates of %s Contacts"));
     }
     return Translate(QStringLiteral("Redo"));
 }
 
 QString caption(QString (*text)(Kind, bool), const HistoryStep &step)
 {
-    // A merge always joins several contacts: it has no caption for one.
-    const bool one = step.kind == Kind::Save ? step.name.isEmpty() : step.contacts == 1 && step.kind != Kind::Merge;
+    // A merge or a mark always takes several contacts: they have no caption
+    // for one.
+    const bool several = step.kind == Kind::Merge || step.kind == Kind::NotDuplicates;
+    const bool one = step.kind == Kind::Save ? step.name.isEmpty() : step.contacts == 1 && !several;
     if (one)
         return text(step.kind, true);
     const QString value = step.kind == Kind::Save ? step.name : ListText::FormatThousands(step.contacts);
