@@ -13,28 +13,15 @@
 
 namespace {
 
-// Fills the "%s" placeholders of a translated text in order.
-QString withValues(QString text, const QStringList &values)
-{
-    qsizetype from = 0;
-    for (const QString &value : values) {
-        const qsizetype at = text.indexOf(QStringLiteral("%s"), from);
-        if (at < 0)
-            break;
-        text.replace(at, 2, value);
-        from = at + value.size();
-    }
-    return text;
-}
-
 } // namespace
 
 int TAppForm::AskRestoreBook(const OrphanBooks::Book &book)
 {
-    const QString question = withValues(Translate(QStringLiteral("Cardwright was not closed properly. A working "
-                                                                 "book from %s holds %s contacts that may not have "
-                                                                 "been exported. Restore them?")),
-        {QLocale().toString(book.lastChange, QLocale::ShortFormat), ListText::FormatThousands(book.contacts)});
+    const QString question
+        = FillPlaceholders(Translate(QStringLiteral("Cardwright was not closed properly. A working "
+                                                    "book from %s holds %s contacts that may not have "
+                                                    "been exported. Restore them?")),
+            {QLocale().toString(book.lastChange, QLocale::ShortFormat), ListText::FormatThousands(book.contacts)});
     // Yes is the default button: Return restores.
     return MessageDialogs::AskYesNoCancel(this, question);
 }
@@ -64,7 +51,7 @@ void TAppForm::OfferOrphanBooks()
                 MyThreadTerminate(QString::fromUtf8(e.what()));
             }
         } else if (answer == MessageDialogs::mrNo) {
-            const QString question = withValues(Translate(QStringLiteral("Delete these %s contacts for good?")),
+            const QString question = FillPlaceholders(Translate(QStringLiteral("Delete these %s contacts for good?")),
                 {ListText::FormatThousands(book.contacts)});
             if (MessageDialogs::ConfirmYesNo(this, question))
                 m_workspace.DeleteBook(book);

@@ -52,10 +52,8 @@ void CardDavClient::failStatus(const DavReply &reply, const QUrl &url)
         {QString::number(reply.status), url.toDisplayString(QUrl::RemoveUserInfo)}));
 }
 
-DavMultistatus CardDavClient::propfind(const QUrl &url, int depth, const QByteArray &props)
+DavMultistatus CardDavClient::readMultistatus(const DavReply &reply, const QUrl &url)
 {
-    const DavReply reply = m_dav.Send(
-        "PROPFIND", url, propfindBody(props), {kXmlType, QByteArrayLiteral("Depth: ") + QByteArray::number(depth)});
     if (reply.status != 207)
         failStatus(reply, url);
     DavMultistatus ms = DavMultistatus::Parse(reply.body, reply.url);
@@ -63,6 +61,13 @@ DavMultistatus CardDavClient::propfind(const QUrl &url, int depth, const QByteAr
         throw DavError(Translate(QStringLiteral("The server's answer could not be read: %s"))
                            .replace(QLatin1String("%s"), ms.error));
     return ms;
+}
+
+DavMultistatus CardDavClient::propfind(const QUrl &url, int depth, const QByteArray &props)
+{
+    const DavReply reply = m_dav.Send(
+        "PROPFIND", url, propfindBody(props), {kXmlType, QByteArrayLiteral("Depth: ") + QByteArray::number(depth)});
+    return readMultistatus(reply, url);
 }
 
 CardDavClient::AddressBook CardDavClient::Collection(const QUrl &url)
@@ -166,12 +171,7 @@ CardDavClient::Changes CardDavClient::SyncCollection(const QUrl &collection, con
         changes.tokenRefused = true;
         return changes;
     }
-    if (reply.status != 207)
-        failStatus(reply, collection);
-    DavMultistatus ms = DavMultistatus::Parse(reply.body, reply.url);
-    if (!ms.error.isEmpty())
-        throw DavError(Translate(QStringLiteral("The server's answer could not be read: %s"))
-                           .replace(QLatin1String("%s"), ms.error));
+    DavMultistatus ms = readMultistatus(reply, collection);
     changes.syncToken = ms.syncToken;
     for (DavResource &r : DavMultistatus::Inside(ms.resources, collection)) {
         if (r.status == 404)
@@ -197,12 +197,7 @@ std::vector<DavResource> CardDavClient::Multiget(
             body += "<d:href>" + escapeXml(hrefs[i].path(QUrl::FullyEncoded)) + "</d:href>";
         body += "</c:addressbook-multiget>";
         const DavReply reply = m_dav.Send("REPORT", collection, body, {kXmlType, QByteArrayLiteral("Depth: 1")});
-        if (reply.status != 207)
-            failStatus(reply, collection);
-        DavMultistatus ms = DavMultistatus::Parse(reply.body, reply.url);
-        if (!ms.error.isEmpty())
-            throw DavError(Translate(QStringLiteral("The server's answer could not be read: %s"))
-                               .replace(QLatin1String("%s"), ms.error));
+        DavMultistatus ms = readMultistatus(reply, collection);
         for (DavResource &r : DavMultistatus::Inside(ms.resources, collection)) {
             if (!r.addressData.isEmpty())
                 cards.push_back(std::move(r));

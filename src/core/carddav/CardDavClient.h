@@ -67,6 +67,9 @@ private:
     // None for an answer other than a readable multistatus (401 still throws).
     std::optional<DavMultistatus> tryPropfind(const QUrl &url, int depth, const QByteArray &props);
     [[noreturn]] void failStatus(const DavReply &reply, const QUrl &url);
+    // A 207 answer read as a multistatus; throws DavError for any other
+    // status or a body that cannot be read.
+    DavMultistatus readMultistatus(const DavReply &reply, const QUrl &url);
 
     DavConnection &m_dav;
 };

@@ -2,19 +2,6 @@
 
 #include "core/i18n/Translator.h"
 
-QString FillPlaceholders(QString text, const QStringList &values)
-{
-    qsizetype from = 0;
-    for (const QString &value : values) {
-        const qsizetype at = text.indexOf(QStringLiteral("%s"), from);
-        if (at < 0)
-            break;
-        text.replace(at, 2, value);
-        from = at + value.size();
-    }
-    return text;
-}
-
 QString SyncOutcome::Summary() const
 {
     QString text = FillPlaceholders(Translate(QStringLiteral("Sent: %s new, %s changed, %s deleted. Received: %s new "

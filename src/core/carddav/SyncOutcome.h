@@ -24,6 +24,3 @@ struct SyncOutcome {
     // "Sent: ... Received: ..." in the user's language.
     QString Summary() const;
 };
-
-// The text with each "%s" replaced by the next value.
-QString FillPlaceholders(QString text, const QStringList &values);

@@ -106,3 +106,16 @@ QString Translate(const QString &key)
 {
     return Translator::global().Translate(key);
 }
+
+QString FillPlaceholders(QString text, const QStringList &values)
+{
+    qsizetype from = 0;
+    for (const QString &value : values) {
+        const qsizetype at = text.indexOf(QStringLiteral("%s"), from);
+        if (at < 0)
+            break;
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return text;
+}

@@ -44,3 +44,6 @@ private:
 
 // The lookup of the process-wide translator.
 QString Translate(const QString &key);
+// The text with each "%s" replaced by the next value, in order; a value
+// holding "%s" is never filled in again.
+QString FillPlaceholders(QString text, const QStringList &values);
