@@ -1,6 +1,7 @@
 #include "core/carddav/CardDavUpload.h"
 
 #include "core/carddav/CardCodec.h"
+#include "core/i18n/Translator.h"
 
 #include <QHash>
 #include <QUuid>
