@@ -1,8 +1,8 @@
 // A server address book of 5,000 cards on a local Radicale: the download
-// (listing, addressbook-multiget in batches, storing with the import report
-// and the links) against one curl addressbook-multiget of every card, in
-// turn, medians of five; then a sync with nothing to do, through
-// sync-collection and through the listing.
+// (one addressbook-query of every card, storing with the import report and
+// the links) against one curl addressbook-multiget of every card, in turn,
+// medians of five; then the first sync, which lists every ETag once, and a
+// sync with nothing to do, through sync-collection and through the listing.
 //   dav_bench [cards]
 #include "BenchSupport.h"
 #include "core/carddav/CardDavClient.h"
@@ -107,8 +107,6 @@ int main(int argc, char **argv)
         });
     };
     const std::vector<bench::Sample> medians = bench::alternate(5, {download, curl});
-    const double listing = timed([&] { client.SyncCollection(book.url, QString()); }).wall;
-    std::printf("  (of the download: the full sync-collection listing alone %.3f s)\n", listing);
     std::printf("download of %d cards: %.3f s (cpu %.3f s); one curl multiget: %.3f s; ratio %.2f (goal 1.5 or less)\n",
         cards, medians[0].wall, medians[0].cpu, medians[1].wall, medians[0].wall / medians[1].wall);
 
@@ -117,6 +115,9 @@ int main(int argc, char **argv)
     CardDavSync sync(db, 1, QLatin1Char(','), client);
     std::vector<double> viaToken, viaListing;
     SyncOutcome last;
+    const double first = timed([&] { last = sync.Sync({}); }).wall;
+    std::printf("first sync after the download (every ETag listed once, the token kept): %.3f s, %d received\n", first,
+        last.received);
     for (int i = 0; i < 5; ++i)
         viaToken.push_back(timed([&] { last = sync.Sync({}); }).wall);
     std::printf("  (last sync-collection sync: %d sent, %d received, error \"%s\")\n", last.sent(), last.received,

@@ -193,7 +193,6 @@ TEST_P(EachServer, TheListingFallbackSeesTheSameChanges)
     std::optional<BookLink> book = links.Book(f.book());
     ASSERT_TRUE(book);
     EXPECT_TRUE(book->syncCollection);
-    EXPECT_FALSE(book->syncToken.isEmpty());
     // As for a server that offers no sync-collection.
     book->syncCollection = false;
     book->syncToken.clear();

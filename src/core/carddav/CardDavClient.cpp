@@ -182,6 +182,43 @@ CardDavClient::Changes CardDavClient::SyncCollection(const QUrl &collection, con
     return changes;
 }
 
+std::optional<std::vector<DavResource>> CardDavClient::QueryAll(const QUrl &collection)
+{
+    static const QByteArray body = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                                                     "<c:addressbook-query xmlns:d=\"DAV:\" "
+                                                     "xmlns:c=\"urn:ietf:params:xml:ns:carddav\">"
+                                                     "<d:prop><d:getetag/><c:address-data/></d:prop><c:filter/>"
+                                                     "</c:addressbook-query>");
+    DavReply reply;
+    try {
+        reply = m_dav.Send("REPORT", collection, body, {kXmlType, QByteArrayLiteral("Depth: 1")});
+    } catch (const DavError &error) {
+        if (error.tooLarge())
+            return std::nullopt;
+        throw;
+    }
+    if (reply.status == 401)
+        failStatus(reply, collection);
+    if (reply.status != 207)
+        return std::nullopt;
+    DavMultistatus ms = DavMultistatus::Parse(reply.body, reply.url);
+    if (!ms.error.isEmpty())
+        return std::nullopt;
+    std::vector<DavResource> cards;
+    cards.reserve(ms.resources.size());
+    for (DavResource &r : ms.resources) {
+        // The server's note that it cut the answer short comes on the
+        // collection itself (or on the request's address).
+        if (r.status == 507)
+            return std::nullopt;
+        if (DavMultistatus::IsInside(r.url, collection) && !r.url.path().endsWith(QLatin1Char('/')))
+            cards.push_back(std::move(r));
+    }
+    if (cards.empty())
+        return std::nullopt;
+    return cards;
+}
+
 std::vector<DavResource> CardDavClient::Multiget(
     const QUrl &collection, const std::vector<QUrl> &hrefs, const std::function<void(int, int)> &progress)
 {

@@ -50,6 +50,14 @@ public:
     };
     Changes SyncCollection(const QUrl &collection, const QString &syncToken);
 
+    // Every card of the collection with its ETag and text, in one
+    // addressbook-query with an empty filter: one request where a listing
+    // and multigets take several, each of which makes the server load the
+    // collection again. None when the server gives no whole answer: the
+    // query refused, the answer truncated (507), too large or unreadable,
+    // or no card in it (a server may read an empty filter as "none").
+    std::optional<std::vector<DavResource>> QueryAll(const QUrl &collection);
+
     // The cards at `hrefs` with their text, in batches; `progress(done,
     // total)` after each batch. Cards the server did not return are missing.
     std::vector<DavResource> Multiget(

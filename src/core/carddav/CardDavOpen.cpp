@@ -4,6 +4,9 @@
 #include "core/carddav/LinkStore.h"
 #include "core/i18n/Translator.h"
 
+#include <iterator>
+#include <optional>
+
 namespace CardDavOpen {
 
 namespace {
@@ -17,6 +20,21 @@ Received receiveAll(CardDavClient &client, const CardDavClient::AddressBook &boo
 {
     Received received;
     std::vector<QUrl> hrefs;
+    // One query brings the whole book. It gives no sync token: the first
+    // sync lists the ETags once and keeps the token from then on.
+    if (std::optional<std::vector<DavResource>> all = client.QueryAll(book.url)) {
+        for (DavResource &r : *all) {
+            if (r.addressData.isEmpty())
+                hrefs.push_back(r.url); // listed without its text: asked for below
+            else
+                received.cards.push_back(std::move(r));
+        }
+        if (progress)
+            progress(int(received.cards.size()), int(received.cards.size() + hrefs.size()));
+        std::vector<DavResource> rest = client.Multiget(book.url, hrefs, progress);
+        std::move(rest.begin(), rest.end(), std::back_inserter(received.cards));
+        return received;
+    }
     if (book.syncCollection) {
         // The initial sync-collection lists every card and gives the
         // token the next sync starts from.

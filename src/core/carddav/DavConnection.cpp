@@ -227,8 +227,9 @@ DavReply DavConnection::sendOnce(
     if (m_options.cancel && m_options.cancel->load())
         throw DavError(Translate(QStringLiteral("Cancelled.")));
     if (t.tooLarge)
-        throw DavError(Translate(QStringLiteral("The server's answer is larger than %s MB; it was not read."))
-                           .replace(QLatin1String("%s"), QString::number(m_options.maxReplyBytes / (1024 * 1024))));
+        throw DavError::TooLarge(
+            Translate(QStringLiteral("The server's answer is larger than %s MB; it was not read."))
+                .replace(QLatin1String("%s"), QString::number(m_options.maxReplyBytes / (1024 * 1024))));
     if (result != CURLE_OK) {
         const QString reason
             = errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(result));

@@ -21,10 +21,19 @@ public:
     const QString &message() const { return m_message; }
     // The HTTP status behind the error (401: the login was refused), else 0.
     int status() const { return m_status; }
+    // The answer outgrew the size limit: a smaller request may still work.
+    bool tooLarge() const { return m_tooLarge; }
+    static DavError TooLarge(const QString &message)
+    {
+        DavError error(message);
+        error.m_tooLarge = true;
+        return error;
+    }
 
 private:
     QString m_message;
     int m_status;
+    bool m_tooLarge = false;
 };
 
 struct DavReply {
