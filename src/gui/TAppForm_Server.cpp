@@ -310,7 +310,8 @@ void TAppForm::StartSync(std::function<void(bool)> after)
             try {
                 DavConnection dav(ServerOptions(user, &worker.cancelFlag()));
                 CardDavClient client(dav);
-                CardDavSync sync(m_workspace.database(), m_workspace.ActiveBookNo, m_workspace.CsvSeparator, client);
+                CardDavSync sync(m_workspace.database(), m_workspace.ActiveBookNo, m_workspace.CsvSeparator, client,
+                    &m_workspace.history());
                 CardDavSync::Callbacks callbacks;
                 callbacks.progress = [&worker](const QString &text) { worker.report(text); };
                 callbacks.resolve = [this, &worker](const QString &name, const SyncMerge::Conflict &conflict) {

@@ -4,6 +4,7 @@
 #include "core/carddav/CardCodec.h"
 #include "core/carddav/CardDavOpen.h"
 #include "core/carddav/LinkStore.h"
+#include "core/history/BookHistory.h"
 
 #include <QDir>
 #include <QFile>
@@ -316,4 +317,48 @@ TEST(RadicaleServer, DownloadsAThousandCardsWithTheirKeptLines)
     const SyncOutcome idle = f.sync();
     ASSERT_TRUE(idle.complete()) << idle.error.toStdString();
     EXPECT_EQ(idle.sent() + idle.received, 0);
+}
+
+// What a sync brings is one step of Undo: an older step can only be taken
+// back after it, so Undo never quietly puts back values the server has
+// changed since. A sync that changes nothing here is no step.
+TEST(RadicaleServer, ASyncIsOneUndoStepInOrderWithTheEditsBeforeIt)
+{
+    Fixture f(Kind::Radicale);
+    REQUIRE_SERVER(f);
+    ASSERT_PRED1(testsupport::Succeeded, f.server.putCard(QStringLiteral("ann.vcf"), card("ann", "Ann", "Lee")));
+    ASSERT_TRUE(f.link().complete());
+    BookHistory &history = f.ws().history();
+    const int ann = f.contactNamed(QStringLiteral("Ann"));
+    history.Record({HistoryStep::Kind::Save, 1, QStringLiteral("Ann Lee")}, f.book(), {ann},
+        [&] { f.setValue(ann, "Notes", QStringLiteral("mine")); });
+    ASSERT_TRUE(f.sync({}, true).complete());
+    EXPECT_EQ(history.NextUndo()->kind, HistoryStep::Kind::Save) << "sending alone changes nothing here";
+
+    ASSERT_PRED1(testsupport::Succeeded,
+        f.server.putCard(QStringLiteral("ann.vcf"),
+            card("ann", "Ann", "Lee", QStringLiteral("ann@server.example"))
+                .replace("END:VCARD", "NOTE:mine\r\nEND:VCARD")));
+    ASSERT_PRED1(testsupport::Succeeded, f.server.putCard(QStringLiteral("dan.vcf"), card("dan", "Dan", "New")));
+    const SyncOutcome out = f.sync({}, true);
+    ASSERT_TRUE(out.complete()) << out.error.toStdString();
+    ASSERT_EQ(out.received, 2);
+    ASSERT_EQ(history.NextUndo()->kind, HistoryStep::Kind::Sync);
+    EXPECT_EQ(history.NextUndo()->contacts, 2);
+
+    history.Undo();
+    f.ws().DatabaseBaglantiKes();
+    EXPECT_EQ(f.value(ann, "Email1"), "");
+    EXPECT_EQ(f.value(ann, "Notes"), "mine");
+    EXPECT_EQ(f.contactNamed(QStringLiteral("Dan")), 0);
+    EXPECT_EQ(history.NextUndo()->kind, HistoryStep::Kind::Save);
+
+    history.Redo();
+    f.ws().DatabaseBaglantiKes();
+    EXPECT_EQ(f.value(ann, "Email1"), "ann@server.example");
+    EXPECT_NE(f.contactNamed(QStringLiteral("Dan")), 0);
+    EXPECT_EQ(CardDavSync::PendingChanges(f.db(), f.book()), 0);
+    const size_t steps = history.StepCount();
+    ASSERT_TRUE(f.sync({}, true).complete());
+    EXPECT_EQ(history.StepCount(), steps);
 }

@@ -43,9 +43,9 @@ SyncOutcome Fixture::link()
     return outcome;
 }
 
-SyncOutcome Fixture::sync(const CardDavSync::Callbacks &callbacks)
+SyncOutcome Fixture::sync(const CardDavSync::Callbacks &callbacks, bool recordUndo)
 {
-    CardDavSync sync(db(), book(), QLatin1Char(','), *client);
+    CardDavSync sync(db(), book(), QLatin1Char(','), *client, recordUndo ? &ws().history() : nullptr);
     SyncOutcome outcome = sync.Sync(callbacks);
     ws().DatabaseBaglantiKes();
     return outcome;

@@ -29,7 +29,8 @@ public:
 
     // Opens the server's address book into the working book.
     SyncOutcome link();
-    SyncOutcome sync(const CardDavSync::Callbacks &callbacks = {});
+    // With `recordUndo`, the sync is a step of the workspace's history.
+    SyncOutcome sync(const CardDavSync::Callbacks &callbacks = {}, bool recordUndo = false);
     // A contact's value by first name.
     int contactNamed(const QString &first);
     QString value(int contactNo, const char *type);

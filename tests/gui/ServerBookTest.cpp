@@ -88,6 +88,17 @@ TEST_F(ServerBook, OpenEditSyncConflictAndSendAtExit)
     EXPECT_EQ(ws().GetContactValue(ws().ActiveBookNo, ann, QStringLiteral("Email1")), "srv@example.org");
     EXPECT_FALSE(panel().contains(QStringLiteral("not sent"))) << panel().toStdString();
 
+    // What the sync took is one step of Edit, Undo; taken back, the
+    // contact holds this side's value again, waiting to be sent.
+    EXPECT_EQ(action("Undo1")->text(), QStringLiteral("Undo Sync of 1 Contact"));
+    action("Undo1")->trigger();
+    settle();
+    EXPECT_EQ(ws().GetContactValue(ws().ActiveBookNo, ann, QStringLiteral("Email1")), "mine@example.org");
+    EXPECT_TRUE(panel().endsWith(QStringLiteral("1 change not sent"))) << panel().toStdString();
+    action("Redo1")->trigger();
+    settle();
+    EXPECT_EQ(ws().GetContactValue(ws().ActiveBookNo, ann, QStringLiteral("Email1")), "srv@example.org");
+
     // An edit left at exit: sent when the question is answered Yes.
     ws().SaveContactValue(ws().ActiveBookNo, ann, QStringLiteral("Title"), QStringLiteral("Pilot"));
     shown.clear();

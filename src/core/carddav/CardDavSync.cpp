@@ -1,6 +1,7 @@
 #include "core/carddav/CardDavSync.h"
 
 #include "core/carddav/CardCodec.h"
+#include "core/history/BookHistory.h"
 #include "core/i18n/Translator.h"
 #include "core/store/ContactReader.h"
 #include "core/store/Database.h"
@@ -9,6 +10,7 @@
 
 #include <QUuid>
 
+#include <exception>
 #include <set>
 
 using SyncMerge::Action;
@@ -34,8 +36,8 @@ bool preconditionFailed(const DavReply &reply)
 
 } // namespace
 
-CardDavSync::CardDavSync(Database &db, int bookNo, QChar csvSeparator, CardDavClient &client)
-    : m_db(db), m_bookNo(bookNo), m_csvSeparator(csvSeparator), m_client(client), m_links(db)
+CardDavSync::CardDavSync(Database &db, int bookNo, QChar csvSeparator, CardDavClient &client, BookHistory *history)
+    : m_db(db), m_bookNo(bookNo), m_csvSeparator(csvSeparator), m_client(client), m_links(db), m_history(history)
 {
 }
 
@@ -208,13 +210,36 @@ SyncOutcome CardDavSync::Sync(const Callbacks &callbacks)
             for (DavResource &r : m_client.Multiget(m_book.collection, wanted))
                 cards[keyOf(r.url)] = std::move(r);
         }
-        int done = 0;
-        for (Item &item : items) {
-            if (item.action != Action::Nothing && ++done % 50 == 0)
-                say(FillPlaceholders(Translate(QStringLiteral("Syncing... %s / %s")),
-                    {QString::number(done), QString::number(items.size())}));
-            apply(item, cards, callbacks, outcome);
+        QList<int> touched;
+        for (const Item &item : items) {
+            if (item.action != Action::Nothing && item.contactNo != 0)
+                touched.push_back(item.contactNo);
         }
+        // What the sync changes here is one step of Undo, so a step taken
+        // back later never quietly overwrites what came from the server. A
+        // failure part way still records the changes made so far.
+        std::exception_ptr failure;
+        const auto applyAll = [&]() -> qint64 {
+            m_changedHere = 0;
+            try {
+                int done = 0;
+                for (Item &item : items) {
+                    if (item.action != Action::Nothing && ++done % 50 == 0)
+                        say(FillPlaceholders(Translate(QStringLiteral("Syncing... %s / %s")),
+                            {QString::number(done), QString::number(items.size())}));
+                    apply(item, cards, callbacks, outcome);
+                }
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            return m_changedHere;
+        };
+        if (m_history)
+            m_history->RecordChanges(HistoryStep::Kind::Sync, m_bookNo, touched, applyAll);
+        else
+            applyAll();
+        if (failure)
+            std::rethrow_exception(failure);
         if (outcome.failed == 0 && !remote.syncToken.isEmpty())
             m_links.SetSyncToken(m_bookNo, remote.syncToken);
     } catch (const DavError &e) {
@@ -225,6 +250,18 @@ SyncOutcome CardDavSync::Sync(const Callbacks &callbacks)
         outcome.error = QString::fromUtf8(e.what());
     }
     return outcome;
+}
+
+void CardDavSync::replaceHere(int contactNo, const ContactValues &values)
+{
+    m_links.ReplaceContact(m_bookNo, contactNo, values);
+    ++m_changedHere;
+}
+
+void CardDavSync::deleteHere(int contactNo)
+{
+    m_links.DeleteContact(m_bookNo, contactNo);
+    ++m_changedHere;
 }
 
 ContactValues CardDavSync::localValues(int contactNo)
@@ -254,7 +291,7 @@ void CardDavSync::apply(
         return;
     case Action::DeleteLocal: {
         Transaction t(m_db);
-        m_links.DeleteContact(m_bookNo, item.link->contactNo);
+        deleteHere(item.link->contactNo);
         m_links.RemoveLink(m_bookNo, item.link->contactNo);
         t.commit();
         ++outcome.deletedHere;
@@ -310,7 +347,7 @@ void CardDavSync::takeRemote(const Item &item, const DavResource &card, SyncOutc
     // A contact deleted here comes back under a number of its own.
     if (item.link && item.link->contactNo != contactNo)
         m_links.RemoveLink(m_bookNo, item.link->contactNo);
-    m_links.ReplaceContact(m_bookNo, contactNo, *values);
+    replaceHere(contactNo, *values);
     recordLink(contactNo, item.href, card.etag, card.addressData, *values);
     t.commit();
     ++outcome.received;
@@ -349,7 +386,7 @@ void CardDavSync::uploadNew(const Item &item, ContactValues values, SyncOutcome 
         if (uid.isEmpty()) {
             uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
             CardCodec::EnsureUid(values, uid);
-            m_links.ReplaceContact(m_bookNo, item.contactNo, values);
+            replaceHere(item.contactNo, values);
         }
         href = m_book.collection.resolved(QUrl(QString::fromUtf8(QUrl::toPercentEncoding(CardCodec::CardName(uid)))));
     }
@@ -387,7 +424,7 @@ void CardDavSync::merge(const Item &item, const ContactValues &local, const DavR
     }
     {
         Transaction t(m_db);
-        m_links.ReplaceContact(m_bookNo, item.contactNo, merged.merged);
+        replaceHere(item.contactNo, merged.merged);
         // The server's card is the new base: what goes up next is only
         // what this side adds to it.
         recordLink(item.contactNo, item.href, card.etag, card.addressData, *remote);

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 
+class BookHistory;
 class Database;
 
 // Two-way sync of a linked book with its collection. Local edits are found
@@ -31,7 +32,8 @@ public:
         std::function<void(const QString &)> progress;
     };
 
-    CardDavSync(Database &db, int bookNo, QChar csvSeparator, CardDavClient &client);
+    // With `history`, what the sync changes here is recorded as one step.
+    CardDavSync(Database &db, int bookNo, QChar csvSeparator, CardDavClient &client, BookHistory *history = nullptr);
 
     SyncOutcome Sync(const Callbacks &callbacks);
 
@@ -74,6 +76,10 @@ private:
         int contactNo, const QUrl &href, const QString &etag, const QByteArray &card, const ContactValues &values);
     void failItem(SyncOutcome &outcome, const QUrl &href, const DavReply &reply);
     ContactValues localValues(int contactNo);
+    // Every change of a contact here goes through these two, so the sync
+    // knows how many it made.
+    void replaceHere(int contactNo, const ContactValues &values);
+    void deleteHere(int contactNo);
 
     Database &m_db;
     int m_bookNo;
@@ -81,4 +87,6 @@ private:
     CardDavClient &m_client;
     LinkStore m_links;
     BookLink m_book;
+    BookHistory *m_history;
+    qint64 m_changedHere = 0;
 };

@@ -78,6 +78,31 @@ void BookHistory::Record(
     step.bookNo = bookNo;
     step.focusContactNo = contactNos.value(0);
     step.ranges = rangesOf(contactNos);
+    keepAndRun(std::move(step), [&] {
+        change();
+        return std::optional<qint64>();
+    });
+}
+
+void BookHistory::RecordChanges(
+    HistoryStep::Kind kind, int bookNo, const QList<int> &contactNos, const std::function<qint64()> &change)
+{
+    if (!recording()) {
+        change();
+        return;
+    }
+    HistoryStep step;
+    step.kind = kind;
+    step.bookNo = bookNo;
+    step.focusContactNo = contactNos.value(0);
+    step.ranges = rangesOf(contactNos);
+    // Contacts the change adds are numbered above every number in use.
+    step.ranges.emplace_back(highestContactNo().value_or(0), std::numeric_limits<qint64>::max());
+    keepAndRun(std::move(step), [&] { return std::optional<qint64>(change()); });
+}
+
+void BookHistory::keepAndRun(HistoryStep step, const std::function<std::optional<qint64>()> &change)
+{
     bool kept = false;
     try {
         QDir().mkpath(m_folder);
@@ -85,13 +110,22 @@ void BookHistory::Record(
         kept = true;
     } catch (const DatabaseError &) {
     }
+    std::optional<qint64> changed;
     try {
-        change();
+        changed = change();
     } catch (...) {
         if (kept)
             drop(step);
         throw;
     }
+    if (changed && *changed <= 0) {
+        // Nothing changed here: the rows are as they were.
+        if (kept)
+            drop(step);
+        return;
+    }
+    if (changed)
+        step.contacts = *changed;
     if (kept)
         push(std::move(step));
     else

@@ -62,6 +62,13 @@ public:
     // beside it is copied whole (Undo of a large import is then a file
     // swap), otherwise Undo moves the added rows. Closes the connection.
     void RecordAdding(HistoryStep::Kind kind, int bookNo, qint64 incomingBytes, const std::function<qint64()> &change);
+    // Runs `change`, which may change the rows of `contactNos` in `bookNo`
+    // and add contacts numbered above every number in use, and records it
+    // as one step. `change` returns how many contacts it changed or added;
+    // with none there is no step (its rows must then be as they were).
+    // `change` should not throw once it has changed rows: see Record.
+    void RecordChanges(
+        HistoryStep::Kind kind, int bookNo, const QList<int> &contactNos, const std::function<qint64()> &change);
 
     bool CanUndo() const { return m_done > 0; }
     bool CanRedo() const { return m_done < m_steps.size(); }
@@ -88,6 +95,10 @@ private:
     };
 
     bool recording() const { return !m_folder.isEmpty(); }
+    // Keeps the current rows of the step's contacts, runs `change` and
+    // pushes the step. `change` gives how many contacts it changed, or none
+    // to keep the count the step has; 0 records no step.
+    void keepAndRun(HistoryStep step, const std::function<std::optional<qint64>()> &change);
     Addition beginAdding(qint64 incomingBytes);
     // Names the added contacts in the step; false when they cannot be found.
     bool describeAdded(HistoryStep &step, std::optional<qint64> before);

@@ -27,6 +27,9 @@ QString undoText(Kind kind, bool one)
                    : Translate(QStringLiteral("Undo Restore of %s Contacts"));
     case Kind::NotDuplicates:
         return Translate(QStringLiteral("Undo Not Duplicates of %s Contacts"));
+    case Kind::Sync:
+        return one ? Translate(QStringLiteral("Undo Sync of 1 Contact"))
+                   : Translate(QStringLiteral("Undo Sync of %s Contacts"));
     }
     return Translate(QStringLiteral("Undo"));
 }
@@ -49,6 +52,9 @@ QString redoText(Kind kind, bool one)
                    : Translate(QStringLiteral("Redo Restore of %s Contacts"));
     case Kind::NotDuplicates:
         return Translate(QStringLiteral("Redo Not Duplicates of %s Contacts"));
+    case Kind::Sync:
+        return one ? Translate(QStringLiteral("Redo Sync of 1 Contact"))
+                   : Translate(QStringLiteral("Redo Sync of %s Contacts"));
     }
     return Translate(QStringLiteral("Redo"));
 }
