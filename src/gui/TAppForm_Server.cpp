@@ -413,9 +413,12 @@ bool TAppForm::ServerCloseQuery(bool &unsent)
     m_workspace.DatabaseBaglantiKes();
     if (!book || pending == 0)
         return true;
-    const int answer = MessageDialogs::AskYesNoCancel(this,
-        FillPlaceholders(Translate(QStringLiteral("Send %s changes to %s before exiting?")),
-            {QString::number(pending), hostOf(book->collection)}));
+    const QString question = pending == 1
+        ? Translate(QStringLiteral("Send 1 change to %s before exiting?"))
+              .replace(QLatin1String("%s"), hostOf(book->collection))
+        : FillPlaceholders(Translate(QStringLiteral("Send %s changes to %s before exiting?")),
+            {QString::number(pending), hostOf(book->collection)});
+    const int answer = MessageDialogs::AskYesNoCancel(this, question);
     if (answer == MessageDialogs::mrCancel)
         return false;
     if (answer == MessageDialogs::mrNo) {

@@ -106,7 +106,7 @@ TEST_F(ServerBook, OpenEditSyncConflictAndSendAtExit)
     form->close();
     EXPECT_FALSE(form->isVisible());
     ASSERT_FALSE(shown.isEmpty());
-    EXPECT_TRUE(shown[0].message.startsWith(QStringLiteral("Send 1 changes to 127.0.0.1:")))
+    EXPECT_TRUE(shown[0].message.startsWith(QStringLiteral("Send 1 change to 127.0.0.1:")))
         << shown[0].message.toStdString();
     QByteArray card;
     server.request("GET", server.collection().resolved(QUrl(QStringLiteral("ann.vcf"))), {}, {}, &card);
