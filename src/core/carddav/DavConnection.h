@@ -41,7 +41,8 @@ struct DavReply {
 // connection kept alive between requests, meant for a worker thread.
 //
 // Rules for every request: only http and https; plain http only to a
-// loopback address unless the user allowed it; certificates verified;
+// loopback address unless the user allowed it; certificates verified (or
+// the key the user trusted for the host, see refusedCertificate());
 // redirects followed only to the same scheme, host and port (the
 // credentials go nowhere else); reply bodies limited in size.
 class DavConnection {
