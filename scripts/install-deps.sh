@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-translations-l10n
-  libsqlite3-dev libjpeg-dev libcurl4-openssl-dev
+  libsqlite3-dev libjpeg-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev
   fonts-dejavu-core xvfb xauth python3 python3-vobject openssl
   dpkg-dev lintian appstream desktop-file-utils file man-db gzip

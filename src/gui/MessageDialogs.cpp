@@ -66,7 +66,7 @@ bool HasTestHandler()
 }
 
 int CustomMessageDlg(QWidget *parent, const QString &message, Kind kind, QMessageBox::StandardButtons buttons,
-    const QString &caption, const QStringList &buttonCaptions)
+    const QString &caption, const QStringList &buttonCaptions, QMessageBox::StandardButton defaultButton)
 {
     QStringList shownCaptions;
     int k = 0;
@@ -93,7 +93,9 @@ int CustomMessageDlg(QWidget *parent, const QString &message, Kind kind, QMessag
     }
     // The test hook above sees the captions without the marks.
     Mnemonics::AddToButtons(&box);
-    if (buttons.testFlag(QMessageBox::Ok))
+    if (defaultButton != QMessageBox::NoButton && buttons.testFlag(defaultButton))
+        box.setDefaultButton(defaultButton);
+    else if (buttons.testFlag(QMessageBox::Ok))
         box.setDefaultButton(QMessageBox::Ok);
     else if (buttons.testFlag(QMessageBox::Yes))
         box.setDefaultButton(QMessageBox::Yes);

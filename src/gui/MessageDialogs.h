@@ -17,9 +17,11 @@ enum class Kind { Warning, Error, Information, Confirmation, Custom };
 // A modal question whose title and button captions come from the caller
 // (already translated). Buttons stand in the fixed order Yes, No, OK,
 // Cancel, ...; the k-th button gets the k-th caption. Closing the dialog
-// with its close box answers Cancel.
+// with its close box answers Cancel. Enter presses OK, else Yes, unless
+// `defaultButton` names another.
 int CustomMessageDlg(QWidget *parent, const QString &message, Kind kind, QMessageBox::StandardButtons buttons,
-    const QString &caption, const QStringList &buttonCaptions);
+    const QString &caption, const QStringList &buttonCaptions,
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
 // A plain notice with an OK button.
 void ShowMessage(QWidget *parent, const QString &message, const QString &caption, Kind kind);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class DavCertificateError;
 class ContactListModel;
 class KeptLinesBox;
 class QEvent;
@@ -267,7 +268,15 @@ private:
     // Asks this run's password (and, for plain http to another machine,
     // leave) when needed. False when the user declined.
     bool PrepareServerAccess(const QUrl &address, const QString &user);
-    DavConnection::Options ServerOptions(const QString &user, const std::atomic<bool> *cancel) const;
+    // The connection's options for the address: this run's password, and
+    // the key of a certificate the user trusted for its host.
+    DavConnection::Options ServerOptions(
+        const QUrl &address, const QString &user, const std::atomic<bool> *cancel) const;
+    // Discovers and downloads the book at the address and links it.
+    void StartOpen(const QUrl &address, const QString &user);
+    // Asks whether to trust a certificate that failed the check; Yes keeps
+    // the trust for its host (and returns true).
+    bool TrustCertificate(const DavCertificateError &refused);
     // Runs the job in a worker; `done` runs on this thread after it.
     void RunServerJob(TDavWorker::Job job, std::function<void()> done);
     // Starts a sync; `after(complete)` runs when it has ended.

@@ -3,6 +3,8 @@
 // asks, starts and shows.
 #include "core/carddav/CardDavOpen.h"
 #include "core/carddav/CardDavSync.h"
+#include "core/carddav/CertificateTrust.h"
+#include "core/carddav/DavCertificateError.h"
 #include "core/carddav/LinkStore.h"
 #include "core/i18n/Translator.h"
 #include "core/list/ListText.h"
@@ -12,15 +14,18 @@
 #include "gui/DavPasswords.h"
 #include "gui/MessageDialogs.h"
 #include "gui/TAppForm.h"
+#include "gui/TChooseBookForm.h"
 #include "gui/TServerBookForm.h"
 #include "ui_TAppForm.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QHash>
-#include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -149,14 +154,36 @@ bool TAppForm::PrepareServerAccess(const QUrl &address, const QString &user)
     return true;
 }
 
-DavConnection::Options TAppForm::ServerOptions(const QString &user, const std::atomic<bool> *cancel) const
+DavConnection::Options TAppForm::ServerOptions(
+    const QUrl &address, const QString &user, const std::atomic<bool> *cancel) const
 {
     DavConnection::Options o;
     o.userName = user;
     o.password = m_davPassword;
     o.allowPlainHttp = m_davPlainAllowed;
     o.cancel = cancel;
+    if (const auto trusted = CertificateTrust::Find(m_workspace.settings(), CertificateTrust::HostPort(address)))
+        o.pinnedPublicKey = trusted->pin;
     return o;
+}
+
+bool TAppForm::TrustCertificate(const DavCertificateError &refused)
+{
+    const QString host = refused.hostPort();
+    const QString question
+        = Translate(QStringLiteral("The certificate of %s could not be verified.")).replace(QLatin1String("%s"), host)
+        + QStringLiteral("\n\n") + Translate(QStringLiteral("SHA-256 fingerprint:")) + QLatin1Char('\n')
+        + refused.fingerprint() + QStringLiteral("\n\n")
+        + Translate(QStringLiteral("Trust this certificate for %s?")).replace(QLatin1String("%s"), host);
+    // Enter answers No: trusting is a choice made on purpose.
+    const int answer = MessageDialogs::CustomMessageDlg(this, question, MessageDialogs::Kind::Confirmation,
+        QMessageBox::Yes | QMessageBox::No, Translate(QStringLiteral("Confirmation")),
+        {Translate(QStringLiteral("Yes")), Translate(QStringLiteral("No"))}, QMessageBox::No);
+    if (answer != MessageDialogs::mrYes)
+        return false;
+    // When settings.ini cannot be written the trust still holds for this run.
+    CertificateTrust::Remember(m_workspace.settings(), host, {refused.pin(), refused.fingerprint()});
+    return true;
 }
 
 void TAppForm::RunServerJob(TDavWorker::Job job, std::function<void()> done)
@@ -202,10 +229,8 @@ int TAppForm::ChooseServerBook(const std::vector<CardDavClient::AddressBook> &bo
     QStringList names;
     for (const CardDavClient::AddressBook &book : books)
         names << (book.displayName.isEmpty() ? book.url.path() : book.displayName);
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(this, Translate(QStringLiteral("Open Server Address Book")),
-        Translate(QStringLiteral("Address book:")), names, 0, false, &ok);
-    return ok ? int(names.indexOf(chosen)) : -1;
+    TChooseBookForm form(names, this);
+    return form.exec() == QDialog::Accepted ? form.chosen() : -1;
 }
 
 void TAppForm::OpenServerBook1Click()
@@ -218,7 +243,7 @@ void TAppForm::OpenServerBook1Click()
         return;
     const QUrl address = QUrl::fromUserInput(form.address());
     const QString user = form.user();
-    const QString refusal = DavConnection(ServerOptions(user, nullptr)).Refusal(address);
+    const QString refusal = DavConnection(ServerOptions(address, user, nullptr)).Refusal(address);
     if (!refusal.isEmpty() && address.scheme() != QLatin1String("http")) {
         MessageDialogs::ShowMessage(this, refusal, Translate(QStringLiteral("WARNING")), MessageDialogs::Kind::Error);
         return;
@@ -231,14 +256,21 @@ void TAppForm::OpenServerBook1Click()
     m_workspace.settings().SetDavAccount(address.toDisplayString(QUrl::RemoveUserInfo), user, form.remember());
     if (form.remember())
         DavPasswords::Write(this, account, m_davPassword);
+    StartOpen(address, user);
+}
 
+void TAppForm::StartOpen(const QUrl &address, const QString &user)
+{
     auto outcome = std::make_shared<SyncOutcome>();
-    auto name = std::make_shared<QString>();
-    m_workspace.StartImportReport();
+    auto refused = std::make_shared<std::optional<DavCertificateError>>();
+    // Read here: the settings belong to this thread.
+    const DavConnection::Options options = ServerOptions(address, user, nullptr);
     RunServerJob(
-        [this, address, user, outcome, name](TDavWorker &worker) {
+        [this, address, user, options, outcome, refused](TDavWorker &worker) {
             try {
-                DavConnection dav(ServerOptions(user, &worker.cancelFlag()));
+                DavConnection::Options o = options;
+                o.cancel = &worker.cancelFlag();
+                DavConnection dav(o);
                 CardDavClient client(dav);
                 worker.report(Translate(QStringLiteral("Looking for address books...")));
                 const std::vector<CardDavClient::AddressBook> books = client.Discover(address);
@@ -252,7 +284,8 @@ void TAppForm::OpenServerBook1Click()
                     outcome->cancelled = true;
                     return;
                 }
-                *name = books[size_t(pick)].displayName;
+                // Only now: a choice cancelled leaves the last report too.
+                m_workspace.StartImportReport();
                 worker.report(Translate(QStringLiteral("Receiving contacts...")));
                 *outcome
                     = CardDavOpen::LinkBook(m_workspace.database(), m_workspace.ActiveBookNo, m_workspace.CsvSeparator,
@@ -260,6 +293,9 @@ void TAppForm::OpenServerBook1Click()
                             worker.report(FillPlaceholders(Translate(QStringLiteral("Receiving contacts... %s / %s")),
                                 {QString::number(done), QString::number(total)}));
                         });
+            } catch (const DavCertificateError &e) {
+                outcome->error = e.message();
+                refused->emplace(e);
             } catch (const DavError &e) {
                 outcome->error = e.message();
                 outcome->loginRefused = e.status() == 401;
@@ -268,7 +304,15 @@ void TAppForm::OpenServerBook1Click()
             }
             m_workspace.DatabaseBaglantiKes();
         },
-        [this, outcome] {
+        [this, address, user, outcome, refused] {
+            if (*refused && TrustCertificate(**refused)) {
+                // Nothing was stored: the download keeps every card until
+                // it has them all. Started once this job has wound up.
+                QTimer::singleShot(0, this, [this, address, user] { StartOpen(address, user); });
+                return;
+            }
+            if (outcome->cancelled && outcome->error.isEmpty())
+                return; // no book chosen: the working book is as it was
             ShowImportOutcome();
             if (outcome->loginRefused)
                 m_davPasswordFor.clear();
@@ -304,11 +348,15 @@ void TAppForm::StartSync(std::function<void(bool)> after)
         return;
     }
     auto outcome = std::make_shared<SyncOutcome>();
+    auto refused = std::make_shared<std::optional<DavCertificateError>>();
     const QString user = book->userName;
+    const DavConnection::Options options = ServerOptions(book->collection, user, nullptr);
     RunServerJob(
-        [this, user, outcome](TDavWorker &worker) {
+        [this, options, outcome, refused](TDavWorker &worker) {
             try {
-                DavConnection dav(ServerOptions(user, &worker.cancelFlag()));
+                DavConnection::Options o = options;
+                o.cancel = &worker.cancelFlag();
+                DavConnection dav(o);
                 CardDavClient client(dav);
                 CardDavSync sync(m_workspace.database(), m_workspace.ActiveBookNo, m_workspace.CsvSeparator, client,
                     &m_workspace.history());
@@ -324,12 +372,20 @@ void TAppForm::StartSync(std::function<void(bool)> after)
                         && worker.askWindow<bool>(this, [&] { return AskDeletions(here, hereAll, there, thereAll); });
                 };
                 *outcome = sync.Sync(callbacks);
+                // The sync turns every error into its outcome's message.
+                if (const DavCertificateError *certificate = dav.refusedCertificate())
+                    refused->emplace(*certificate);
             } catch (const DavError &e) {
                 outcome->error = e.message();
             }
             m_workspace.DatabaseBaglantiKes();
         },
-        [this, outcome, after = std::move(after)] {
+        [this, outcome, refused, after = std::move(after)] {
+            if (*refused && TrustCertificate(**refused)) {
+                // What was not sent is still waiting; the sync starts over.
+                QTimer::singleShot(0, this, [this, after] { StartSync(after); });
+                return;
+            }
             SyncFinished(*outcome);
             if (after)
                 after(outcome->complete());

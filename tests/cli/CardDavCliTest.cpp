@@ -146,3 +146,20 @@ TEST_F(CardDavCli, RefusesAPasswordInTheAddressAndReportsAWrongOne)
     EXPECT_TRUE(o.err.contains("refused")) << o.err.toStdString();
     EXPECT_FALSE(o.err.contains("nope"));
 }
+
+TEST_F(CardDavCli, ACertificateThatFailsTheCheckIsAnErrorNamingItsFingerprint)
+{
+    const DavTestServer::Tls tls = DavTestServer::MakeCertificate(m_work.path(), QStringLiteral("self"));
+    ASSERT_FALSE(tls.isEmpty()) << "openssl could not make a certificate";
+    DavTestServer server(DavTestServer::Kind::Radicale, tls);
+    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+    ASSERT_PRED1(testsupport::Succeeded,
+        server.putCard(QStringLiteral("ann.vcf"), kCards.left(kCards.indexOf("END:VCARD\r\n") + 11)));
+    const QString password = write(QStringLiteral("pw.txt"), server.password().toUtf8() + "\n");
+    const Outcome o = run({QStringLiteral("--export"), m_work.filePath(QStringLiteral("out.vcf")),
+        QStringLiteral("--password-file"), password, address(server)});
+    EXPECT_EQ(o.status, 1) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(DavTestServer::Fingerprint(tls.certificate).toLatin1())) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains("could not be verified")) << o.err.toStdString();
+    EXPECT_FALSE(QFile::exists(m_work.filePath(QStringLiteral("out.vcf"))));
+}

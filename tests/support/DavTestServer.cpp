@@ -11,8 +11,6 @@
 
 namespace testsupport {
 
-namespace {
-
 bool accepts(quint16 port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -26,6 +24,8 @@ bool accepts(quint16 port)
     ::close(fd);
     return ok;
 }
+
+namespace {
 
 void write(const QString &path, const QByteArray &bytes)
 {
@@ -53,7 +53,7 @@ quint16 freeLoopbackPort()
     return port;
 }
 
-DavTestServer::DavTestServer(Kind kind) : m_kind(kind)
+DavTestServer::DavTestServer(Kind kind, Tls tls) : m_kind(kind), m_tls(std::move(tls))
 {
     m_port = freeLoopbackPort();
     prepareStorage();
@@ -82,13 +82,17 @@ bool DavTestServer::start()
     m_process->setStandardOutputFile(QProcess::nullDevice());
     const QString port = QString::number(m_port);
     if (m_kind == Kind::Radicale) {
-        m_process->start(QStringLiteral("radicale"),
-            {QStringLiteral("--config"), QString(), QStringLiteral("--server-hosts"),
-                QStringLiteral("127.0.0.1:") + port, QStringLiteral("--storage-filesystem-folder"),
-                m_dir.filePath(QStringLiteral("storage")), QStringLiteral("--auth-type"), QStringLiteral("htpasswd"),
-                QStringLiteral("--auth-htpasswd-filename"), m_dir.filePath(QStringLiteral("users")),
-                QStringLiteral("--auth-htpasswd-encryption"), QStringLiteral("plain"), QStringLiteral("--auth-delay"),
-                QStringLiteral("0"), QStringLiteral("--logging-level"), QStringLiteral("error")});
+        QStringList arguments({QStringLiteral("--config"), QString(), QStringLiteral("--server-hosts"),
+            QStringLiteral("127.0.0.1:") + port, QStringLiteral("--storage-filesystem-folder"),
+            m_dir.filePath(QStringLiteral("storage")), QStringLiteral("--auth-type"), QStringLiteral("htpasswd"),
+            QStringLiteral("--auth-htpasswd-filename"), m_dir.filePath(QStringLiteral("users")),
+            QStringLiteral("--auth-htpasswd-encryption"), QStringLiteral("plain"), QStringLiteral("--auth-delay"),
+            QStringLiteral("0"), QStringLiteral("--logging-level"), QStringLiteral("error")});
+        if (!m_tls.isEmpty())
+            arguments << QStringLiteral("--server-ssl") << QStringLiteral("True")
+                      << QStringLiteral("--server-certificate") << m_tls.certificate << QStringLiteral("--server-key")
+                      << m_tls.key;
+        m_process->start(QStringLiteral("radicale"), arguments);
     } else {
         m_process->start(QStringLiteral("xandikos"),
             {QStringLiteral("--defaults"), QStringLiteral("-d"), m_dir.filePath(QStringLiteral("storage")),
@@ -125,7 +129,9 @@ void DavTestServer::stop()
 
 QUrl DavTestServer::root() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2/")
+                    .arg(m_tls.isEmpty() ? QStringLiteral("http") : QStringLiteral("https"))
+                    .arg(m_port));
 }
 
 QUrl DavTestServer::collection() const
@@ -160,6 +166,8 @@ int DavTestServer::request(const QByteArray &method, const QUrl &url, const QByt
         QStringLiteral("%{http_code}"), QStringLiteral("-X"), QString::fromLatin1(method)};
     if (!user().isEmpty())
         args << QStringLiteral("-u") << user() + QLatin1Char(':') + password();
+    if (!m_tls.isEmpty())
+        args << QStringLiteral("--cacert") << m_tls.certificate;
     for (const QString &header : headers)
         args << QStringLiteral("-H") << header;
     if (!data.isEmpty())
@@ -181,6 +189,44 @@ int DavTestServer::putCard(const QString &name, const QByteArray &card, const QS
     if (!ifMatch.isEmpty())
         headers << QStringLiteral("If-Match: ") + ifMatch;
     return request("PUT", collection().resolved(QUrl(name)), card, headers);
+}
+
+void DavTestServer::replaceBooks(const QList<std::pair<QString, QString>> &books)
+{
+    QDir home(m_dir.filePath(QStringLiteral("storage/collection-root/alice")));
+    home.removeRecursively();
+    for (const auto &[folder, displayName] : books) {
+        write(home.filePath(folder + QStringLiteral("/.Radicale.props")),
+            R"({"tag": "VADDRESSBOOK", "D:displayname": ")" + displayName.toUtf8() + R"("})");
+    }
+}
+
+DavTestServer::Tls DavTestServer::MakeCertificate(const QString &folder, const QString &name)
+{
+    const Tls tls {
+        QDir(folder).filePath(name + QStringLiteral(".crt")), QDir(folder).filePath(name + QStringLiteral(".key"))};
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+        {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+            QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+            QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+            QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost"), QStringLiteral("-keyout"), tls.key,
+            QStringLiteral("-out"), tls.certificate});
+    if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0)
+        return {};
+    return tls;
+}
+
+QString DavTestServer::Fingerprint(const QString &certificate)
+{
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+        {QStringLiteral("x509"), QStringLiteral("-noout"), QStringLiteral("-fingerprint"), QStringLiteral("-sha256"),
+            QStringLiteral("-in"), certificate});
+    openssl.waitForFinished(60000);
+    // "sha256 Fingerprint=AB:CD:..."
+    const QString out = QString::fromLatin1(openssl.readAllStandardOutput()).trimmed();
+    return out.mid(out.indexOf(QLatin1Char('=')) + 1);
 }
 
 } // namespace testsupport

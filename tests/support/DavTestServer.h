@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <memory>
+#include <utility>
 
 namespace testsupport {
 
@@ -19,8 +21,15 @@ namespace testsupport {
 class DavTestServer {
 public:
     enum class Kind { Radicale, Xandikos };
+    // A certificate and its key, PEM files.
+    struct Tls {
+        QString certificate;
+        QString key;
+        bool isEmpty() const { return certificate.isEmpty(); }
+    };
 
-    explicit DavTestServer(Kind kind);
+    // With a certificate (Radicale only) the server speaks https.
+    explicit DavTestServer(Kind kind, Tls tls = {});
     ~DavTestServer();
     DavTestServer(const DavTestServer &) = delete;
     DavTestServer &operator=(const DavTestServer &) = delete;
@@ -28,7 +37,7 @@ public:
     // Empty when the server is running; else why it is not.
     const QString &error() const { return m_error; }
 
-    // "http://127.0.0.1:PORT/"
+    // "http://127.0.0.1:PORT/" ("https://..." with a certificate)
     QUrl root() const;
     // The address book's collection URL.
     QUrl collection() const;
@@ -40,6 +49,17 @@ public:
     // Stops the server; start() brings it back on the same port and storage.
     void stop();
     bool start();
+    // The certificate the next start() serves.
+    void setTls(const Tls &tls) { m_tls = tls; }
+
+    // Radicale: replaces alice's address books with these (folder name,
+    // display name) while the server runs. collection() then names none.
+    void replaceBooks(const QList<std::pair<QString, QString>> &books);
+    // A self-signed certificate for 127.0.0.1 (and localhost) with a new key,
+    // made with the openssl command in `folder`; empty when that failed.
+    static Tls MakeCertificate(const QString &folder, const QString &name);
+    // The certificate's SHA-256 fingerprint as openssl prints it, "AB:CD:...".
+    static QString Fingerprint(const QString &certificate);
 
     // A request with the test's own credentials, through curl, for changes
     // "made by someone else". Returns the HTTP status; `body` gets the reply.
@@ -56,6 +76,7 @@ private:
     quint16 m_port = 0;
     std::unique_ptr<QProcess> m_process;
     QString m_error;
+    Tls m_tls;
 };
 
 // An HTTP status of success (servers differ between 200, 201 and 204).
@@ -66,5 +87,7 @@ inline bool Succeeded(int status)
 
 // A free TCP port on 127.0.0.1 (bound, read, released).
 quint16 freeLoopbackPort();
+// Whether something listens on the port of 127.0.0.1.
+bool accepts(quint16 port);
 
 } // namespace testsupport

@@ -125,7 +125,12 @@ int Settings::readInteger(const QString &key, int defaultValue) const
 
 bool Settings::write(const QString &key, const QString &value)
 {
-    m_ini.writeString(kSection, key, value);
+    return WriteValue(kSection, key, value);
+}
+
+bool Settings::WriteValue(const QString &section, const QString &key, const QString &value)
+{
+    m_ini.writeString(section, key, value);
     m_error.clear();
     if (m_inMemory)
         return true;

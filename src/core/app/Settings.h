@@ -50,6 +50,9 @@ public:
     bool SetServerHost(const QString &value);
     bool SetHomePage(const QString &value);
     bool SetDavAccount(const QString &address, const QString &user, bool passwordRemembered);
+    // A key of another section (such as the trusted certificates), written
+    // back the same way.
+    bool WriteValue(const QString &section, const QString &key, const QString &value);
 
     QString path() const { return m_ini.path(); }
     QString error() const { return m_error; }

@@ -1,5 +1,8 @@
 #include "core/carddav/DavConnection.h"
 
+#include "core/carddav/CertificateProbe.h"
+#include "core/carddav/CertificateTrust.h"
+#include "core/carddav/DavCertificateError.h"
 #include "core/carddav/SyncOutcome.h"
 #include "core/i18n/Translator.h"
 
@@ -129,6 +132,7 @@ QString DavConnection::Refusal(const QUrl &url) const
 DavReply DavConnection::Send(
     const QByteArray &method, const QUrl &url, const QByteArray &body, const QList<QByteArray> &headers)
 {
+    m_refused.reset();
     QUrl target = url.adjusted(QUrl::RemoveUserInfo);
     for (int hop = 0;; ++hop) {
         if (const QString refusal = Refusal(target); !refusal.isEmpty())
@@ -192,9 +196,12 @@ DavReply DavConnection::sendOnce(
     if (!caFile.isEmpty())
         curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData());
     if (!pinned.isEmpty()) {
-        // The key the user trusted replaces the failed chain check, never
-        // the host name check.
+        // The key the user trusted for this host replaces the chain and
+        // name checks: only the holder of that key gets past the handshake,
+        // and a certificate made for another name (a server reached by its
+        // address) could otherwise never be trusted.
         curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);
         curl_easy_setopt(h, CURLOPT_PINNEDPUBLICKEY, pinned.constData());
     }
     if (!user.isEmpty()) {
@@ -233,6 +240,8 @@ DavReply DavConnection::sendOnce(
     if (result != CURLE_OK) {
         const QString reason
             = errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(result));
+        if (result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_PINNEDPUBKEYNOTMATCH)
+            refuseCertificate(url, result == CURLE_SSL_PINNEDPUBKEYNOTMATCH, reason);
         throw DavError(FillPlaceholders(Translate(QStringLiteral("No answer from %s: %s")), {hostOf(url), reason}));
     }
     DavReply reply;
@@ -245,4 +254,29 @@ DavReply DavConnection::sendOnce(
     if (!t.location.isEmpty())
         location = QUrl(QString::fromUtf8(t.location));
     return reply;
+}
+
+void DavConnection::refuseCertificate(const QUrl &url, bool pinMismatch, const QString &reason)
+{
+    const QString hostPort = CertificateTrust::HostPort(url);
+    const QString failed = FillPlaceholders(Translate(QStringLiteral("No answer from %s: %s")), {hostOf(url), reason});
+    CertificateProbe::Presented presented;
+    try {
+        presented = CertificateProbe::Fetch(url, m_options.timeoutMs, m_options.cancel);
+    } catch (const DavError &) {
+        if (m_options.cancel && m_options.cancel->load())
+            throw;
+        throw DavError(failed);
+    }
+    // The key already trusted failed for another reason: trusting it again
+    // would change nothing.
+    if (presented.pin == m_options.pinnedPublicKey)
+        throw DavError(failed);
+    const QString message = pinMismatch
+        ? Translate(QStringLiteral("The certificate of %s is not the one trusted for it."))
+              .replace(QLatin1String("%s"), hostPort)
+        : FillPlaceholders(
+            Translate(QStringLiteral("The certificate of %s could not be verified: %s")), {hostPort, reason});
+    m_refused = std::make_shared<const DavCertificateError>(message, hostPort, presented.fingerprint, presented.pin);
+    throw DavCertificateError(*m_refused);
 }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <stdexcept>
 
+class DavCertificateError;
+
 // A request that got no usable answer: no connection, a time-out, a refused
 // address or redirect, a reply too large, a cancel. The text is for the user
 // and never holds the password.
@@ -48,7 +50,8 @@ struct DavReply {
 // connection kept alive between requests, meant for a worker thread.
 //
 // Rules for every request: only http and https; plain http only to a
-// loopback address unless the user allowed it; certificates verified;
+// loopback address unless the user allowed it; certificates verified (or
+// the key the user trusted for the host, see refusedCertificate());
 // redirects followed only to the same scheme, host and port (the
 // credentials go nowhere else); reply bodies limited in size.
 class DavConnection {
@@ -59,7 +62,8 @@ public:
         bool allowPlainHttp = false; // plain http to a host that is not loopback
         QString caFile; // certificates to trust in place of the system's
         // "sha256//BASE64" of a server key the user chose to trust though
-        // its certificate failed the check.
+        // its certificate failed the check. It stands for the certificate
+        // checks: a server with another key is refused.
         QString pinnedPublicKey;
         int timeoutMs = 60000;
         qsizetype maxReplyBytes = 64 * 1024 * 1024;
@@ -86,12 +90,18 @@ public:
     static bool SameOrigin(const QUrl &a, const QUrl &b);
 
     const Options &options() const { return m_options; }
+    // The certificate the last refused request met, when that was the
+    // reason (also after a caller turned the DavCertificateError it threw
+    // into a message); else null.
+    const DavCertificateError *refusedCertificate() const { return m_refused.get(); }
 
 private:
     DavReply sendOnce(const QByteArray &method, const QUrl &url, const QByteArray &body,
         const QList<QByteArray> &headers, QUrl &location);
+    [[noreturn]] void refuseCertificate(const QUrl &url, bool pinMismatch, const QString &reason);
 
     Options m_options;
     struct Handle;
     std::unique_ptr<Handle> m_handle;
+    std::shared_ptr<const DavCertificateError> m_refused;
 };

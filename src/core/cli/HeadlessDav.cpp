@@ -4,6 +4,7 @@
 #include "core/carddav/CardDavClient.h"
 #include "core/carddav/CardDavOpen.h"
 #include "core/carddav/CardDavUpload.h"
+#include "core/carddav/DavCertificateError.h"
 #include "core/carddav/DavConnection.h"
 #include "core/store/ContactReader.h"
 #include "core/store/DatabaseError.h"
@@ -20,6 +21,18 @@ DavConnection::Options optionsFor(const QUrl &url, const QString &password)
     o.userName = url.userName();
     o.password = password;
     return o;
+}
+
+QString failure(const QUrl &url, const DavError &e)
+{
+    QString text = Shown(url) + QStringLiteral(": ") + e.message();
+    // Nobody can be asked here: the fingerprint lets the user check the
+    // certificate and have the system trust it.
+    if (const auto *certificate = dynamic_cast<const DavCertificateError *>(&e))
+        text += QStringLiteral(" (SHA-256 fingerprint %1). Without a window, only certificates the system trusts "
+                               "are accepted.")
+                    .arg(certificate->fingerprint());
+    return text;
 }
 
 } // namespace
@@ -69,7 +82,7 @@ QString Import(Workspace &ws, const QUrl &url, const QString &password, SyncOutc
         ws.DatabaseBaglantiKes();
         return {};
     } catch (const DavError &e) {
-        return Shown(url) + QStringLiteral(": ") + e.message();
+        return failure(url, e);
     } catch (const DatabaseError &e) {
         ws.DatabaseBaglantiKes();
         return QString::fromUtf8(e.what());
@@ -94,7 +107,7 @@ QString Upload(Workspace &ws, const QUrl &url, const QString &password, SyncOutc
         outcome = CardDavUpload(client, book, ws.CsvSeparator).Run(contacts);
         return {};
     } catch (const DavError &e) {
-        return Shown(url) + QStringLiteral(": ") + e.message();
+        return failure(url, e);
     }
 }
 
