@@ -64,7 +64,7 @@ TEST_P(EachServer, EditsOnEitherSideTravelAndKeptLinesSurvive)
     EXPECT_EQ(CardDavSync::PendingChanges(f.db(), f.book()), 0);
     const QByteArray onServer = f.serverCard(QStringLiteral("ann.vcf"));
     for (const char *line : {"+1 555 0100", "X-CUSTOM-FIELD;X-PARAM=1:kept value", "NICKNAME:Anny", "IMPP:xmpp:ann@",
-             "CATEGORIES:Family,Friends", "UID:ann", "ann@example.org"})
+             "CATEGORIES:Family,Friends", "UID:ann", "EMAIL;TYPE=INTERNET:ann@example.org"})
         EXPECT_TRUE(onServer.contains(line)) << line << "\n" << onServer.constData();
 
     // There: an edit made by someone else comes down.

@@ -4,6 +4,7 @@
 #include "core/store/InfoTypes.h"
 #include "core/vcard/LineList.h"
 #include "core/vcard/TextFileReader.h"
+#include "core/vcard/VCardLine.h"
 #include "core/vcard/VCardParser.h"
 #include "core/vcard/VCardProperty.h"
 #include "core/vcard/VCardWriter.h"
@@ -11,6 +12,9 @@
 #include <QBuffer>
 #include <QRegularExpression>
 #include <QUuid>
+
+#include <map>
+#include <vector>
 
 namespace CardCodec {
 
@@ -20,6 +24,48 @@ int keptIndex()
 {
     static const int index = InfoTypes::indexOf(QStringLiteral("OtherProperties"));
     return index;
+}
+
+// A card's logical lines: each with its raw text (folds and line end
+// included) and its unfolded form.
+struct CardLine {
+    QString raw;
+    QString text;
+};
+
+std::vector<CardLine> cardLines(const QString &card)
+{
+    std::vector<CardLine> lines;
+    for (const QString &piece : card.split(QLatin1Char('\n'))) {
+        QString text = piece;
+        if (text.endsWith(QLatin1Char('\r')))
+            text.chop(1);
+        if (!lines.empty() && VCardLine::startsWithBlank(text, true)) {
+            lines.back().raw += piece + QLatin1Char('\n');
+            lines.back().text += text.mid(1);
+        } else if (!text.isEmpty()) {
+            lines.push_back({piece + QLatin1Char('\n'), text});
+        }
+    }
+    return lines;
+}
+
+int versionOfCard(const std::vector<CardLine> &lines)
+{
+    for (const CardLine &line : lines) {
+        if (const int version = VCardLine::versionOf(line.text))
+            return version;
+    }
+    return 0;
+}
+
+// "NAME:value" with the group and parameters left out, the name in capitals.
+QString bareLine(const QString &line)
+{
+    const VCardLine::Head head = VCardLine::headOf(line);
+    if (head.colon < 0)
+        return {};
+    return head.name.toString().toUpper() + line.mid(head.colon);
 }
 
 } // namespace
@@ -52,6 +98,33 @@ QByteArray Write(const ContactValues &values, bool vcard4)
     const VCardWriter writer(vcard4 ? VCardVersion::V40 : VCardVersion::V30, false);
     QString out;
     writer.AppendContact(out, DisplayName(values), values);
+    return out.toUtf8();
+}
+
+QByteArray Write(const ContactValues &values, bool vcard4, const QByteArray &base)
+{
+    const QByteArray written = Write(values, vcard4);
+    const std::vector<CardLine> ours = cardLines(QString::fromUtf8(written));
+    const std::vector<CardLine> theirs = cardLines(QString::fromUtf8(base));
+    if (theirs.empty() || versionOfCard(ours) != versionOfCard(theirs))
+        return written;
+    std::multimap<QString, const CardLine *> byBare;
+    for (const CardLine &line : theirs)
+        byBare.emplace(bareLine(line.text), &line);
+    QString out;
+    for (const CardLine &line : ours) {
+        const QString bare = bareLine(line.text);
+        const auto match = bare.isEmpty() ? byBare.end() : byBare.find(bare);
+        if (match == byBare.end()) {
+            out += line.raw;
+            continue;
+        }
+        // Their folds stay; the line ends become ours.
+        QString raw = match->second->raw;
+        raw.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        out += raw;
+        byBare.erase(match); // each of their lines stands for one of ours
+    }
     return out.toUtf8();
 }
 

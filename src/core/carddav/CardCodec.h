@@ -18,6 +18,12 @@ std::optional<ContactValues> Read(const QByteArray &card, QChar csvSeparator);
 
 // The card of a contact in vCard 3.0, or 4.0, with CR LF line ends.
 QByteArray Write(const ContactValues &values, bool vcard4);
+// The same, written over the card the server last sent (`base`): a line
+// that `base` holds with the same name and value is written as `base`
+// wrote it, with its group and parameters (TYPE=WORK, item1., PREF), which
+// the contact's fields have no room for. Only for a base of the same
+// version.
+QByteArray Write(const ContactValues &values, bool vcard4, const QByteArray &base);
 
 // The value of the contact's UID kept line; empty when it has none.
 QString Uid(const ContactValues &values);

@@ -356,7 +356,7 @@ void CardDavSync::takeRemote(const Item &item, const DavResource &card, SyncOutc
 void CardDavSync::upload(const Item &item, const ContactValues &values, const QString &etag, SyncOutcome &outcome,
     const Callbacks &callbacks)
 {
-    const QByteArray card = CardCodec::Write(values, m_book.vcard4);
+    const QByteArray card = CardCodec::Write(values, m_book.vcard4, item.link->baseCard);
     const DavReply reply = m_client.Put(item.href, card, etag, m_book.vcard4);
     if (reply.ok()) {
         recordLink(item.contactNo, item.href, reply.etag, card, values);
@@ -435,7 +435,7 @@ void CardDavSync::merge(const Item &item, const ContactValues &local, const DavR
         recordLink(item.contactNo, item.href, card.etag, card.addressData, merged.merged);
         return;
     }
-    const QByteArray sent = CardCodec::Write(merged.merged, m_book.vcard4);
+    const QByteArray sent = CardCodec::Write(merged.merged, m_book.vcard4, card.addressData);
     const DavReply reply = m_client.Put(item.href, sent, card.etag, m_book.vcard4);
     if (!reply.ok()) {
         failItem(outcome, item.href, reply);
