@@ -126,6 +126,22 @@ TEST_F(CardDavCli, UploadThenDownloadGivesTheSameCards)
     const QByteArray json = report.readAll();
     EXPECT_TRUE(json.contains("\"cardsRead\": 4")) << json.constData();
     EXPECT_FALSE(json.contains(server.password().toUtf8()));
+
+    // An update is written over the server's card: the e-mail keeps the
+    // type its field has no room for.
+    ASSERT_PRED1(testsupport::Succeeded,
+        server.putCard(QStringLiteral("cli-2.vcf"),
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:cli-2\r\nN:Ray;Bob;;;\r\nFN:Bob Ray\r\n"
+            "EMAIL;TYPE=INTERNET,WORK:bob@example.org\r\nEND:VCARD\r\n"));
+    const QString titled = write(QStringLiteral("titled.vcf"),
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:cli-2\r\nN:Ray;Bob;;;\r\nFN:Bob Ray\r\nTITLE:Boss\r\n"
+        "EMAIL;TYPE=INTERNET:bob@example.org\r\nEND:VCARD\r\n");
+    up = run({QStringLiteral("--upload"), address(server), QStringLiteral("--password-file"), password, titled});
+    EXPECT_TRUE(up.err.contains("0 created, 1 updated, 0 unchanged, 0 failed")) << up.err.toStdString();
+    QByteArray bob;
+    server.request("GET", server.collection().resolved(QUrl(QStringLiteral("cli-2.vcf"))), {}, {}, &bob);
+    EXPECT_TRUE(bob.contains("TITLE:Boss")) << bob.constData();
+    EXPECT_TRUE(bob.contains("EMAIL;TYPE=INTERNET,WORK:bob@example.org")) << bob.constData();
 }
 
 TEST_F(CardDavCli, RefusesAPasswordInTheAddressAndReportsAWrongOne)

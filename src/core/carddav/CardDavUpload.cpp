@@ -12,6 +12,7 @@ struct ServerCard {
     QUrl url;
     QString etag;
     ContactValues values;
+    QByteArray card; // as the server sent it
 };
 
 } // namespace
@@ -31,7 +32,7 @@ SyncOutcome CardDavUpload::Run(const std::vector<ContactValues> &contacts)
         if (const auto values = CardCodec::Read(r.addressData, m_csvSeparator)) {
             const QString uid = CardCodec::Uid(*values);
             if (!uid.isEmpty())
-                byUid.insert(uid, {r.url, r.etag, *values});
+                byUid.insert(uid, {r.url, r.etag, *values, r.addressData});
         }
     }
 
@@ -47,13 +48,17 @@ SyncOutcome CardDavUpload::Run(const std::vector<ContactValues> &contacts)
             ++outcome.unchanged;
             continue;
         }
-        const QByteArray card = CardCodec::Write(values, m_book.vcard4);
+        QByteArray card;
         QUrl href;
         QString etag;
         if (found != byUid.cend()) {
+            // Written over the server's card, so its lines keep their
+            // groups and parameters where the values are the same.
+            card = CardCodec::Write(values, m_book.vcard4, found->card);
             href = found->url;
             etag = found->etag;
         } else {
+            card = CardCodec::Write(values, m_book.vcard4);
             href = m_book.url.resolved(QUrl(QString::fromUtf8(QUrl::toPercentEncoding(CardCodec::CardName(uid)))));
         }
         const DavReply reply = m_client.Put(href, card, etag, m_book.vcard4);
