@@ -1,6 +1,8 @@
 // The ANSI code page follows the user's language in the headless mode, as
 // Windows derives it from the system locale: a Polish user's Outlook CSV is
 // Windows-1250 and a Windows-1250 vCard file is read in it.
+#include "ProgramRun.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -9,11 +11,7 @@
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    QByteArray output;
-    QByteArray errors;
-};
+using clitest::Outcome;
 
 // The program started from a copy in a throw-away program folder, with a
 // throw-away home, in the given locale.
@@ -29,25 +27,11 @@ Outcome exportInLocale(const QString &locale, const QByteArray &vcard, const QSt
         return {};
     input.close();
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = clitest::HeadlessEnvironment(dir.filePath(QStringLiteral("home")));
     env.insert(QStringLiteral("LC_ALL"), locale);
     env.insert(QStringLiteral("LANG"), locale);
-    env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("home/data")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("home/config")));
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(
-        bin, {QStringLiteral("--export"), QStringLiteral("-"), QStringLiteral("--format"), format, input.fileName()});
-    Outcome run;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = p.exitCode();
-    run.output = p.readAllStandardOutput();
-    run.errors = p.readAllStandardError();
-    return run;
+    return clitest::Run(bin,
+        {QStringLiteral("--export"), QStringLiteral("-"), QStringLiteral("--format"), format, input.fileName()}, env);
 }
 
 } // namespace
@@ -71,7 +55,7 @@ TEST(AnsiCodePageCli, FollowsTheUsersLanguage)
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.format);
         const Outcome run = exportInLocale(QString::fromLatin1(c.locale), c.input, QString::fromLatin1(c.format));
-        ASSERT_EQ(run.status, 0) << run.errors.toStdString();
-        EXPECT_TRUE(run.output.contains(c.expected)) << run.output.toStdString();
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(c.expected)) << run.out.toStdString();
     }
 }

@@ -1,5 +1,6 @@
 // The command line against a real CardDAV server (Radicale on 127.0.0.1):
 // an address book as an input, and --upload.
+#include "ProgramRun.h"
 #include "support/DavTestServer.h"
 
 #include <QFile>
@@ -13,34 +14,15 @@ namespace {
 
 using testsupport::DavTestServer;
 
-struct Outcome {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using clitest::Outcome;
 
 class CardDavCli : public ::testing::Test {
 protected:
     Outcome run(const QStringList &arguments)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-        env.insert(QStringLiteral("HOME"), m_home.path());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+        QProcessEnvironment env = clitest::HeadlessEnvironment(m_home.path());
         env.insert(QStringLiteral("TMPDIR"), m_home.path());
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(m_work.path());
-        p.start(QStringLiteral(CW_CARDWRIGHT_BIN), arguments);
-        Outcome o;
-        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
-            return o;
-        o.status = p.exitCode();
-        o.out = p.readAllStandardOutput();
-        o.err = p.readAllStandardError();
-        return o;
+        return clitest::Run(QStringLiteral(CW_CARDWRIGHT_BIN), arguments, env, m_work.path(), 120000);
     }
 
     QString write(const QString &name, const QByteArray &bytes)

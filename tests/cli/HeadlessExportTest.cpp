@@ -1,5 +1,7 @@
 // The headless export run as a user runs it: the built program, started
 // from a copy in a throw-away program folder, with a throw-away home.
+#include "ProgramRun.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -17,11 +19,7 @@
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using clitest::Outcome;
 
 QString fixture(const QString &name)
 {
@@ -89,25 +87,9 @@ protected:
 
     Outcome run(const QStringList &arguments)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-        env.insert(QStringLiteral("HOME"), m_home.path());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        QProcessEnvironment env = clitest::HeadlessEnvironment(m_home.path());
         env.insert(QStringLiteral("TMPDIR"), m_tmp.path());
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(m_work.path());
-        p.start(s_program->filePath(QStringLiteral("cardwright")), arguments);
-        Outcome o;
-        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-            return o;
-        o.status = p.exitCode();
-        o.out = p.readAllStandardOutput();
-        o.err = p.readAllStandardError();
-        return o;
+        return clitest::Run(s_program->filePath(QStringLiteral("cardwright")), arguments, env, m_work.path());
     }
 
     Outcome exportTo(const QString &output, const QStringList &options, const QStringList &inputs)

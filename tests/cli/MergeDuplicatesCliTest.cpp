@@ -1,6 +1,8 @@
 // --merge-duplicates run as a user runs it: the built program, from a copy
 // in a throw-away program folder, against golden files of what it writes
 // and says.
+#include "ProgramRun.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,11 +17,7 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-struct Outcome {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using clitest::Outcome;
 
 Outcome run(const QStringList &arguments)
 {
@@ -29,22 +27,7 @@ Outcome run(const QStringList &arguments)
     if (!QFile::copy(QStringLiteral(CW_CARDWRIGHT_BIN), bin)
         || !QFile::copy(QStringLiteral(CW_PROGRAM_DIR "/empty.db"), program.filePath(QStringLiteral("empty.db"))))
         return {};
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(bin, arguments);
-    Outcome o;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return o;
-    o.status = p.exitCode();
-    o.out = p.readAllStandardOutput();
-    o.err = p.readAllStandardError();
-    return o;
+    return clitest::Run(bin, arguments, clitest::HeadlessEnvironment(home.path()));
 }
 
 const QString kFixture = QStringLiteral(CW_TEST_DATA_DIR "/cli/duplicates.vcf");

@@ -1,6 +1,8 @@
 // The window's command line as a user meets it without a display or with
 // a mistyped option: a message and an exit status instead of a crash, and
 // --version and --help anywhere.
+#include "ProgramRun.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -8,11 +10,7 @@
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using clitest::Outcome;
 
 const QByteArray kNoDisplay
     = "cardwright: cannot open a display. Use --export to convert files without a window (see --help).\n";
@@ -28,17 +26,7 @@ Outcome run(const QStringList &arguments, const QList<std::pair<const char *, co
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     for (const auto &[name, value] : variables)
         env.insert(QString::fromLatin1(name), QString::fromLatin1(value));
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(home.path());
-    p.start(QStringLiteral(CW_CARDWRIGHT_BIN), arguments);
-    Outcome o;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return o; // a crash or an abort
-    o.status = p.exitCode();
-    o.out = p.readAllStandardOutput();
-    o.err = p.readAllStandardError();
-    return o;
+    return clitest::Run(QStringLiteral(CW_CARDWRIGHT_BIN), arguments, env, home.path());
 }
 
 } // namespace
