@@ -445,7 +445,7 @@ Workspace::CsvOutcome Workspace::CSVYukle(const QString &path, const std::functi
     m_history.RecordAdding(HistoryStep::Kind::Import, ActiveBookNo, lines.characterCount(), [&] {
         DatabaseBaglan();
         result = CsvImport(m_db, m_store)
-                     .CSVYukle(lines.toStringList(), CsvSeparator, ActiveBookNo, importedContactNo, progress);
+                     .CSVYukle(lines, CsvSeparator, ActiveBookNo, importedContactNo, progress);
         return qint64(result.contacts);
     });
     outcome.contacts = result.contacts;
@@ -513,10 +513,13 @@ ExportFrame::Result Workspace::DosyaKaydet(
     return Export(format, path, ExportScope::Listed, progress).result;
 }
 
-ExportFrame::Result Workspace::ExportTo(QIODevice &device, const QString &name, const ExportFormat &format)
+ExportFrame::Result Workspace::ExportTo(
+    QIODevice &device, const QString &name, const ExportFormat &format, const ExportFrame::Progress &progress)
 {
     ContactReader reader(m_db);
-    const ExportFrame::Result result = ExportFrame(format, reader, ActiveBookNo).Write(device, name, ListExportRows());
+    ExportFrame frame(format, reader, ActiveBookNo);
+    frame.setProgress(progress);
+    const ExportFrame::Result result = frame.Write(device, name, ListExportRows());
     DatabaseBaglantiKes();
     return result;
 }

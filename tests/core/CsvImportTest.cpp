@@ -40,7 +40,7 @@ protected:
         const QStringList &lines, QChar separator = QLatin1Char(','), const CsvImport::Progress &progress = {})
     {
         CsvImport importer(ws().database(), ws().store());
-        return importer.CSVYukle(lines, separator, ws().ActiveBookNo, ws().ActiveContactNo, progress);
+        return importer.CSVYukle(LineList::fromStringList(lines), separator, ws().ActiveBookNo, ws().ActiveContactNo, progress);
     }
 
     Stored stored(int contactNo)
@@ -158,6 +158,21 @@ TEST_F(CsvImportTest, ColumnsByPosition)
         EXPECT_EQ(stored(expectedNo), (Stored {{"FirstName", "next"}}));
         EXPECT_EQ(ws().ActiveContactNo, expectedNo);
     }
+}
+
+// Numbers go on from the highest in any book, and a record that stores
+// nothing gives its number to the next one.
+TEST_F(CsvImportTest, NumbersFollowTheHighestContactOfEveryBook)
+{
+    ws().store().PutContactValue(ws().ActiveBookNo + 1, 41, QStringLiteral("FirstName"), QStringLiteral("elsewhere"));
+    const CsvImport::Result r = import({QStringLiteral("a"), QStringLiteral(",,,"), QStringLiteral("b")});
+    EXPECT_EQ(r.contacts, 2);
+    EXPECT_EQ(stored(42), (Stored {{"FirstName", "a"}}));
+    EXPECT_EQ(stored(43), (Stored {{"FirstName", "b"}}));
+    EXPECT_EQ(ws().ActiveContactNo, 43);
+    const CsvImport::Result again = import({QStringLiteral("c")});
+    EXPECT_EQ(again.contacts, 1);
+    EXPECT_EQ(stored(44), (Stored {{"FirstName", "c"}}));
 }
 
 TEST_F(CsvImportTest, HugeAndOddLinesStoreWhatThePositionsSay)

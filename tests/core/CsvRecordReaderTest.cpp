@@ -20,14 +20,25 @@ void PrintTo(const Read &r, std::ostream *os)
     *os << "}";
 }
 
+// Every case is read twice: with fields copied and with fields that share
+// the lines' text (as the import reads), which must give the same records.
 QList<Read> readAll(const QStringList &lines, QChar separator = u',', qsizetype maxFields = CsvRecordReader::kAllFields)
 {
-    CsvRecordReader reader(lines, separator, maxFields);
-    QList<Read> records;
-    CsvRecordReader::Record r;
-    while (reader.next(r))
-        records.append({r.fields, r.lastLine});
-    return records;
+    const LineList list = LineList::fromStringList(lines);
+    QList<Read> byMode[2];
+    for (const bool share : {false, true}) {
+        CsvRecordReader reader(list, separator, maxFields);
+        reader.setShareLines(share);
+        CsvRecordReader::Record r;
+        while (reader.next(r)) {
+            QStringList copies;
+            for (const QString &field : std::as_const(r.fields))
+                copies.append(QString(field.constData(), field.size()));
+            byMode[share].append({copies, r.lastLine});
+        }
+    }
+    EXPECT_EQ(byMode[0], byMode[1]);
+    return byMode[0];
 }
 
 TEST(CsvRecordReader, QuotingRules)

@@ -5,7 +5,8 @@
 // - Read with quoting, every record must move on by at least one line, keep
 //   within its limit of fields, and come back the same when written out with
 //   every field quoted and read again. Mapping the records under the first
-//   one as a header must not fail.
+//   one as a header must not fail. Reading with fields that share the
+//   lines' text gives the same records.
 #include "core/csv/CsvHeaderMap.h"
 #include "core/csv/CsvImport.h"
 #include "core/csv/CsvRecordReader.h"
@@ -46,14 +47,20 @@ QString quotedRecord(const QStringList &fields, QChar separator)
 
 void checkRecords(const QString &text, QChar separator, qsizetype maxFields)
 {
-    const QStringList lines = SplitLines(text);
+    const LineList lines = LineList::fromStringList(SplitLines(text));
     CsvRecordReader reader(lines, separator, maxFields);
+    // Fields that share the lines' text must read the same as copies.
+    CsvRecordReader sharing(lines, separator, maxFields);
+    sharing.setShareLines(true);
     CsvRecordReader::Record record;
+    CsvRecordReader::Record shared;
     std::optional<CsvHeaderMap> header;
     QStringList records;
     QList<QStringList> read;
     int last = -1;
     while (reader.next(record)) {
+        if (!sharing.next(shared) || shared.fields != record.fields || shared.lastLine != record.lastLine)
+            std::abort();
         if (record.lastLine <= last || record.lastLine >= lines.size())
             std::abort();
         if (record.fields.isEmpty() || record.fields.size() > maxFields)
@@ -68,7 +75,7 @@ void checkRecords(const QString &text, QChar separator, qsizetype maxFields)
     }
     if (maxFields != CsvRecordReader::kAllFields)
         return;
-    const QStringList again = SplitLines(records.join(QLatin1String("\r\n")));
+    const LineList again = LineList::fromStringList(SplitLines(records.join(QLatin1String("\r\n"))));
     CsvRecordReader second(again, separator);
     for (const QStringList &fields : read) {
         if (!second.next(record) || record.fields != fields)

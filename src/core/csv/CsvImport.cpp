@@ -6,6 +6,10 @@
 #include "core/store/InfoTypes.h"
 #include "core/store/Transaction.h"
 
+#include <algorithm>
+#include <array>
+#include <string>
+
 namespace {
 
 // Position (from 1) and type of each column, in the order the values are
@@ -44,6 +48,34 @@ QList<QChar> separatorsToTry(QChar given)
     return order;
 }
 
+constexpr const char *kMaxContactNo = "select MAX(CONTACTNO) from CONTACTS;";
+
+// The upsert of one contact's n values in one statement (n = 1..kCount):
+// one statement per record instead of one per value.
+const std::string &contactUpsert(size_t n)
+{
+    static const std::array<std::string, InfoTypes::kCount + 1> texts = [] {
+        std::array<std::string, InfoTypes::kCount + 1> t;
+        for (size_t k = 1; k < t.size(); ++k) {
+            t[k] = "INSERT INTO CONTACTS (BOOKNO, CONTACTNO, INFOTYPE, INFOVALUE) VALUES (?, ?, ?, ?)";
+            for (size_t i = 1; i < k; ++i)
+                t[k] += ", (?, ?, ?, ?)";
+            t[k] += " ON CONFLICT(BOOKNO, CONTACTNO, INFOTYPE) DO UPDATE SET INFOVALUE = excluded.INFOVALUE;";
+        }
+        return t;
+    }();
+    return texts[n];
+}
+
+// A failed write is skipped, unless SQLite gave up the whole transaction
+// with it (disk full, I/O error): every later value would then be committed
+// on its own, so the import ends instead.
+void requireTransaction(const Database &db)
+{
+    if (!db.inTransaction())
+        throw DatabaseError("the database abandoned the import transaction after a failed write");
+}
+
 } // namespace
 
 QStringList CsvImport::SplitLine(QStringView line, QChar separator, qsizetype maxFields)
@@ -53,7 +85,7 @@ QStringList CsvImport::SplitLine(QStringView line, QChar separator, qsizetype ma
 
 // The first separator under which the first record is a header line wins;
 // without a header the given separator holds and the columns go by position.
-CsvImport::Layout CsvImport::FindLayout(const QStringList &lines, QChar separator)
+CsvImport::Layout CsvImport::FindLayout(const LineList &lines, QChar separator)
 {
     Layout layout;
     for (const QChar candidate : separatorsToTry(separator)) {
@@ -91,32 +123,69 @@ CsvImport::Values CsvImport::ByCaption(const CsvHeaderMap &header, const QString
     return values;
 }
 
-bool CsvImport::Store(const Values &values, int bookNo, int &activeContactNo)
+bool CsvImport::Store(const Values &values, int bookNo, int contactNo)
 {
-    // The store swallows a failed write. When SQLite gives up the whole
-    // transaction with it (disk full, I/O error), every later value would
-    // be committed on its own: the import ends instead.
-    const auto requireTransaction = [this] {
-        if (!m_db.inTransaction())
-            throw DatabaseError("the database abandoned the import transaction after a failed write");
-    };
+    // A later value of the same type replaces an earlier one, as storing
+    // them one after the other would.
+    std::vector<const std::pair<QString, QString> *> kept;
+    for (const auto &value : values) {
+        if (value.second.isEmpty())
+            continue;
+        const auto same = std::find_if(kept.begin(), kept.end(), [&](const auto *k) { return k->first == value.first; });
+        if (same != kept.end())
+            *same = &value;
+        else
+            kept.push_back(&value);
+    }
+    if (kept.empty())
+        return false;
+    requireTransaction(m_db);
+    try {
+        Statement upsert = m_db.prepare(contactUpsert(kept.size()).c_str());
+        // UTF-8 bound without copies: the texts live until the statement ran.
+        std::vector<QByteArray> texts;
+        texts.reserve(kept.size());
+        int index = 1;
+        for (const auto *value : kept) {
+            upsert.bind(index, bookNo).bind(index + 1, contactNo);
+            if (const int type = InfoTypes::indexOf(value->first); type >= 0)
+                upsert.bindUtf8(index + 2, InfoTypes::utf8Names()[size_t(type)]);
+            else
+                upsert.bind(index + 2, value->first);
+            texts.push_back(value->second.toUtf8());
+            upsert.bindUtf8(index + 3, texts.back());
+            index += 4;
+        }
+        upsert.run();
+        return true;
+    } catch (const DatabaseError &) {
+        // Nothing of a failed statement is left: store the values one by
+        // one, so only a value that cannot be written is missing.
+    }
+    Values each;
+    each.reserve(kept.size());
+    for (const auto *value : kept)
+        each.push_back(*value);
+    return StoreEach(each, bookNo, contactNo);
+}
+
+bool CsvImport::StoreEach(const Values &values, int bookNo, int contactNo)
+{
     bool stored = false;
-    activeContactNo = 0;
-    requireTransaction();
-    m_store.ActiveContactNoBul(activeContactNo);
     for (const auto &[type, value] : values) {
-        if (!value.isEmpty()) {
-            requireTransaction();
-            m_store.SaveContactValue(bookNo, activeContactNo, type, value);
+        requireTransaction(m_db);
+        try {
+            m_store.PutContactValue(bookNo, contactNo, type, value);
             stored = true;
+        } catch (const DatabaseError &) {
         }
     }
-    requireTransaction();
+    requireTransaction(m_db);
     return stored;
 }
 
 CsvImport::Result CsvImport::CSVYukle(
-    const QStringList &lines, QChar separator, int bookNo, int &activeContactNo, const Progress &progress)
+    const LineList &lines, QChar separator, int bookNo, int &activeContactNo, const Progress &progress)
 {
     Result result;
     const int total = int(lines.size());
@@ -132,12 +201,26 @@ CsvImport::Result CsvImport::CSVYukle(
     // kill leaves the book as it was before it.
     try {
         Transaction transaction(m_db);
+        // The next number is counted on here rather than asked of the
+        // table for every record: nothing else writes during the import.
+        int nextNo = 1;
+        {
+            Statement max = m_db.prepare(kMaxContactNo);
+            if (max.step())
+                nextNo = int(max.integer(0) + 1);
+        }
+        // The records live no longer than one turn of the loop, the lines
+        // the whole import: long fields need not be copied.
+        layout.reader->setShareLines(true);
         while (layout.reader->next(record)) {
             ++result.records;
             result.unclosedQuotes = layout.reader->unclosedQuotes();
             const Values values = layout.header ? ByCaption(*layout.header, record.fields) : ByPosition(record.fields);
-            if (Store(values, bookNo, activeContactNo))
+            activeContactNo = nextNo;
+            if (Store(values, bookNo, nextNo)) {
                 ++result.contacts;
+                ++nextNo;
+            }
             if (progress && !progress(record.lastLine + 1, total))
                 break;
         }

@@ -42,14 +42,16 @@ public:
 
     CsvImport(Database &db, ContactStore &store) : m_db(db), m_store(store) { }
 
-    // Each record that is not blank becomes a contact numbered by
-    // ActiveContactNoBul, its non-empty values stored; the whole file is one
-    // transaction (a progress callback that stops the import keeps the
-    // records before). activeContactNo ends as the number of the last
-    // stored contact. The caller opens the connection before and closes it
-    // after. The separator holds unless a header line asks for another.
+    // Each record that is not blank becomes a contact, its non-empty values
+    // stored; the whole file is one transaction (a progress callback that
+    // stops the import keeps the records before). Contacts are numbered
+    // from the highest number in any book plus one, counted on in memory:
+    // a record without a value leaves its number to the next one.
+    // activeContactNo ends as the number given to the last record. The
+    // caller opens the connection before and closes it after. The
+    // separator holds unless a header line asks for another.
     Result CSVYukle(
-        const QStringList &lines, QChar separator, int bookNo, int &activeContactNo, const Progress &progress = {});
+        const LineList &lines, QChar separator, int bookNo, int &activeContactNo, const Progress &progress = {});
 
     // The fields of one line, split at every separator, untrimmed; only the
     // first maxFields are made (the rest of a long line is never copied).
@@ -64,11 +66,13 @@ private:
         std::optional<CsvHeaderMap> header;
         int headerLastLine = -1;
     };
-    static Layout FindLayout(const QStringList &lines, QChar separator);
+    static Layout FindLayout(const LineList &lines, QChar separator);
     static Values ByPosition(const QStringList &fields);
     static Values ByCaption(const CsvHeaderMap &header, const QStringList &fields);
-    // Stores the non-empty values as a new contact; false when nothing was stored.
-    bool Store(const Values &values, int bookNo, int &activeContactNo);
+    // Stores the non-empty values as contact contactNo; false when nothing was stored.
+    bool Store(const Values &values, int bookNo, int contactNo);
+    // The values one by one, after the statement for all of them failed.
+    bool StoreEach(const Values &values, int bookNo, int contactNo);
 
     Database &m_db;
     ContactStore &m_store;

@@ -6,7 +6,7 @@ constexpr QChar kQuote = u'"';
 
 } // namespace
 
-CsvRecordReader::CsvRecordReader(const QStringList &lines, QChar separator, qsizetype maxFields)
+CsvRecordReader::CsvRecordReader(const LineList &lines, QChar separator, qsizetype maxFields)
     : m_lines(lines), m_separator(separator), m_maxFields(maxFields), m_openToEnd(int(lines.size()))
 {
 }
@@ -22,18 +22,28 @@ bool CsvRecordReader::IsBlank(QStringView line)
 
 QStringList CsvRecordReader::SplitLine(QStringView line, QChar separator, qsizetype maxFields)
 {
+    return split(line, separator, maxFields, false);
+}
+
+QStringList CsvRecordReader::split(QStringView line, QChar separator, qsizetype maxFields, bool share)
+{
     QStringList fields;
     qsizetype start = 0;
     while (fields.size() < maxFields) {
         const qsizetype at = line.indexOf(separator, start);
         if (at < 0) {
-            fields.append(line.sliced(start).toString());
+            fields.append(fieldText(line.sliced(start), share));
             break;
         }
-        fields.append(line.sliced(start, at - start).toString());
+        fields.append(fieldText(line.sliced(start, at - start), share));
         start = at + 1;
     }
     return fields;
+}
+
+QString CsvRecordReader::fieldText(QStringView piece, bool share)
+{
+    return share ? QString::fromRawData(piece.data(), piece.size()) : piece.toString();
 }
 
 bool CsvRecordReader::next(Record &record)
@@ -46,7 +56,7 @@ bool CsvRecordReader::next(Record &record)
     record.fields.clear();
     if (!readQuoted(record)) {
         // The quote never closes: this line alone, the way without quoting.
-        record.fields = SplitLine(m_lines[m_line], m_separator, m_maxFields);
+        record.fields = split(m_lines[m_line], m_separator, m_maxFields, m_shareLines);
         record.lastLine = m_line;
         ++m_unclosedQuotes;
     }
@@ -70,18 +80,21 @@ bool CsvRecordReader::readQuoted(Record &record)
         const bool wanted = record.fields.size() < m_maxFields;
         QString value;
         QString *into = wanted ? &value : nullptr;
-        const QString &text = m_lines[line];
-        if (at < text.size() && text[at] == kQuote) {
+        const QStringView current = m_lines[line];
+        if (at < current.size() && current[at] == kQuote) {
             at = readQuotedField(line, at + 1, into);
             if (at < 0) {
                 m_openToEnd = std::min(m_openToEnd, m_line + 1);
                 return false;
             }
         }
-        const QString &rest = m_lines[line];
+        const QStringView rest = m_lines[line];
         const qsizetype end = rest.indexOf(m_separator, at);
-        if (into)
-            into->append(QStringView(rest).sliced(at, (end < 0 ? rest.size() : end) - at));
+        const QStringView tail = rest.sliced(at, (end < 0 ? rest.size() : end) - at);
+        if (into && into->isEmpty() && !tail.isEmpty())
+            *into = fieldText(tail, m_shareLines); // a field without quotes (or after "")
+        else if (into)
+            into->append(tail);
         keep(record, std::move(value));
         if (end < 0) {
             record.lastLine = line;
@@ -97,22 +110,25 @@ bool CsvRecordReader::readQuoted(Record &record)
 qsizetype CsvRecordReader::readQuotedField(int &line, qsizetype from, QString *value)
 {
     for (;;) {
-        const QString &text = m_lines[line];
+        const QStringView text = m_lines[line];
         const qsizetype quote = text.indexOf(kQuote, from);
         if (quote < 0) {
             if (line + 1 >= m_openToEnd)
                 return -1;
             if (value) {
-                value->append(QStringView(text).sliced(from));
+                value->append(text.sliced(from));
                 value->append(QLatin1String("\r\n"));
             }
             ++line;
             from = 0;
             continue;
         }
-        if (value)
-            value->append(QStringView(text).sliced(from, quote - from));
-        if (quote + 1 < text.size() && text[quote + 1] == kQuote) {
+        const bool doubled = quote + 1 < text.size() && text[quote + 1] == kQuote;
+        if (value && value->isEmpty() && !doubled && quote > from)
+            *value = fieldText(text.sliced(from, quote - from), m_shareLines); // the whole field on one line
+        else if (value)
+            value->append(text.sliced(from, quote - from));
+        if (doubled) {
             if (value)
                 value->append(kQuote);
             from = quote + 2;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/vcard/LineList.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -27,9 +29,13 @@ public:
 
     // The lines must outlive the reader. Fields past maxFields are read over
     // but never copied.
-    CsvRecordReader(const QStringList &lines, QChar separator, qsizetype maxFields = kAllFields);
+    CsvRecordReader(const LineList &lines, QChar separator, qsizetype maxFields = kAllFields);
 
     void setMaxFields(qsizetype maxFields) { m_maxFields = maxFields; }
+    // With sharing, a field taken as it stands from one line shares the
+    // lines' text instead of copying it (a 100 MB field is not held
+    // twice); such a field is valid only while the lines are.
+    void setShareLines(bool share) { m_shareLines = share; }
     QChar separator() const { return m_separator; }
 
     // The next record; false after the last one.
@@ -45,15 +51,18 @@ public:
     static bool IsBlank(QStringView line);
 
 private:
+    static QStringList split(QStringView line, QChar separator, qsizetype maxFields, bool share);
+    static QString fieldText(QStringView piece, bool share);
     bool readQuoted(Record &record);
     qsizetype readQuotedField(int &line, qsizetype from, QString *value);
     void keep(Record &record, QString &&value) const;
 
-    const QStringList &m_lines;
+    const LineList &m_lines;
     QChar m_separator;
     qsizetype m_maxFields;
     int m_line = 0; // the first line not read yet
     int m_unclosedQuotes = 0;
+    bool m_shareLines = false;
     // A line from which on a quote open at a line's start stays open to the
     // end of the file. Entering a line inside quotes always continues the
     // same way, so one failed search answers all later ones at once.
