@@ -25,11 +25,13 @@ protected:
         return clitest::Run(QStringLiteral(CW_CARDWRIGHT_BIN), arguments, env, m_work.path(), 120000);
     }
 
+    // Private to the owner, as a password file must be.
     QString write(const QString &name, const QByteArray &bytes)
     {
         QFile f(m_work.filePath(name));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         return f.fileName();
     }
 

@@ -6,10 +6,13 @@
 #include "core/carddav/CardDavUpload.h"
 #include "core/carddav/DavCertificateError.h"
 #include "core/carddav/DavConnection.h"
+#include "core/cli/StopSignals.h"
 #include "core/store/ContactReader.h"
 #include "core/store/DatabaseError.h"
 
 #include <QFile>
+
+#include <sys/stat.h>
 
 namespace HeadlessDav {
 
@@ -20,6 +23,8 @@ DavConnection::Options optionsFor(const QUrl &url, const QString &password)
     DavConnection::Options o;
     o.userName = url.userName();
     o.password = password;
+    // A signal that ends the run stops the request under way.
+    o.cancel = StopSignals::Flag();
     return o;
 }
 
@@ -53,6 +58,15 @@ QString ReadPasswordFile(const QString &path, QString &password)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("Cannot read the password file %1: %2").arg(path, file.errorString());
+    // A secret others may read is no longer one, and one others may write
+    // can be swapped: such a file is refused, as keys are. The mode is read
+    // from the opened file, so it is the file that is read. Pipes and
+    // terminals (a password handed over by the shell) have no such mode.
+    struct stat info {};
+    if (fstat(file.handle(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0077) != 0)
+        return QStringLiteral("The password file %1 can be read or written by others (mode %2); "
+                              "make it private with: chmod 600 %1")
+            .arg(path, QString::number(info.st_mode & 0777, 8).rightJustified(4, QLatin1Char('0')));
     QByteArray line = file.readLine(64 * 1024);
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);

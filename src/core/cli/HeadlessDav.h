@@ -18,7 +18,8 @@ bool IsAddress(const QString &input);
 QString Shown(const QUrl &url);
 
 // The first line of the password file, without its line end. An error text
-// (English, for the command line) when it cannot be read.
+// (English, for the command line) when it cannot be read or when others may
+// read or write it (a regular file whose mode has any of 0077 set).
 QString ReadPasswordFile(const QString &path, QString &password);
 
 // Why the address cannot be used from the command line (a password in it,

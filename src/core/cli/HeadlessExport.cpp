@@ -8,6 +8,8 @@
 #include "core/cli/HeadlessMerge.h"
 #include "core/cli/JsonExport.h"
 #include "core/cli/ProgressLine.h"
+#include "core/cli/ScratchFolder.h"
+#include "core/cli/StopSignals.h"
 #include "core/csv/CsvWriter.h"
 #include "core/i18n/Translator.h"
 #include "core/store/ContactReader.h"
@@ -21,7 +23,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <algorithm>
@@ -98,7 +99,16 @@ int HeadlessExport::Main(const QStringList &arguments, const HeadlessEnvironment
         print(environment.err, HeadlessOptions::UsageError(parsed.error));
         return HeadlessOptions::kExitUsage;
     }
-    return HeadlessExport(std::move(*parsed.options), environment).Run();
+    StopSignals stopSignals;
+    const int status = HeadlessExport(std::move(*parsed.options), environment).Run();
+    // Everything the run made is gone by now.
+    stopSignals.EndIfReceived();
+    return status;
+}
+
+bool HeadlessExport::stopped()
+{
+    return StopSignals::Received() != 0;
 }
 
 void HeadlessExport::warn(const QString &text)
@@ -123,9 +133,11 @@ int HeadlessExport::Run()
         warn(withValue(QStringLiteral("The database template %s is missing."), templatePath));
         return HeadlessOptions::kExitNotWritten;
     }
+    // Folders of earlier runs that were killed: their mark died with them.
+    ScratchFolder::RemoveAbandoned(QDir::tempPath());
     // The scratch folder outlives the workspace, which deletes its working
     // database on destruction.
-    QTemporaryDir scratch;
+    ScratchFolder scratch(QDir::tempPath());
     if (!scratch.isValid()) {
         warn(withValue(QStringLiteral("Cannot create a temporary folder: %s"), scratch.errorString()));
         return HeadlessOptions::kExitNotWritten;
@@ -161,6 +173,8 @@ int HeadlessExport::Run()
     ws.SortByLastName = m_options.sortByLastName;
 
     const bool imported = importInputs(ws);
+    if (stopped())
+        return HeadlessOptions::kExitNotWritten;
     warnAboutEmptyInputs(ws);
     if (!m_options.report.isEmpty() && !writeReport(ws))
         return HeadlessOptions::kExitNotWritten;
@@ -173,7 +187,7 @@ int HeadlessExport::Run()
         return HeadlessOptions::kExitNotWritten;
     }
 
-    if (m_options.mergeDuplicates && !mergeDuplicates(ws))
+    if (m_options.mergeDuplicates && (!mergeDuplicates(ws) || stopped()))
         return HeadlessOptions::kExitNotWritten;
 
     ws.List.LetterFilter = m_options.letter;
@@ -184,10 +198,10 @@ int HeadlessExport::Run()
         warn(QStringLiteral("The contact list could not be loaded."));
         return HeadlessOptions::kExitNotWritten;
     }
-    int status = HeadlessOptions::kExitWritten;
-    if (!m_options.upload.isEmpty())
+    int status = stopped() ? HeadlessOptions::kExitNotWritten : HeadlessOptions::kExitWritten;
+    if (!m_options.upload.isEmpty() && status == HeadlessOptions::kExitWritten)
         status = upload(ws);
-    if (!m_options.output.isEmpty() && status == HeadlessOptions::kExitWritten)
+    if (!m_options.output.isEmpty() && status == HeadlessOptions::kExitWritten && !stopped())
         status = exportList(ws);
     ws.Close();
     return status;
@@ -214,6 +228,8 @@ bool HeadlessExport::importInputs(Workspace &ws)
     // vCard files are queued and converted together at the end.
     ws.StartImportReport();
     for (const QString &path : std::as_const(m_options.inputs)) {
+        if (stopped())
+            return false;
         if (HeadlessDav::IsAddress(path)) {
             importAddressBook(ws, path);
             continue;
@@ -240,7 +256,7 @@ bool HeadlessExport::importInputs(Workspace &ws)
             queueVCard(ws, path);
         }
     }
-    return !m_anyQueued || convertQueued(ws);
+    return !m_anyQueued || (!stopped() && convertQueued(ws));
 }
 
 void HeadlessExport::importAddressBook(Workspace &ws, const QString &address)
@@ -291,7 +307,7 @@ bool HeadlessExport::importCsv(Workspace &ws, const QString &path)
     const QString importing = Translate(QStringLiteral("Importing..."));
     const Workspace::CsvOutcome outcome = ws.CSVYukle(path, [&](int line, int lines) {
         m_progress->show(importing + QStringLiteral(" %1 / %2").arg(line).arg(lines));
-        return true;
+        return !stopped();
     });
     ws.DatabaseBaglantiKes();
     if (!outcome.readError.isEmpty()) {
@@ -325,7 +341,7 @@ bool HeadlessExport::convertQueued(Workspace &ws)
     try {
         ws.VCFYukle([&](int percent) {
             m_progress->show(importing + QStringLiteral(" %1%").arg(percent));
-            return true;
+            return !stopped();
         });
     } catch (const std::exception &e) {
         // The import was rolled back whole.
@@ -377,7 +393,7 @@ int HeadlessExport::exportList(Workspace &ws)
     const QString exporting = QStringLiteral("Exporting...");
     const auto progress = [&](int done, int total) {
         m_progress->show(exporting + QStringLiteral(" %1 / %2").arg(done).arg(total));
-        return true;
+        return !stopped();
     };
 
     QFile out;
@@ -396,9 +412,13 @@ int HeadlessExport::exportList(Workspace &ws)
         ws.DatabaseBaglantiKes();
     } else {
         const std::unique_ptr<ExportFormat> format = makeFormat(ws);
-        result = toStdout ? ws.ExportTo(out, stdoutName, *format) : ws.DosyaKaydet(*format, m_options.output, progress);
+        result = toStdout ? ws.ExportTo(out, stdoutName, *format, progress)
+                          : ws.DosyaKaydet(*format, m_options.output, progress);
     }
     m_progress->clear();
+    // Stopped by a signal: a closed pipe or a request to end, not a fault.
+    if (stopped())
+        return HeadlessOptions::kExitNotWritten;
     if (!result.written) {
         warn(result.error);
         return HeadlessOptions::kExitNotWritten;
