@@ -8,6 +8,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <curl/curl.h>
 
 namespace {
@@ -129,6 +131,16 @@ QString DavConnection::Refusal(const QUrl &url) const
     return {};
 }
 
+bool DavConnection::HoldsControlCharacters(QByteArrayView text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) { return uchar(c) < 32 || uchar(c) == 127; });
+}
+
+bool DavConnection::HoldsControlCharacters(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 32 || c.unicode() == 127; });
+}
+
 DavReply DavConnection::Send(
     const QByteArray &method, const QUrl &url, const QByteArray &body, const QList<QByteArray> &headers)
 {
@@ -166,6 +178,10 @@ DavReply DavConnection::sendOnce(
 
     std::unique_ptr<curl_slist, HeaderListDeleter> list;
     for (const QByteArray &header : headers) {
+        if (HoldsControlCharacters(header))
+            throw DavError(Translate(QStringLiteral("A value from the server holds control characters and was not "
+                                                    "sent back: %s"))
+                               .replace(QLatin1String("%s"), QString::fromUtf8(header.left(header.indexOf(':')))));
         curl_slist *grown = curl_slist_append(list.get(), header.constData());
         if (!grown)
             throw DavError(QStringLiteral("out of memory"));
@@ -249,6 +265,9 @@ DavReply DavConnection::sendOnce(
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     reply.status = int(status);
     reply.body = std::move(t.body);
+    if (HoldsControlCharacters(t.etag) || HoldsControlCharacters(t.location))
+        throw DavError(Translate(QStringLiteral("The server %s answered with a header that holds control characters."))
+                           .replace(QLatin1String("%s"), hostOf(url)));
     reply.etag = QString::fromUtf8(t.etag);
     reply.url = url;
     if (!t.location.isEmpty())

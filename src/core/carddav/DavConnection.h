@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <QUrl>
 
 #include <atomic>
@@ -77,7 +79,9 @@ public:
     DavConnection &operator=(const DavConnection &) = delete;
 
     // Sends the request and returns any HTTP answer (error statuses too).
-    // Throws DavError when there is none.
+    // Throws DavError when there is none, and before sending anything when
+    // a header holds a control character, or when the answer's ETag or
+    // redirect address does.
     DavReply Send(
         const QByteArray &method, const QUrl &url, const QByteArray &body = {}, const QList<QByteArray> &headers = {});
 
@@ -88,6 +92,12 @@ public:
     QString Refusal(const QUrl &url) const;
     // A redirect the rules allow: same scheme, host and port.
     static bool SameOrigin(const QUrl &a, const QUrl &b);
+    // Whether a text holds a control character (below 32, or 127). Such a
+    // value from a server (an ETag, a redirect address, a sync token) could
+    // end a header line early and add lines of the server's choosing to
+    // the next request, so it is refused.
+    static bool HoldsControlCharacters(QByteArrayView text);
+    static bool HoldsControlCharacters(QStringView text);
 
     const Options &options() const { return m_options; }
     // The certificate the last refused request met, when that was the

@@ -38,7 +38,7 @@ public:
                 if (is(m_xml, kDav, QLatin1StringView("response")))
                     readResponse(out);
                 else if (is(m_xml, kDav, QLatin1StringView("sync-token")))
-                    out.syncToken = m_xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+                    readSyncToken(out);
                 else
                     m_xml.skipCurrentElement();
             }
@@ -51,6 +51,15 @@ public:
     }
 
 private:
+    // Tokens and ETags go back to the server in later requests (an ETag in
+    // a header line): one with control characters is refused whole.
+    void readSyncToken(DavMultistatus &out)
+    {
+        out.syncToken = m_xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        if (DavConnection::HoldsControlCharacters(out.syncToken))
+            m_xml.raiseError(QStringLiteral("the sync token holds control characters"));
+    }
+
     void readResponse(DavMultistatus &out)
     {
         DavResource r;
@@ -63,6 +72,10 @@ private:
                 readPropstat(r);
             else
                 m_xml.skipCurrentElement();
+        }
+        if (DavConnection::HoldsControlCharacters(r.etag)) {
+            m_xml.raiseError(QStringLiteral("an ETag holds control characters"));
+            return;
         }
         if (r.href.isEmpty())
             return;
