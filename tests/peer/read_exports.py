@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Exports vCard files with the program in every form it writes and reads
-them back with an independent reader (python vobject). Every name part,
+them back with an independent reader (python vobject). 3.0 and 4.0 lines
+must be folded within 75 octets, never inside a character. Every name part,
 phone, e-mail, address part, organization, title, role, web site,
 birthday and note must read back as the program stored it, which the
 program's own JSON export tells.
@@ -33,6 +34,24 @@ def text(value):
 
 def lines(value):
     return value.replace("\r\n", "\n").replace("\r", "\n")
+
+
+def fold_problems(data):
+    """Lines over 75 octets outside quoted-printable values, and lines that
+    are not whole UTF-8 (a fold inside a character)."""
+    found = []
+    in_qp = False
+    for line in data.split(b"\r\n"):
+        head = b"" if line[:1] in (b" ", b"\t") else line.split(b":", 1)[0].upper()
+        in_qp = in_qp or b"QUOTED-PRINTABLE" in head
+        if not in_qp and len(line) > 75:
+            found.append(f"a line of {len(line)} octets: {line[:30]!r}...")
+        try:
+            line.decode("utf-8")
+        except UnicodeDecodeError:
+            found.append(f"a fold inside a character: {line[-10:]!r}")
+        in_qp = in_qp and line.endswith(b"=")
+    return found
 
 
 def run(program, args):
@@ -102,9 +121,14 @@ def main():
             label = form + (" quoted-printable" if qp else "")
             path = os.path.join(folder, "out.vcf")
             run(program, [path, "--format", form] + (["--quoted-printable"] if qp else []) + inputs)
-            with open(path, encoding="utf-8", newline="") as f:
-                # allowQP: quoted-printable soft line breaks, as 2.1 writes them.
-                cards = list(vobject.readComponents(io.StringIO(f.read()), allowQP=True))
+            with open(path, "rb") as f:
+                data = f.read()
+            if form != "vcf21":
+                for problem in fold_problems(data):
+                    failures += 1
+                    print(f"{label}: {problem}")
+            # allowQP: quoted-printable soft line breaks, as 2.1 writes them.
+            cards = list(vobject.readComponents(io.StringIO(data.decode("utf-8")), allowQP=True))
             if len(cards) != len(stored):
                 print(f"{label}: {len(cards)} cards read, {len(stored)} stored")
                 failures += 1

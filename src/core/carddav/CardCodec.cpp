@@ -2,6 +2,7 @@
 
 #include "core/list/ListText.h"
 #include "core/store/InfoTypes.h"
+#include "core/vcard/LineFolder.h"
 #include "core/vcard/LineList.h"
 #include "core/vcard/TextFileReader.h"
 #include "core/vcard/VCardLine.h"
@@ -98,7 +99,9 @@ QByteArray Write(const ContactValues &values, bool vcard4)
     const VCardWriter writer(vcard4 ? VCardVersion::V40 : VCardVersion::V30, false);
     QString out;
     writer.AppendContact(out, DisplayName(values), values);
-    return out.toUtf8();
+    // Folded as a file export is: servers and their other clients expect
+    // lines of at most 75 octets.
+    return LineFolder::Folded(out).toUtf8();
 }
 
 QByteArray Write(const ContactValues &values, bool vcard4, const QByteArray &base)

@@ -5,6 +5,8 @@
 #include "core/store/ContactReader.h"
 #include "core/text/AnsiCodePage.h"
 #include "core/text/WriteAll.h"
+#include "core/vcard/LineFolder.h"
+#include "core/vcard/VCardWriter.h"
 
 #include <QDir>
 #include <QFileDevice>
@@ -18,6 +20,21 @@ namespace {
 // Text is encoded and handed to the device in pieces of about this many
 // characters, so memory stays flat however many contacts are exported.
 constexpr qsizetype kChunkChars = 1 << 18;
+
+// Hands `text` on in slices of about kChunkChars, never between the
+// halves of a surrogate pair, so a huge value is not encoded whole.
+template <typename Put> bool putSlices(QStringView text, Put &&put)
+{
+    while (text.size() > kChunkChars) {
+        qsizetype cut = kChunkChars;
+        if (text[cut - 1].isHighSurrogate())
+            --cut;
+        if (!put(text.first(cut)))
+            return false;
+        text = text.sliced(cut);
+    }
+    return text.isEmpty() || put(text);
+}
 
 QString writeError(const QString &name, const QString &reason)
 {
@@ -54,7 +71,7 @@ QByteArray ExportFrame::ByteOrderMark(ExportFormat::Encoding encoding)
     return QByteArray();
 }
 
-QByteArray ExportFrame::Encode(const QString &text, ExportFormat::Encoding encoding)
+QByteArray ExportFrame::Encode(QStringView text, ExportFormat::Encoding encoding)
 {
     switch (encoding) {
     case ExportFormat::Encoding::Utf8:
@@ -70,9 +87,15 @@ QByteArray ExportFrame::Encode(const QString &text, ExportFormat::Encoding encod
         return bytes;
     }
     case ExportFormat::Encoding::Ansi:
-        return AnsiCodePage::Current().encode(text);
+        return AnsiCodePage::Current().encode(text.toString());
     }
     return QByteArray();
+}
+
+bool ExportFrame::Folds(const ExportFormat &format)
+{
+    const auto *vcard = dynamic_cast<const VCardWriter *>(&format);
+    return vcard && vcard->version() != VCardVersion::V21;
 }
 
 ExportFrame::Result ExportFrame::Save(const QString &path, const ExportRows &rows) const
@@ -120,6 +143,13 @@ ExportFrame::Result ExportFrame::Write(QIODevice &device, const QString &name, c
         r.error = writeError(name, device.errorString());
         return false;
     };
+    // 3.0 and 4.0 lines are folded on the way out, in pieces, so a huge
+    // value is neither copied whole nor encoded whole.
+    const bool fold = Folds(m_format);
+    const auto putPiece = [&](QStringView piece) { return put(Encode(piece, encoding)); };
+    auto putText = [&](const QString &text) {
+        return fold ? LineFolder::Fold(text, kChunkChars, putPiece) : putSlices(text, putPiece);
+    };
 
     if (!put(ByteOrderMark(encoding)))
         return r;
@@ -147,7 +177,7 @@ ExportFrame::Result ExportFrame::Write(QIODevice &device, const QString &name, c
             }
         }
         if (buffer.size() >= kChunkChars) {
-            if (!put(Encode(buffer, encoding)))
+            if (!putText(buffer))
                 return r;
             buffer.resize(0);
         }
@@ -156,7 +186,7 @@ ExportFrame::Result ExportFrame::Write(QIODevice &device, const QString &name, c
             return r;
         }
     }
-    if (!put(Encode(buffer, encoding)))
+    if (!putText(buffer))
         return r;
     // Buffered files (standard output among them) report a failed write
     // only when flushed.
