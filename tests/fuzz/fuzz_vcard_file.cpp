@@ -1,13 +1,26 @@
 // The whole road of a vCard file: bytes, encoding detection and decoding,
 // lines, parser, mapping to stored values; then each contact written in
-// every version and read again must come back as one contact whose values
-// are the same (the writer's known losses aside, see sameAfterWriting).
+// every version and read again must come back as one contact, with
+// - no value lost: every field the same (the writer's known losses aside,
+//   see writerKeepsAll), and every kept line's value among the kept lines
+//   read back. The writer may change a kept line's form by design (its
+//   order, parameters such as the own-name mark or TYPE lists, a data URI
+//   or base64 parameter, escapes), so kept lines are compared by name and
+//   bare value only (see bareKept);
+// - stability: a second writing of what was read back reads back the same,
+//   every field and kept line exactly.
+// 3.0 and 4.0 text is folded as the export folds it before it is read.
 #include "VCardBytes.h"
 #include "core/store/InfoTypes.h"
+#include "core/vcard/LineFolder.h"
 #include "core/vcard/VCardParser.h"
+#include "core/vcard/VCardProperty.h"
 #include "core/vcard/VCardQueue.h"
 #include "core/vcard/VCardWriter.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -65,6 +78,61 @@ bool writerKeepsAll(const ContactValues &v)
     return true;
 }
 
+int keptIndex()
+{
+    static const int index = InfoTypes::indexOf(QStringLiteral("OtherProperties"));
+    return index;
+}
+
+// A kept line reduced to what must survive any writing: the name in
+// capitals and the value without a data URI's head, escapes and blanks
+// around it. Group and parameters are left out.
+QString bareKept(const QString &line)
+{
+    static const QRegularExpression dataHead(QStringLiteral("^data:[^,]*,"), QRegularExpression::CaseInsensitiveOption);
+    const VCardProperty p = VCardProperty::FromLine(line);
+    QString value = p.value;
+    value.remove(dataHead);
+    value.remove(u'\\');
+    return p.name.toUpper() + QLatin1Char(':') + value.trimmed();
+}
+
+QStringList bareKeptLines(const ContactValues &values)
+{
+    QStringList bare;
+    for (const QString &line : KeptLines::Split(values[keptIndex()]))
+        bare.append(bareKept(line));
+    return bare;
+}
+
+// Every kept line with a value has a match of its own among `after`.
+bool keptValuesSurvive(const ContactValues &before, const ContactValues &after)
+{
+    QStringList left = bareKeptLines(after);
+    for (const QString &line : bareKeptLines(before)) {
+        if (line.endsWith(u':'))
+            continue; // an empty value: nothing to lose
+        const qsizetype at = left.indexOf(line);
+        if (at < 0)
+            return false;
+        left.removeAt(at);
+    }
+    return true;
+}
+
+ContactValues writtenAndRead(const ContactValues &values, VCardVersion version, bool qp)
+{
+    QString text;
+    VCardWriter(version, qp).AppendContact(text, QString(), values);
+    // As a file export writes it: 3.0 and 4.0 folded.
+    if (version != VCardVersion::V21)
+        text = LineFolder::Folded(text);
+    const std::vector<ParsedContact> back = ParseVCardLines(linesOf(text), u',');
+    if (back.size() != 1)
+        __builtin_trap();
+    return storedValues(back.front());
+}
+
 void checkWriting(const ContactValues &values)
 {
     const bool exact = writerKeepsAll(values);
@@ -74,16 +142,18 @@ void checkWriting(const ContactValues &values)
     } versions[] = {{VCardVersion::V21, false}, {VCardVersion::V21, true}, {VCardVersion::V30, false},
         {VCardVersion::V30, true}, {VCardVersion::V40, false}};
     for (const auto &v : versions) {
-        QString text;
-        VCardWriter(v.version, v.qp).AppendContact(text, QString(), values);
-        const std::vector<ParsedContact> back = ParseVCardLines(linesOf(text), u',');
-        if (back.size() != 1)
-            __builtin_trap();
+        const ContactValues once = writtenAndRead(values, v.version, v.qp);
         if (!exact)
             continue;
-        const ContactValues again = storedValues(back.front());
         for (int i = 0; i < InfoTypes::kCount; ++i) {
-            if (again[i] != values[i])
+            if (i != keptIndex() && once[i] != values[i])
+                __builtin_trap();
+        }
+        if (!keptValuesSurvive(values, once))
+            __builtin_trap();
+        const ContactValues twice = writtenAndRead(once, v.version, v.qp);
+        for (int i = 0; i < InfoTypes::kCount; ++i) {
+            if (twice[i] != once[i])
                 __builtin_trap();
         }
     }
