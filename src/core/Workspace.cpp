@@ -513,13 +513,10 @@ ExportFrame::Result Workspace::DosyaKaydet(
     return Export(format, path, ExportScope::Listed, progress).result;
 }
 
-ExportFrame::Result Workspace::ExportTo(
-    QIODevice &device, const QString &name, const ExportFormat &format, const ExportFrame::Progress &progress)
+ExportFrame::Result Workspace::ExportTo(QIODevice &device, const QString &name, const ExportFormat &format)
 {
     ContactReader reader(m_db);
-    ExportFrame frame(format, reader, ActiveBookNo);
-    frame.setProgress(progress);
-    const ExportFrame::Result result = frame.Write(device, name, ListExportRows());
+    const ExportFrame::Result result = ExportFrame(format, reader, ActiveBookNo).Write(device, name, ListExportRows());
     DatabaseBaglantiKes();
     return result;
 }

@@ -206,8 +206,7 @@ public:
     ExportFrame::Result DosyaKaydet(
         const ExportFormat &format, const QString &path, const ExportFrame::Progress &progress = {});
     // The same to an open device (standard output); `name` names it in errors.
-    ExportFrame::Result ExportTo(
-        QIODevice &device, const QString &name, const ExportFormat &format, const ExportFrame::Progress &progress = {});
+    ExportFrame::Result ExportTo(QIODevice &device, const QString &name, const ExportFormat &format);
 
     // A change of the book list's selection: finds the book, remembers the
     // index as "BookNo". Returns false when the setting could not be saved.

@@ -71,6 +71,13 @@ bool anyInputRead(const Workspace &ws)
         ws.ImportReport.cbegin(), ws.ImportReport.cend(), [](const FileReport &r) { return r.error.isEmpty(); });
 }
 
+// True once a signal asked the run to stop: every step ends early and the
+// scratch folder is removed on the way out.
+bool stopped()
+{
+    return StopSignals::Received() != 0;
+}
+
 } // namespace
 
 HeadlessEnvironment HeadlessEnvironment::forApplication()
@@ -106,10 +113,6 @@ int HeadlessExport::Main(const QStringList &arguments, const HeadlessEnvironment
     return status;
 }
 
-bool HeadlessExport::stopped()
-{
-    return StopSignals::Received() != 0;
-}
 
 void HeadlessExport::warn(const QString &text)
 {
@@ -412,8 +415,16 @@ int HeadlessExport::exportList(Workspace &ws)
         ws.DatabaseBaglantiKes();
     } else {
         const std::unique_ptr<ExportFormat> format = makeFormat(ws);
-        result = toStdout ? ws.ExportTo(out, stdoutName, *format, progress)
-                          : ws.DosyaKaydet(*format, m_options.output, progress);
+        if (toStdout) {
+            // As Workspace::ExportTo, with the progress that notices a signal.
+            ContactReader reader(ws.database());
+            ExportFrame frame(*format, reader, ws.ActiveBookNo);
+            frame.setProgress(progress);
+            result = frame.Write(out, stdoutName, ws.ListExportRows());
+            ws.DatabaseBaglantiKes();
+        } else {
+            result = ws.DosyaKaydet(*format, m_options.output, progress);
+        }
     }
     m_progress->clear();
     // Stopped by a signal: a closed pipe or a request to end, not a fault.

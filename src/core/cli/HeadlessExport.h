@@ -65,9 +65,6 @@ private:
     int exportList(Workspace &ws);
     std::unique_ptr<ExportFormat> makeFormat(const Workspace &ws) const;
 
-    // True once a signal asked the run to stop: every step ends early and
-    // the scratch folder is removed on the way out.
-    static bool stopped();
     void warn(const QString &text);
     void warn(const FileWarning &warning);
 

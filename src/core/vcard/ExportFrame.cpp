@@ -36,6 +36,9 @@ template <typename Put> bool putSlices(QStringView text, Put &&put)
     return text.isEmpty() || put(text);
 }
 
+// The bytes of a text (or a piece of it) in the encoding.
+QByteArray encodeView(QStringView text, ExportFormat::Encoding encoding);
+
 QString writeError(const QString &name, const QString &reason)
 {
     QString text = Translate(QStringLiteral("Cannot write the file %s.")).replace(QLatin1String("%s"), name);
@@ -71,7 +74,14 @@ QByteArray ExportFrame::ByteOrderMark(ExportFormat::Encoding encoding)
     return QByteArray();
 }
 
-QByteArray ExportFrame::Encode(QStringView text, ExportFormat::Encoding encoding)
+QByteArray ExportFrame::Encode(const QString &text, ExportFormat::Encoding encoding)
+{
+    return encodeView(text, encoding);
+}
+
+namespace {
+
+QByteArray encodeView(QStringView text, ExportFormat::Encoding encoding)
 {
     switch (encoding) {
     case ExportFormat::Encoding::Utf8:
@@ -92,11 +102,14 @@ QByteArray ExportFrame::Encode(QStringView text, ExportFormat::Encoding encoding
     return QByteArray();
 }
 
-bool ExportFrame::Folds(const ExportFormat &format)
+// vCard 3.0 and 4.0 lines are folded at 75 octets; 2.1 and CSV are not.
+bool folds(const ExportFormat &format)
 {
     const auto *vcard = dynamic_cast<const VCardWriter *>(&format);
     return vcard && vcard->version() != VCardVersion::V21;
 }
+
+} // namespace
 
 ExportFrame::Result ExportFrame::Save(const QString &path, const ExportRows &rows) const
 {
@@ -145,8 +158,8 @@ ExportFrame::Result ExportFrame::Write(QIODevice &device, const QString &name, c
     };
     // 3.0 and 4.0 lines are folded on the way out, in pieces, so a huge
     // value is neither copied whole nor encoded whole.
-    const bool fold = Folds(m_format);
-    const auto putPiece = [&](QStringView piece) { return put(Encode(piece, encoding)); };
+    const bool fold = folds(m_format);
+    const auto putPiece = [&](QStringView piece) { return put(encodeView(piece, encoding)); };
     auto putText = [&](const QString &text) {
         return fold ? LineFolder::Fold(text, kChunkChars, putPiece) : putSlices(text, putPiece);
     };

@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QString>
-#include <QStringView>
 
 #include <functional>
 
@@ -30,8 +29,7 @@ struct ExportRows {
 
 // The walk shared by the vCard and CSV exports: the format's header, each
 // listed contact's text with its values read from the book, and the file
-// written in the format's encoding, every line ending in CR LF; vCard 3.0 and
-// 4.0 lines longer than 75 octets are folded (see LineFolder).
+// written in one step in the format's encoding, every line ending in CR LF.
 //
 // Rows are taken in batches of up to kBatchRows, each batch read inside one
 // read transaction; the progress callback runs between batches, so it may
@@ -72,9 +70,7 @@ public:
     // The translated "cannot write" message naming a file, with the reason.
     static QString WriteError(const QString &name, const QString &reason);
 
-    static QByteArray Encode(QStringView text, ExportFormat::Encoding encoding);
-    // Whether the format's lines are folded at 75 octets: vCard 3.0 and 4.0.
-    static bool Folds(const ExportFormat &format);
+    static QByteArray Encode(const QString &text, ExportFormat::Encoding encoding);
     static QByteArray ByteOrderMark(ExportFormat::Encoding encoding);
 
 private:
