@@ -5,6 +5,9 @@
 #include "core/cli/HeadlessOptions.h"
 #include "core/cli/WindowOptions.h"
 #include "gui/TAppForm.h"
+#ifdef CARDWRIGHT_TEST_DRIVER
+#include "gui/TestDriver.h"
+#endif
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -96,6 +99,10 @@ int main(int argc, char **argv)
     try {
         const std::unique_ptr<TAppForm> form
             = TAppForm::Open(QCoreApplication::arguments(), WorkspaceOptions::forApplication());
+#ifdef CARDWRIGHT_TEST_DRIVER
+        // Before the event loop runs the window's first timers.
+        TestDriver::InstallIfRequested(*form);
+#endif
         return app.exec();
     } catch (const VersionInfoError &e) {
         std::fprintf(stderr, "cardwright: %s\n", e.what());

@@ -5,7 +5,6 @@
 #include "gui/ContactListModel.h"
 #include "gui/MessageDialogs.h"
 #include "gui/TVCFConvertor.h"
-#include "gui/TestDriver.h"
 #include "ui_TAppForm.h"
 
 #include <QCloseEvent>
@@ -59,7 +58,6 @@ std::unique_ptr<TAppForm> TAppForm::Open(const QStringList &arguments, const Wor
     QStringList files = arguments.mid(1);
     files.removeOne(QStringLiteral("--"));
     auto form = std::make_unique<TAppForm>(options, files);
-    TestDriver::InstallIfRequested(*form);
     form->show();
     return form;
 }
@@ -150,6 +148,7 @@ void TAppForm::Clear1Click()
     m_model->reload();
     LoadContacts(m_workspace.ActiveBookNo, 0);
     StartBlankContact();
+    ui->Edit1->setFocus();
 }
 
 void TAppForm::ResettoDefaults1Click()

@@ -79,6 +79,8 @@ public Q_SLOTS:
     void SearchBox1InvokeSearch();
     void SelectAll1Click();
     void SelectAll2Click();
+    // Another address book chosen: the panel's contact is not in it.
+    void ComboBox1Change(int index);
 
     // Deletions (TAppForm_Delete.cpp)
     void Delete1Click();
@@ -100,6 +102,8 @@ public Q_SLOTS:
     void ButtonNewClick();
     void New1Click();
     void ButtonDeleteClick();
+    // Save and Delete as the panel allows: Save after an edit, Delete with
+    // a stored contact.
     void EnabledYap();
     void DisabledYap();
     void ButtonEditAdr1Click();
@@ -184,6 +188,16 @@ private:
     // False when no row shows the contact.
     bool SelectContactRow(int contactNo);
     void SelectListRow(int row);
+    // Selects the rows and makes `currentRow` current and visible, without
+    // loading a contact into the panel or moving the focus.
+    void SelectRowsQuietly(const QList<int> &rows, int currentRow);
+    // Re-sorts the listed rows; the selected contacts stay selected.
+    void SortList(bool byLastName);
+    // After a load: the shown contact is chosen in the list again, or the
+    // panel lets it go when the filters hide it.
+    void MatchPanelToList();
+    // Edit and list Delete act on the selection: enabled only with one.
+    void UpdateDeleteActions();
     QList<int> SelectedRows() const;
     void SetStatusText(const QString &text);
     // Down in the search box moves to the list, as Enter does after its
@@ -218,6 +232,9 @@ private:
     void Edit15Change();
     void OpenContactLink(const QString &address);
     bool AddressKeyDown(QObject *watched, QEvent *event);
+    // Ctrl+Z (and Redo's keys) in a text box with no typing of its own to
+    // take back reach the book's Undo (and Redo).
+    bool TextBoxHistoryKey(QObject *watched, QEvent *event);
 
     // TAppForm_Duplicates.cpp
     // Reloads the list after the duplicates window changed contacts,
@@ -226,6 +243,9 @@ private:
 
     // TAppForm_Delete.cpp
     void DeleteRows(const QList<int> &rows, const QString &question);
+    // "Delete Selected Contact?" with the contact's name, or the count and
+    // the names of the first few.
+    QString DeleteRowsQuestion(const QList<int> &rows) const;
 
     // TAppForm_Undo.cpp
     void TakeHistoryStep(bool undo);

@@ -4,6 +4,8 @@
 #include "gui/TAppForm.h"
 #include "ui_TAppForm.h"
 
+#include <algorithm>
+
 namespace {
 
 QString countedQuestion(qsizetype count, const char *one, const char *many)
@@ -20,7 +22,27 @@ void TAppForm::Delete1Click()
     const QList<int> rows = SelectedRows();
     if (rows.isEmpty())
         return;
-    DeleteRows(rows, countedQuestion(rows.size(), "Delete Selected Contact?", "Delete Selected %s Contacts?"));
+    DeleteRows(rows, DeleteRowsQuestion(rows));
+}
+
+QString TAppForm::DeleteRowsQuestion(const QList<int> &rows) const
+{
+    // The names as the list shows them, so the question names what the
+    // user sees chosen; a long selection names only its first rows.
+    constexpr qsizetype kNamesShown = 5;
+    const bool byLastName = ui->LastName1->isChecked();
+    QString question = rows.size() == 1 ? Translate(QStringLiteral("Delete Selected Contact?"))
+                                        : Translate(QStringLiteral("Delete Selected %s Contacts?"))
+                                              .replace(QStringLiteral("%s"), QString::number(rows.size()));
+    question += QLatin1Char('\n');
+    for (qsizetype i = 0; i < std::min(rows.size(), kNamesShown); ++i)
+        question += QLatin1Char('\n') + m_workspace.List.Caption(size_t(rows[i]), byLastName);
+    if (rows.size() > kNamesShown) {
+        question += QLatin1Char('\n')
+            + Translate(QStringLiteral("and %s more"))
+                  .replace(QStringLiteral("%s"), QString::number(rows.size() - kNamesShown));
+    }
+    return question;
 }
 
 void TAppForm::DeleteRows(const QList<int> &rows, const QString &question)

@@ -80,9 +80,11 @@ void TAppForm::SetupEditor()
             // Qt's default limit would cut a longer value on Save.
             edit->setMaxLength(std::numeric_limits<int>::max());
             connect(edit, &QLineEdit::textChanged, this, &TAppForm::DoModifiedContact);
+            edit->installEventFilter(this); // Ctrl+Z: TextBoxHistoryKey
         }
     }
     connect(ui->MemoNotes, &QPlainTextEdit::textChanged, this, &TAppForm::DoModifiedContact);
+    ui->MemoNotes->installEventFilter(this);
     const std::pair<QLineEdit *, QWidget *> mailBoxes[]
         = {{ui->Edit9, ui->Button28}, {ui->Edit10, ui->Button29}, {ui->Edit11, ui->Button30}};
     for (const auto &[edit, button] : mailBoxes) {
@@ -280,6 +282,7 @@ void TAppForm::ButtonNewClick()
     if (edits == EditsOutcome::Cancelled)
         return;
     StartBlankContact();
+    ui->Edit1->setFocus();
     if (edits == EditsOutcome::Saved)
         LoadContacts(m_workspace.ActiveBookNo, 0);
 }
@@ -289,16 +292,17 @@ void TAppForm::StartBlankContact()
     m_selectItemAttached = false;
     ui->ListView1->clearSelection();
     ui->ListView1->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    // setText, unlike clear(), leaves nothing in a box's own undo: Ctrl+Z
+    // there must not bring back the previous contact's text as if typed.
     for (int i = 0; i < InfoTypes::kCount; ++i) {
         if (QLineEdit *edit = EditFor(i))
-            edit->clear();
+            edit->setText(QString());
     }
     m_storedAddress.clear();
     m_storedAddressWork.clear();
-    ui->MemoNotes->clear();
+    ui->MemoNotes->setPlainText(QString());
     m_keptBox->setStored(QString());
     ClearImage1Click();
-    ui->Edit1->setFocus();
     RememberShownValues({});
     DisabledYap();
     m_workspace.ActiveContactNo = 0;
@@ -333,8 +337,10 @@ void TAppForm::ButtonDeleteClick()
 
 void TAppForm::EnabledYap()
 {
-    ui->ButtonSave->setEnabled(true);
-    ui->ButtonDelete->setEnabled(true);
+    // Save follows typed edits, Delete a contact shown: an import that
+    // changed nothing in the panel leaves both as they were.
+    ui->ButtonSave->setEnabled(m_contactEdited);
+    ui->ButtonDelete->setEnabled(m_workspace.ActiveContactNo > 0);
 }
 
 void TAppForm::DisabledYap()
@@ -386,6 +392,31 @@ void TAppForm::EditAddress(bool work)
         return;
     SetStoredAddress(work, dialog.storedValue());
     DoModifiedContact();
+}
+
+bool TAppForm::TextBoxHistoryKey(QObject *watched, QEvent *event)
+{
+    // A text box claims Undo's and Redo's keys before the window's
+    // shortcuts see them (ShortcutOverride). It keeps them only while it
+    // has typing of its own to take back or bring again; otherwise they
+    // reach the book's Undo and Redo.
+    if (event->type() != QEvent::ShortcutOverride)
+        return false;
+    const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
+    const bool undo = ui->Undo1->shortcuts().contains(pressed);
+    if (!undo && !ui->Redo1->shortcuts().contains(pressed))
+        return false;
+    bool ownStep = false;
+    if (const auto *line = qobject_cast<QLineEdit *>(watched))
+        ownStep = undo ? line->isUndoAvailable() : line->isRedoAvailable();
+    else if (watched == ui->MemoNotes)
+        ownStep = undo ? ui->MemoNotes->document()->isUndoAvailable() : ui->MemoNotes->document()->isRedoAvailable();
+    else
+        return false;
+    if (ownStep)
+        return false;
+    event->ignore();
+    return true;
 }
 
 bool TAppForm::AddressKeyDown(QObject *watched, QEvent *event)

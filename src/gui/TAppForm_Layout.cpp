@@ -55,9 +55,8 @@ void TAppForm::SetupWindow()
     ui->Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     ui->Help2->setShortcut(QKeySequence(Qt::Key_F1));
     ui->SelectAll2->setShortcut(QKeySequence::SelectAll);
-    // A text box with the focus claims these keys for its own typing (Qt
-    // asks it first through ShortcutOverride), so the book's Undo runs
-    // only from elsewhere in the window.
+    // A text box with typing of its own to take back keeps these keys
+    // (TextBoxHistoryKey); everywhere else they undo and redo the book.
     ui->Undo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     ui->Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     // The Delete key deletes contacts only in the list (ListView1KeyDown);
@@ -97,10 +96,7 @@ void TAppForm::ConnectHandlers()
     connect(ui->SearchBox1, &QLineEdit::returnPressed, this, [this] { FocusListFromSearch(false); });
     for (QPushButton *button : std::as_const(m_letterButtons))
         connect(button, &QPushButton::clicked, this, [this, button] { LetterButtonClick(button); });
-    connect(ui->ComboBox1, &QComboBox::activated, this, [this](int index) {
-        m_workspace.SelectBook(index);
-        LoadContacts(m_workspace.ActiveBookNo, 0);
-    });
+    connect(ui->ComboBox1, &QComboBox::activated, this, &TAppForm::ComboBox1Change);
     connect(ui->ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         [this] { ListView1SelectItem(); });
     connect(ui->ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
@@ -166,7 +162,8 @@ bool TAppForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->Splitter2 && event->type() == QEvent::Resize)
         FormResize();
-    if (AddressKeyDown(watched, event) || Image1MouseDown(watched, event) || SearchBox1KeyDown(watched, event))
+    if (TextBoxHistoryKey(watched, event) || AddressKeyDown(watched, event) || Image1MouseDown(watched, event)
+        || SearchBox1KeyDown(watched, event))
         return true;
     if (watched == ui->ListView1 && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {

@@ -8,8 +8,10 @@
 #include "ui_TAppForm.h"
 
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSet>
 
 #include <exception>
 
@@ -31,6 +33,7 @@ void TAppForm::SetupList()
 
     for (int i = 1; i <= 27; ++i)
         m_letterButtons << findChild<QPushButton *>(QStringLiteral("Button%1").arg(i));
+    UpdateDeleteActions(); // nothing is chosen yet
 }
 
 void TAppForm::SetStatusText(const QString &text)
@@ -76,22 +79,57 @@ void TAppForm::LoaderStep(int showContactNo, int nearRow)
         m_model->setShowLastNameFirst(ui->LastName1->isChecked());
         m_model->reload();
 
+        UpdateDeleteActions();
+
         ContactList &list = m_workspace.List;
         if (list.NewContactAfterLoad) {
+            // After a deletion: the keys go on in the list, where Delete
+            // and Undo act on contacts.
             list.NewContactAfterLoad = false;
             ui->ListView1->clearSelection();
             StartBlankContact();
+            ui->ListView1->setFocus();
             return;
         }
         if (showContactNo > 0 && !SelectContactRow(showContactNo) && nearRow >= 0) {
-            if (list.ListRows.empty())
+            if (list.ListRows.empty()) {
                 StartBlankContact();
-            else
+                ui->ListView1->setFocus();
+            } else {
                 SelectListRow(std::min(nearRow, int(list.ListRows.size()) - 1));
+            }
         }
+        MatchPanelToList();
     } catch (const std::exception &e) {
         MyThreadTerminate(QString::fromUtf8(e.what()));
     }
+}
+
+void TAppForm::MatchPanelToList()
+{
+    const int shown = m_workspace.ActiveContactNo;
+    if (shown <= 0)
+        return; // a new contact is in no list
+    const int row = m_workspace.List.RowOf(shown);
+    if (row >= 0) {
+        // A reload forgets the selection; the shown contact is chosen again
+        // without loading it anew (its edits stay) or moving the focus.
+        if (!ui->ListView1->selectionModel()->hasSelection())
+            SelectRowsQuietly({row}, row);
+        return;
+    }
+    // The filters hide the shown contact: the panel lets it go, so Save and
+    // Delete can only act on what the list shows. Typed edits are asked
+    // about first; Cancel keeps them in the panel.
+    const EditsOutcome edits = ResolveContactEdits();
+    if (edits == EditsOutcome::Cancelled)
+        return;
+    if (edits == EditsOutcome::Saved) {
+        // The saved name may be one the filters keep.
+        LoadContacts(m_workspace.ActiveBookNo, m_workspace.ActiveContactNo);
+        return;
+    }
+    StartBlankContact();
 }
 
 bool TAppForm::SelectContactRow(int contactNo)
@@ -101,6 +139,37 @@ bool TAppForm::SelectContactRow(int contactNo)
         return false;
     SelectListRow(row);
     return true;
+}
+
+void TAppForm::SelectRowsQuietly(const QList<int> &rows, int currentRow)
+{
+    // Neighbouring rows become one range: selecting every row of a large
+    // list stays one range instead of one per row.
+    QItemSelection selection;
+    int first = -1;
+    int last = -2;
+    const auto flush = [&] {
+        if (first >= 0)
+            selection.select(m_model->index(first, 0), m_model->index(last, ContactListModel::ColumnCount - 1));
+    };
+    for (int row : rows) {
+        if (row != last + 1) {
+            flush();
+            first = row;
+        }
+        last = row;
+    }
+    flush();
+    m_selectItemAttached = false;
+    QItemSelectionModel *model = ui->ListView1->selectionModel();
+    model->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (currentRow >= 0) {
+        const QModelIndex current = m_model->index(currentRow, 0);
+        model->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+        ui->ListView1->scrollTo(current, QAbstractItemView::EnsureVisible);
+    }
+    m_selectItemAttached = true;
+    UpdateDeleteActions();
 }
 
 void TAppForm::SelectListRow(int row)
@@ -135,21 +204,48 @@ void TAppForm::KisiSayisiGoster()
 void TAppForm::FullName1Click()
 {
     ui->FullName1->setChecked(true);
-    m_workspace.SortByLastName = false;
-    m_workspace.List.Column1Sort();
-    m_model->setShowLastNameFirst(false);
-    m_model->rowsReordered();
+    SortList(false);
     m_workspace.settings().SetSort(QStringLiteral("FullName"));
 }
 
 void TAppForm::LastName1Click()
 {
     ui->LastName1->setChecked(true);
-    m_workspace.SortByLastName = true;
-    m_workspace.List.Column2Sort();
-    m_model->setShowLastNameFirst(true);
-    m_model->rowsReordered();
+    SortList(true);
     m_workspace.settings().SetSort(QStringLiteral("LastName"));
+}
+
+void TAppForm::SortList(bool byLastName)
+{
+    // The selection follows the contacts to their new rows: a position
+    // kept would point at another contact than the panel shows.
+    ContactList &list = m_workspace.List;
+    QSet<int> selected;
+    for (int row : SelectedRows())
+        selected.insert(list.ContactNoAt(size_t(row)));
+    const QModelIndex current = ui->ListView1->selectionModel()->currentIndex();
+    const int currentContact = current.isValid() ? list.ContactNoAt(size_t(current.row())) : 0;
+
+    m_workspace.SortByLastName = byLastName;
+    if (byLastName)
+        list.Column2Sort();
+    else
+        list.Column1Sort();
+    m_model->setShowLastNameFirst(byLastName);
+    m_model->rowsReordered();
+
+    QList<int> rows;
+    int currentRow = -1;
+    for (size_t i = 0; i < list.ListRows.size(); ++i) {
+        const int contactNo = list.ListRows[i].FNo;
+        if (selected.contains(contactNo))
+            rows << int(i);
+        if (contactNo == currentContact && currentContact > 0)
+            currentRow = int(i);
+    }
+    if (currentRow < 0 && !rows.isEmpty())
+        currentRow = rows.first();
+    SelectRowsQuietly(rows, currentRow);
 }
 
 void TAppForm::LetterButtonClick(QPushButton *button)
@@ -230,8 +326,16 @@ QList<int> TAppForm::SelectedRows() const
     return rows;
 }
 
+void TAppForm::UpdateDeleteActions()
+{
+    const bool chosen = ui->ListView1->selectionModel()->hasSelection();
+    ui->Delete1->setEnabled(chosen);
+    ui->Delete2->setEnabled(chosen);
+}
+
 void TAppForm::ListView1SelectItem()
 {
+    UpdateDeleteActions();
     if (!m_selectItemAttached)
         return;
     const QList<int> rows = SelectedRows();
@@ -254,4 +358,19 @@ void TAppForm::ListView1SelectItem()
     LoadContactDetails();
     if (edits == EditsOutcome::Saved)
         LoadContacts(m_workspace.ActiveBookNo, chosen); // the saved contact's row may have changed
+}
+
+void TAppForm::ComboBox1Change(int index)
+{
+    // Contact numbers count within a book: the panel's contact is none of
+    // another book's.
+    if (index != m_workspace.BookIndex) {
+        if (ResolveContactEdits() == EditsOutcome::Cancelled) {
+            ui->ComboBox1->setCurrentIndex(m_workspace.BookIndex);
+            return;
+        }
+        StartBlankContact();
+    }
+    m_workspace.SelectBook(index);
+    LoadContacts(m_workspace.ActiveBookNo, 0);
 }

@@ -16,7 +16,8 @@ class TAppForm;
 // Lets a test drive the real program as a user would, without a display:
 // with CW_TEST_DRIVER=1 in the environment the window takes commands line by
 // line on standard input and writes what it asks and tells to standard
-// output. Without that variable nothing of this exists in a run.
+// output. Without that variable nothing of this exists in a run, and only
+// builds with the test suite link it: the program users get has none of it.
 //
 // Commands, one per line; each answers "done VERB" when it has run:
 //   set NAME TEXT     the text of the line edit NAME

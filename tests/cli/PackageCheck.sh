@@ -53,6 +53,8 @@ done
 file -b "$root/usr/bin/cardwright" | grep -q ', stripped' || fail "the program is not stripped"
 
 program=$root/usr/bin/cardwright
+# The scripted mode the tests drive the window through is not shipped.
+! grep -q -e CW_TEST_DRIVER -e TestDriver "$program" || fail "the program holds the test driver"
 got=$("$program" --version)
 [ "$got" = "Cardwright $expected_version" ] || fail "--version printed: $got"
 

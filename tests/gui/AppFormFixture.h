@@ -77,6 +77,8 @@ struct AppFormFixture : ::testing::Test {
 
     void seed(const QList<Person> &people)
     {
+        // Numbering moves ActiveContactNo; the panel still shows its own.
+        const int shown = ws().ActiveContactNo;
         for (const Person &p : people) {
             ws().ActiveContactNoBul();
             const int no = ws().ActiveContactNo;
@@ -88,6 +90,7 @@ struct AppFormFixture : ::testing::Test {
             }
         }
         ws().DatabaseBaglantiKes();
+        ws().ActiveContactNo = shown;
         form->LoadContacts(ws().ActiveBookNo, 0);
         settle();
     }

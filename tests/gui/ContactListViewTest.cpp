@@ -91,8 +91,10 @@ TEST_F(AppFormFixture, SortMenuReordersInPlaceAndIsRemembered)
     action("LastName1")->trigger();
     EXPECT_EQ(captions(), (QStringList {"Adams, John", "Baker, John", "(Unnamed)", "9lives", "_under"}));
     EXPECT_EQ(ws().settings().Sort(), "LastName");
-    EXPECT_TRUE(list()->selectionModel()->isRowSelected(0, {})); // the position stays selected
-    EXPECT_EQ(ws().ActiveContactNo, shownContact); // the panel keeps its contact
+    // The contact stays selected in its new row, the one the panel shows.
+    EXPECT_EQ(list()->selectionModel()->selectedRows().size(), 1);
+    EXPECT_TRUE(list()->selectionModel()->isRowSelected(2, {}));
+    EXPECT_EQ(ws().ActiveContactNo, shownContact);
 
     action("FullName1")->trigger();
     EXPECT_EQ(captions().first(), "(Unnamed)");
@@ -130,7 +132,7 @@ TEST_F(AppFormFixture, DeleteWithALetterFilterRemovesOnlyListedRows)
     action("SelectAll1")->trigger();
     answers << mrNo;
     action("Delete1")->trigger();
-    EXPECT_EQ(shown.last().message, "Delete Selected 2 Contacts?");
+    EXPECT_EQ(shown.last().message, "Delete Selected 2 Contacts?\n\nAlbert\nAnna");
     settle();
     EXPECT_EQ(captions().size(), 2);
     EXPECT_FALSE(ws().UnsavedChanges);
@@ -148,7 +150,7 @@ TEST_F(AppFormFixture, DeleteWithALetterFilterRemovesOnlyListedRows)
     selectRows(*this, {0});
     answers << mrYes;
     QTest::keyClick(list(), Qt::Key_Delete);
-    EXPECT_EQ(shown.last().message, "Delete Selected Contact?");
+    EXPECT_EQ(shown.last().message, "Delete Selected Contact?\n\nBob");
     settle();
     EXPECT_TRUE(captions().isEmpty());
 }
