@@ -2,6 +2,7 @@
 
 #include "core/merge/ContactFacts.h"
 #include "core/vcard/KeptName.h"
+#include "core/vcard/VCardProperty.h"
 
 #include <gtest/gtest.h>
 

@@ -168,6 +168,10 @@ QString readableValue(const VCardProperty &p)
         return Translate(QStringLiteral("(binary data)"));
     if (KeptName::IsOwnName(p))
         return KeptName::NameOf(p);
+    if (p.is(u"X-ABLABEL")) {
+        if (const QString word = AppleLabel(p.value); !word.isEmpty())
+            return Translate(word);
+    }
     if (IsStructured(p))
         return SemicolonsToSpaces(UnescapeText(p.value, u" ", true)).simplified();
     return UnescapeText(p.value, u"\n", true);
@@ -232,7 +236,8 @@ std::vector<Readable> ReadableLines(const QString &keptLines)
         }
         const QString caption = Caption(p);
         QString shown = caption.isEmpty() ? p.name : Translate(caption);
-        if (const auto label = labels.constFind(group); !group.isEmpty() && label != labels.cend()) {
+        if (const auto label = labels.constFind(group);
+            !group.isEmpty() && !p.is(u"X-ABLABEL") && label != labels.cend()) {
             const QString kind = labelledKind(p);
             shown = kind.isEmpty() ? *label : Translate(kind) + QStringLiteral(" (") + *label + u')';
         }
