@@ -1,6 +1,9 @@
 // Finding the groups of duplicates in a book: the list load of the whole
-// book, the read of the phones, e-mails and kept lines, and the grouping,
-// as the window's "Find Duplicates..." runs them. Best of five.
+// book, the read of the phones, e-mails and kept lines (numbers noted and
+// parsed where they may match), and the grouping, as the window's "Find
+// Duplicates..." runs them. Best of five. Numbers without a country code
+// are read as numbers of the United States, as on a machine set to
+// American English.
 //   duplicates_bench FILE.vcf     (e.g. 100,000 cards of gen_vcards.py)
 #include "BenchSupport.h"
 #include "core/list/ContactList.h"
@@ -12,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -19,6 +23,7 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     if (argc < 2) {
         std::fprintf(stderr, "usage: duplicates_bench FILE.vcf\n");
         return 2;

@@ -11,6 +11,8 @@ packages=(
   fonts-dejavu-core xvfb xauth python3 python3-vobject openssl
   dpkg-dev lintian appstream desktop-file-utils file man-db gzip
   qtkeychain-qt6-dev
+  # phone numbers compared as numbers when looking for duplicates
+  libphonenumber-dev
   # CardDAV servers the tests start on 127.0.0.1, and curl for the changes
   # the tests make on the server "from elsewhere".
   radicale xandikos curl

@@ -113,6 +113,16 @@ public:
     int DuplicatesHoldingMore(const QList<std::pair<int, int>> &pairs);
 
     // Duplicates (Workspace_Duplicates.cpp).
+    // What Delete Duplicates removes among the listed rows: the rows whose
+    // contact repeats an earlier listed name (as the list compares names)
+    // and is a true copy of a contact of that name that stays
+    // (DuplicateValues::IsCopy), not marked as another person than it.
+    struct DuplicateCopies {
+        QList<int> rows; // list rows, in list order
+        QStringList names; // their names, in the same order
+        int differing = 0; // rows of a repeated name that hold other values
+    };
+    DuplicateCopies FindDuplicateCopies();
     // The groups of contacts of the active book that look like one person,
     // over the whole book whatever the list's filters, in list order.
     std::vector<DuplicateGroup> FindDuplicateGroups();
@@ -130,8 +140,8 @@ public:
     // anything was merged; the merge is one step for Undo. Throws
     // DatabaseError after rolling back.
     int MergeContacts(const QList<int> &contactNos, const MergeChoices &choices = {});
-    // Whether a group can be merged without asking: no field of one value
-    // differs and no two of its contacts are marked as different people.
+    // Whether a group can be merged without asking: every contact is
+    // ticked by IncludeRule and no field of one value differs.
     bool MergesWithoutConflict(const DuplicateGroup &group);
     // Marks every pair of the contacts as different people, with a kept
     // line on each naming the other, in one transaction and one step for

@@ -1,13 +1,19 @@
 // Finding contacts that are one person, merging them and marking those
 // that are not.
 #include "core/Workspace.h"
+#include "core/list/DuplicateValues.h"
 #include "core/merge/BookFacts.h"
+#include "core/merge/IncludeRule.h"
+#include "core/merge/PhoneNumbers.h"
 #include "core/store/ContactReader.h"
 #include "core/store/DatabaseError.h"
 #include "core/store/Transaction.h"
 #include "core/vcard/VCardProperty.h"
 
+#include <QLocale>
+
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -31,6 +37,58 @@ std::vector<DuplicateGroup> Workspace::FindDuplicateGroups()
     }
     DatabaseBaglantiKes();
     return groups;
+}
+
+Workspace::DuplicateCopies Workspace::FindDuplicateCopies()
+{
+    // Each repeated name with the rows that repeat it, in list order.
+    std::map<int, QList<int>> repeats;
+    for (const auto &[row, keeper] : List.FindDuplicatePairs(QLocale()))
+        repeats[keeper].append(row);
+    DuplicateCopies copies;
+    if (repeats.empty())
+        return copies;
+    PhoneNumbers numbers;
+    ContactReader reader(m_db);
+    try {
+        const ContactReader::Batch batch(m_db);
+        const auto read = [&](int row) { return reader.Read(ActiveBookNo, List.ContactNoAt(size_t(row))); };
+        for (const auto &[keeper, rows] : repeats) {
+            std::vector<ContactValues> kept {read(keeper)};
+            std::vector<ContactFacts> keptFacts {ContactFacts::From(0, kept.back(), numbers)};
+            for (int row : rows) {
+                ContactValues values = read(row);
+                const ContactFacts facts = ContactFacts::From(0, values, numbers);
+                bool copy = false;
+                for (size_t k = 0; k < kept.size() && !copy; ++k)
+                    copy = !ContactFacts::Marked(facts, keptFacts[k])
+                        && DuplicateValues::IsCopy(values, kept[k], numbers);
+                if (copy) {
+                    copies.rows.append(row);
+                    copies.names.append(List.ListRows[size_t(row)].FFullName);
+                } else {
+                    ++copies.differing;
+                    kept.push_back(std::move(values));
+                    keptFacts.push_back(facts);
+                }
+            }
+        }
+    } catch (const DatabaseError &) {
+        DatabaseBaglantiKes();
+        throw;
+    }
+    DatabaseBaglantiKes();
+    std::vector<std::pair<int, QString>> ordered;
+    for (qsizetype i = 0; i < copies.rows.size(); ++i)
+        ordered.emplace_back(copies.rows[i], copies.names[i]);
+    std::sort(ordered.begin(), ordered.end());
+    copies.rows.clear();
+    copies.names.clear();
+    for (const auto &[row, name] : ordered) {
+        copies.rows.append(row);
+        copies.names.append(name);
+    }
+    return copies;
 }
 
 std::vector<ContactValues> Workspace::ReadContacts(const QList<int> &contactNos)
@@ -59,9 +117,7 @@ std::vector<DuplicateGroup> Workspace::DuplicateGroupsAmong(const QList<int> &co
 
 bool Workspace::MergesWithoutConflict(const DuplicateGroup &group)
 {
-    if (group.markedPair)
-        return false;
-    return MergePlan::Conflicts(ReadContacts(QList<int>(group.contactNos.begin(), group.contactNos.end()))).empty();
+    return IncludeRule::MergesUnasked(ReadContacts(QList<int>(group.contactNos.begin(), group.contactNos.end())));
 }
 
 int Workspace::MergeContacts(const QList<int> &contactNos, const MergeChoices &choices)

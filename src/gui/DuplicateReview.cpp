@@ -1,9 +1,12 @@
 #include "gui/DuplicateReview.h"
 
+#include "core/editor/KeptLineLabels.h"
 #include "core/i18n/Translator.h"
-#include "core/merge/ContactFacts.h"
+#include "core/merge/IncludeRule.h"
 
 #include <QHeaderView>
+
+#include <algorithm>
 
 namespace {
 
@@ -55,27 +58,21 @@ const std::vector<DuplicateReview::RowSpec> &DuplicateReview::Rows()
         {"Geolocation", F::Geolocation},
         {"Notes", std::nullopt, typeOf("Notes")},
         {"Photo", F::Photo},
-        {"Other properties", std::nullopt, typeOf("OtherProperties")},
     };
     return rows;
 }
 
-void DuplicateReview::ShowContacts(
-    const std::vector<int> &contactNos, const std::vector<QString> &names, std::vector<ContactValues> values)
+void DuplicateReview::ShowContacts(const std::vector<int> &contactNos, const std::vector<QString> &names,
+    std::vector<ContactValues> values, const QStringList &reasons)
 {
     m_contactNos = contactNos;
     m_values = std::move(values);
+    m_reasons = reasons;
     m_choices.clear();
-    // A contact marked as another person than one ticked before it starts
-    // unticked: merging them is what the mark says not to do.
-    std::vector<ContactFacts> facts;
-    for (size_t i = 0; i < m_values.size(); ++i)
-        facts.push_back(ContactFacts::From(m_contactNos[i], m_values[i]));
-    m_included.assign(m_values.size(), true);
-    for (size_t i = 0; i < facts.size(); ++i) {
-        for (size_t j = 0; j < i && m_included[i]; ++j)
-            m_included[i] = !(m_included[j] && ContactFacts::Marked(facts[i], facts[j]));
-    }
+    m_included = IncludeRule::Included(m_values);
+    m_kept.clear();
+    for (const ContactValues &v : m_values)
+        m_kept.push_back(KeptLineLabels::ReadableLines(v[typeOf("OtherProperties")]));
 
     setColumnCount(int(m_values.size()));
     for (size_t i = 0; i < names.size() && i < m_values.size(); ++i) {
@@ -89,6 +86,8 @@ void DuplicateReview::Clear()
 {
     m_contactNos.clear();
     m_values.clear();
+    m_reasons.clear();
+    m_kept.clear();
     m_included.clear();
     m_choices.clear();
     m_rowFields.clear();
@@ -146,26 +145,66 @@ void DuplicateReview::Rebuild()
         item->setCheckState(m_included[i] ? Qt::Checked : Qt::Unchecked);
         setItem(kIncludeRow, int(i), item);
     }
-    for (const RowSpec &spec : Rows())
-        AddRow(spec);
+    if (!m_reasons.isEmpty())
+        AddTextRow(Translate(QStringLiteral("Found by")), m_reasons, false);
+    for (const RowSpec &spec : Rows()) {
+        QStringList texts;
+        for (size_t i = 0; i < m_values.size(); ++i)
+            texts.append(CellText(spec, i));
+        AddRow(Translate(QString::fromLatin1(spec.caption)), spec.field, texts);
+    }
+    // The kept lines by caption, in the order they first appear.
+    QStringList captions;
+    for (const auto &lines : m_kept) {
+        for (const KeptLineLabels::Readable &line : lines) {
+            if (!captions.contains(line.caption))
+                captions.append(line.caption);
+        }
+    }
+    for (const QString &caption : captions) {
+        QStringList texts;
+        for (const auto &lines : m_kept) {
+            QStringList values;
+            for (const KeptLineLabels::Readable &line : lines) {
+                if (line.caption == caption)
+                    values.append(line.value);
+            }
+            texts.append(values.join(u'\n'));
+        }
+        AddRow(caption, std::nullopt, texts);
+    }
     m_updating = false;
 }
 
-void DuplicateReview::AddRow(const RowSpec &spec)
+void DuplicateReview::AddTextRow(const QString &caption, const QStringList &texts, bool differs)
 {
-    QStringList texts;
-    bool any = false;
-    for (size_t i = 0; i < m_values.size(); ++i) {
-        texts.append(CellText(spec, i));
-        any = any || !texts.last().isEmpty();
+    const int row = rowCount();
+    setRowCount(row + 1);
+    m_rowFields.push_back(std::nullopt);
+    QTableWidgetItem *header = headerItem(caption);
+    if (differs) {
+        QFont bold = header->font();
+        bold.setBold(true);
+        header->setFont(bold);
+        header->setToolTip(Translate(QStringLiteral("The values differ")));
     }
-    if (!any)
+    setVerticalHeaderItem(row, header);
+    for (size_t i = 0; i < m_values.size(); ++i) {
+        auto *item = new QTableWidgetItem(texts.value(qsizetype(i)));
+        item->setFlags(m_included[i] ? Qt::ItemIsEnabled : Qt::NoItemFlags);
+        setItem(row, int(i), item);
+    }
+}
+
+void DuplicateReview::AddRow(const QString &caption, std::optional<MergePlan::Field> field, const QStringList &texts)
+{
+    if (std::all_of(texts.begin(), texts.end(), [](const QString &t) { return t.isEmpty(); }))
         return;
 
     bool differs = false;
-    if (spec.field) {
+    if (field) {
         const auto conflicts = MergePlan::Conflicts(IncludedValues());
-        differs = std::find(conflicts.begin(), conflicts.end(), *spec.field) != conflicts.end();
+        differs = std::find(conflicts.begin(), conflicts.end(), *field) != conflicts.end();
     } else {
         QString first;
         for (size_t i = 0; i < m_values.size(); ++i) {
@@ -181,8 +220,8 @@ void DuplicateReview::AddRow(const RowSpec &spec)
     // The chosen contact: the user's choice while it still holds a value,
     // else the first ticked contact that does.
     size_t chosen = m_values.size();
-    if (spec.field && differs) {
-        if (const auto it = m_choices.find(*spec.field); it != m_choices.end()) {
+    if (field && differs) {
+        if (const auto it = m_choices.find(*field); it != m_choices.end()) {
             for (size_t i = 0; i < m_values.size(); ++i) {
                 if (m_contactNos[i] == it->second && m_included[i] && !texts[qsizetype(i)].isEmpty())
                     chosen = i;
@@ -193,36 +232,25 @@ void DuplicateReview::AddRow(const RowSpec &spec)
                 chosen = i;
         }
         if (chosen < m_values.size())
-            m_choices[*spec.field] = m_contactNos[chosen];
-    } else if (spec.field) {
-        m_choices.erase(*spec.field);
+            m_choices[*field] = m_contactNos[chosen];
+    } else if (field) {
+        m_choices.erase(*field);
     }
 
-    const int row = rowCount();
-    setRowCount(row + 1);
-    m_rowFields.push_back(spec.field);
-    QTableWidgetItem *header = headerItem(Translate(QString::fromLatin1(spec.caption)));
+    AddTextRow(caption, texts, differs);
+    const int row = rowCount() - 1;
+    m_rowFields.back() = field;
     const QString differText = Translate(QStringLiteral("The values differ"));
-    if (differs) {
-        QFont bold = header->font();
-        bold.setBold(true);
-        header->setFont(bold);
-        header->setToolTip(differText);
-    }
-    setVerticalHeaderItem(row, header);
     for (size_t i = 0; i < m_values.size(); ++i) {
-        auto *item = new QTableWidgetItem(texts[qsizetype(i)]);
-        Qt::ItemFlags flags = m_included[i] ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+        QTableWidgetItem *item = this->item(row, int(i));
         if (chosen < m_values.size() && m_included[i] && !item->text().isEmpty()) {
-            flags |= Qt::ItemIsUserCheckable;
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(i == chosen ? Qt::Checked : Qt::Unchecked);
         }
-        item->setFlags(flags);
         if (differs && m_included[i]) {
             item->setBackground(QColor(255, 236, 179));
             item->setToolTip(differText);
         }
-        setItem(row, int(i), item);
     }
 }
 

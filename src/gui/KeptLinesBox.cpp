@@ -29,6 +29,12 @@ QString shownValue(const VCardProperty &p)
         return Translate(QStringLiteral("(binary data)"));
     if (KeptLineLabels::IsStructured(p))
         return p.value;
+    // Apple's "_$!<HomePage>!$_" reads as its word; the stored line stays
+    // unless the value is edited.
+    if (p.is(u"X-ABLABEL")) {
+        if (const QString word = KeptLineLabels::AppleLabel(p.value); !word.isEmpty())
+            return Translate(word);
+    }
     return UnescapeText(p.value, u"\n", true);
 }
 

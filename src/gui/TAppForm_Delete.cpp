@@ -71,25 +71,38 @@ void TAppForm::Delete2Click()
 
 void TAppForm::DeleteDuplicates1Click()
 {
-    const QList<std::pair<int, int>> pairs = m_workspace.List.FindDuplicatePairs(QLocale());
-    QList<int> marked;
-    for (const auto &[row, keeper] : pairs)
-        marked.append(row);
-    if (marked.isEmpty()) {
-        MessageDialogs::ShowMessage(this, Translate(QStringLiteral("No duplicate items found!")),
+    Workspace::DuplicateCopies copies;
+    try {
+        copies = m_workspace.FindDuplicateCopies();
+    } catch (const std::exception &e) {
+        MessageDialogs::ShowMessage(
+            this, QString::fromUtf8(e.what()), QStringLiteral("ERROR"), MessageDialogs::Kind::Error);
+        return;
+    }
+    // Contacts that only share a name are different people, or hold what
+    // a merge must keep: they are left for Find Duplicates.
+    const QString differing = copies.differing == 0 ? QString()
+                                                    : QStringLiteral("\n\n")
+            + Translate(QStringLiteral("%s more share a name but hold other values; Find Duplicates... reviews them."))
+                  .replace(QStringLiteral("%s"), QString::number(copies.differing));
+    if (copies.rows.isEmpty()) {
+        MessageDialogs::ShowMessage(this, Translate(QStringLiteral("No duplicate items found!")) + differing,
             Translate(QStringLiteral("INFORMATION")), MessageDialogs::Kind::Information);
         return;
     }
-    QString question = countedQuestion(marked.size(), "Delete 1 Duplicate Contact?", "Delete %s Duplicate Contacts?");
-    // Deleting by name alone would lose what only the duplicates hold.
-    if (const int richer = m_workspace.DuplicatesHoldingMore(pairs); richer > 0) {
-        question += QLatin1Char('\n')
-            + Translate(
-                QStringLiteral(
-                    "%s of them hold values that the kept contacts lack; Find Duplicates... can merge them instead."))
-                  .replace(QStringLiteral("%s"), QString::number(richer));
+    constexpr qsizetype kNamesShown = 10;
+    QStringList names;
+    for (qsizetype i = 0; i < copies.names.size() && i < kNamesShown; ++i) {
+        const QString name = copies.names[i].trimmed();
+        names.append(name.isEmpty() ? Translate(QStringLiteral("(Unnamed)")) : name);
     }
-    DeleteRows(marked, question);
+    if (copies.names.size() > kNamesShown)
+        names.append(Translate(QStringLiteral("and %s more"))
+                         .replace(QStringLiteral("%s"), QString::number(copies.names.size() - kNamesShown)));
+    const QString question
+        = countedQuestion(copies.rows.size(), "Delete 1 Duplicate Contact?", "Delete %s Duplicate Contacts?")
+        + QStringLiteral("\n\n") + names.join(u'\n') + differing;
+    DeleteRows(copies.rows, question);
 }
 
 void TAppForm::DeleteDuplicates2Click()

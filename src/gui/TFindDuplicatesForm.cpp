@@ -133,10 +133,13 @@ void TFindDuplicatesForm::ListGroupsChange()
         return;
     }
     const DuplicateGroup &group = m_groups[size_t(row)];
-    LabelReasons->setText(DuplicateGroups::ReasonsText(group, group.reasons.size()));
+    LabelReasons->setText(DuplicateGroups::ReasonsText(group, size_t(-1)));
     try {
         const QList<int> numbers(group.contactNos.begin(), group.contactNos.end());
-        Review->ShowContacts(group.contactNos, group.names, m_workspace.ReadContacts(numbers));
+        QStringList reasons;
+        for (size_t i = 0; i < group.contactNos.size(); ++i)
+            reasons.append(DuplicateGroups::ContactReason(group, i));
+        Review->ShowContacts(group.contactNos, group.names, m_workspace.ReadContacts(numbers), reasons);
     } catch (const std::exception &e) {
         Review->Clear();
         ShowError(e);

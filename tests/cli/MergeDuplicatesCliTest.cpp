@@ -45,6 +45,34 @@ TEST(MergeDuplicatesCli, MergesTheGroupsWithoutConflictsAsTheGoldenFilesSay)
     EXPECT_EQ(o.out, readAll(QStringLiteral(CW_TEST_DATA_DIR "/cli/duplicates.golden.vcf")));
 }
 
+// Four people whose numbers in four countries end in the same digits stay
+// four people; the copies of two of them are merged into them; two
+// namesakes at two firms are left for review.
+TEST(MergeDuplicatesCli, MergesCopiesButNeverTwoPeople)
+{
+    const Outcome o = run({"--export", "-", "--format", "vcf30", "--merge-duplicates",
+        QStringLiteral(CW_TEST_DATA_DIR "/cli/people.vcf")});
+    ASSERT_EQ(o.status, 0) << o.err.toStdString();
+    // Which of two equal names is listed first is not defined: the number
+    // shown is the first one's, in its own form.
+    const QStringList lines = QString::fromUtf8(o.err).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << o.err.toStdString();
+    EXPECT_TRUE(lines[0].startsWith("Merged 2 contacts: José García Lorca (same name as José García Lorca; same phone "
+                                    "as José García Lorca: +34"))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("Merged 2 contacts: Jürgen Schmidt (same name as Jürgen Schmidt; same phone as "
+                                    "Jürgen Schmidt: +49"))
+        << lines[1].toStdString();
+    EXPECT_EQ(lines[2], "Groups left for review: 1");
+    const QString out = QString::fromUtf8(o.out);
+    EXPECT_EQ(out.count("BEGIN:VCARD"), 6);
+    for (const char *name : {"FN:José García Lorca", "FN:Jürgen Schmidt", "FN:Marie Dupont", "FN:Văn An Nguyễn"})
+        EXPECT_EQ(out.count(QString::fromUtf8(name)), 1) << name;
+    EXPECT_EQ(out.count("FN:John Smith"), 2);
+    EXPECT_TRUE(out.contains("jose@example.es"));
+    EXPECT_TRUE(out.contains("Example GmbH"));
+}
+
 TEST(MergeDuplicatesCli, WithoutTheOptionNothingIsMerged)
 {
     const Outcome o = run({"--export", "-", "--format", "vcf30", kFixture});

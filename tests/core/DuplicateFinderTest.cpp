@@ -1,5 +1,6 @@
 #include "core/merge/DuplicateGroups.h"
 #include "core/merge/DuplicateKeys.h"
+#include "core/merge/PhoneNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,21 @@ struct Card {
 
 ContactFacts factsOf(int no, const Card &c)
 {
-    return ContactFacts::From(no, c.name, c.phones, c.emails, c.kept);
+    PhoneNumbers numbers {QStringLiteral("DE")};
+    return ContactFacts::From(no, c.name, c.phones, c.emails, c.kept, numbers);
 }
 
+// The numbers are read as German ones, noted first as a book's search
+// notes them.
 std::vector<DuplicateGroup> groupsOf(const std::vector<Card> &cards)
 {
+    PhoneNumbers numbers {QStringLiteral("DE")};
+    for (const Card &c : cards)
+        ContactFacts::NotePhones(numbers, c.phones, c.kept);
     std::vector<ContactFacts> facts;
     for (size_t i = 0; i < cards.size(); ++i)
-        facts.push_back(factsOf(int(i + 1), cards[i]));
+        facts.push_back(
+            ContactFacts::From(int(i + 1), cards[i].name, cards[i].phones, cards[i].emails, cards[i].kept, numbers));
     return DuplicateGroups::Find(facts);
 }
 
@@ -53,12 +61,12 @@ TEST(DuplicateFinder, MatchesPairsByNameEmailOrPhone)
         {"kept e-mail line", {"A", {}, {"x@example.com"}}, {"B", {}, {}, "EMAIL;TYPE=WORK:X@example.com"}, true,
             K::Email},
         {"country code and punctuation", {"A", {"+49 (0)30 1234-5678"}}, {"B", {"", "030 12345678"}}, true, K::Phone},
-        {"trunk zero", {"A", {"+33 6 12 34 56 78"}}, {"B", {"06.12.34.56.78"}}, true, K::Phone},
-        {"last eight digits differ", {"A", {"+1 555 010 0001"}}, {"B", {"+1 555 010 0002"}}, false},
+        {"the same last digits in two countries", {"A", {"+33 6 12 34 56 78"}}, {"B", {"+34 612 345 678"}}, false},
+        {"last digits differ", {"A", {"+1 555 010 0001"}}, {"B", {"+1 555 010 0002"}}, false},
         {"six digits", {"A", {"12-34-56"}}, {"B", {"123456"}}, true, K::Phone},
         {"five digits are too short", {"A", {"12345"}}, {"B", {"12345"}}, false},
         {"seven digits against their eight-digit form", {"A", {"555 0100"}}, {"B", {"1 555 0100"}}, false},
-        {"kept phone line", {"A", {"0301234567"}}, {"B", {}, {}, "TEL;TYPE=PAGER:030 123 4567"}, true, K::Phone},
+        {"kept phone line", {"A", {"0301234567"}}, {"B", {}, {}, "TEL;TYPE=PAGER:+49 30 123 4567"}, true, K::Phone},
         {"kept fax line", {"A", {"0301234567"}}, {"B", {}, {}, "item1.TEL;TYPE=FAX;TYPE=WORK:030 123 4567"}, false},
     };
     for (const Case &c : cases) {
@@ -67,33 +75,78 @@ TEST(DuplicateFinder, MatchesPairsByNameEmailOrPhone)
         ASSERT_EQ(groups.size(), c.match ? 1u : 0u);
         if (c.match) {
             EXPECT_EQ(groups[0].contactNos, (std::vector<int> {1, 2}));
-            ASSERT_FALSE(groups[0].reasons.empty());
-            EXPECT_EQ(groups[0].reasons[0].kind, c.kind);
+            ASSERT_EQ(groups[0].reasons.size(), 2u);
+            EXPECT_TRUE(groups[0].reasons[0].empty()); // the first contact is the one matched to
+            ASSERT_FALSE(groups[0].reasons[1].empty());
+            EXPECT_EQ(groups[0].reasons[1][0].kind, c.kind);
         }
     }
 }
 
-TEST(DuplicateFinder, GroupsAreConnectedContactsWithTheirReasons)
+TEST(DuplicateFinder, MatchesDoNotChainDifferentPeopleIntoOneGroup)
 {
-    // 1-3 by e-mail, 3-5 by phone, 2-4 by name; 6 matches nobody.
+    // Four people whose numbers in four countries end alike, each with a
+    // copy of their own card.
     const auto groups = groupsOf({
-        {"Marie Dupont", {}, {"marie@example.com"}},
-        {"John Doe"},
-        {"M. Dupont", {"+33 1 23 45 67 89"}, {"MARIE@example.com"}},
-        {"Doe, John"},
-        {"Marie D.", {"01 23 45 67 89"}},
-        {"Someone Else", {"+33 9 99 99 99 99"}},
+        {"José García Lorca", {"+34 612 345 678"}},
+        {"Jürgen Schmidt", {"+49 171 2345678"}},
+        {"Marie Dupont", {"+33 6 12 34 56 78"}, {"marie@example.com"}},
+        {"Nguyễn Văn An", {"+84 912 345 678"}},
+        {"José García", {"", "+34612345678"}},
+        {"Marie Dupont", {}, {"MARIE@example.com"}},
+        {"Jürgen Schmidt", {"0171 2345678"}},
+    });
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[0].contactNos, (std::vector<int> {1, 5}));
+    EXPECT_EQ(DuplicateGroups::ContactReason(groups[0], 1), "same phone as José García Lorca: +34 612 345 678");
+    EXPECT_EQ(groups[1].contactNos, (std::vector<int> {2, 7}));
+    EXPECT_EQ(DuplicateGroups::ContactReason(groups[1], 1),
+        "same name as Jürgen Schmidt; same phone as Jürgen Schmidt: +49 171 2345678");
+    EXPECT_EQ(groups[2].contactNos, (std::vector<int> {3, 6}));
+    EXPECT_EQ(DuplicateGroups::ReasonsText(groups[2]),
+        "same name as Marie Dupont; same e-mail as Marie Dupont: marie@example.com");
+    EXPECT_EQ(DuplicateGroups::ContactReason(groups[2], 0), "");
+}
+
+TEST(DuplicateFinder, AContactJoinsOnlyThroughTheFirstOrTwoKeys)
+{
+    // 1-2 by phone, 2-3 by e-mail only: 3 shares nothing with 1.
+    auto groups = groupsOf({
+        {"Anna Berg", {"+49 30 1234567"}},
+        {"Bob Kranz", {"+49 30 1234567"}, {"bob@example.com"}},
+        {"Carl Wendt", {}, {"bob@example.com"}},
+    });
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].contactNos, (std::vector<int> {1, 2}));
+
+    // Two keys with a member are not enough without a key shared with
+    // every other member.
+    groups = groupsOf({
+        {"Anna Berg", {"+49 30 1234567"}},
+        {"Bob Kranz", {"+49 30 1234567", "+49 40 7654321"}, {"bob@example.com"}},
+        {"Carl Wendt", {"040 7654321"}, {"bob@example.com"}},
+        {"Carl Wendt"},
     });
     ASSERT_EQ(groups.size(), 2u);
-    EXPECT_EQ(groups[0].contactNos, (std::vector<int> {1, 3, 5}));
-    EXPECT_EQ(groups[0].reasons,
-        (std::vector<MatchReason> {
-            {MatchReason::Kind::Email, "marie@example.com"}, {MatchReason::Kind::Phone, "+33 1 23 45 67 89"}}));
-    EXPECT_EQ(groups[0].reasons[0].Text(), "same e-mail: marie@example.com");
-    EXPECT_EQ(DuplicateGroups::ReasonsText(groups[0]), "same e-mail: marie@example.com; same phone: +33 1 23 45 67 89");
-    EXPECT_EQ(groups[1].contactNos, (std::vector<int> {2, 4}));
-    EXPECT_EQ(DuplicateGroups::ReasonsText(groups[1]), "same name: John Doe");
-    EXPECT_FALSE(groups[0].markedPair);
+    EXPECT_EQ(groups[0].contactNos, (std::vector<int> {1, 2}));
+    EXPECT_EQ(groups[1].contactNos, (std::vector<int> {3, 4})); // a group of its own, by name
+
+    // A member sharing a key with every other one joins: the name with the
+    // first, two keys with the second.
+    groups = groupsOf({
+        {"Anna Berg", {"+49 30 1234567"}},
+        {"Anna Berg", {"", "+49 40 7654321"}, {"anna@example.com"}},
+        {"Anna Berg", {"040 7654321"}, {"ANNA@example.com"}},
+    });
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].contactNos, (std::vector<int> {1, 2, 3}));
+    EXPECT_EQ(DuplicateGroups::ContactReason(groups[0], 2), "same name as Anna Berg");
+
+    // Many contacts of one name stay one group, each matched to the first.
+    std::vector<Card> namesakes(200, Card {"John Smith"});
+    groups = groupsOf(namesakes);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].contactNos.size(), 200u);
 }
 
 TEST(DuplicateFinder, NotDuplicateMarksKeepAPairApart)
@@ -110,15 +163,16 @@ TEST(DuplicateFinder, NotDuplicateMarksKeepAPairApart)
     const ContactFacts renamed = factsOf(4, {"Jane Smith", {"555 123 456"}, {}, "UID:urn:uuid:1234"});
     EXPECT_EQ(withUid.Token(), renamed.Token());
     EXPECT_NE(doe1.Token(), doe2.Token());
+    // Without one, the name and the last digits of the first number, as
+    // marks have always been written.
+    EXPECT_EQ(doe1.Token(), factsOf(5, {"Doe, John", {"(212) 555-0100"}}).Token());
 
-    // A marked pair that both match a third contact stays in one group,
-    // flagged, so it is never merged without the user.
-    const auto groups = groupsOf({marked, {"John Doe", {"+1 415 555 0199"}}, {"J. Doe", {"212 555 0100"}, {}, {}}});
+    // A marked pair is never in one group, even when both match a third.
+    const auto groups = groupsOf({marked, {"John Doe", {"+1 415 555 0199"}}, {"J. Doe", {"+1 212 555 0100"}, {}, {}}});
     ASSERT_EQ(groups.size(), 1u);
-    EXPECT_EQ(groups[0].contactNos, (std::vector<int> {1, 3})); // the third matches only the first, by phone
-    const auto chained
-        = groupsOf({marked, {"John Doe", {"+1 415 555 0199"}}, {"Johnny", {"212 555 0100", "415 555 0199"}}});
-    ASSERT_EQ(chained.size(), 1u);
-    EXPECT_EQ(chained[0].contactNos, (std::vector<int> {1, 2, 3}));
-    EXPECT_TRUE(chained[0].markedPair);
+    EXPECT_EQ(groups[0].contactNos, (std::vector<int> {1, 3}));
+    const auto both
+        = groupsOf({marked, {"John Doe", {"+1 415 555 0199"}}, {"Johnny", {"+1 212 555 0100", "+1 415 555 0199"}}});
+    ASSERT_EQ(both.size(), 1u);
+    EXPECT_EQ(both[0].contactNos, (std::vector<int> {1, 3})); // the earlier group takes the third
 }

@@ -75,6 +75,29 @@ const char *const kIndirectKeys[] = {
     "Not a duplicate of",
     // Row captions of the duplicates window.
     "Name",
+    // Kinds of labelled kept lines and Apple's label words.
+    "Phone",
+    "E-mail",
+    "Home page",
+    "Other",
+    "Mobile",
+    "Main",
+    "Home",
+    "Work",
+    "Home fax",
+    "Work fax",
+    "Other fax",
+    "Assistant",
+    "Father",
+    "Mother",
+    "Parent",
+    "Brother",
+    "Sister",
+    "Child",
+    "Friend",
+    "Spouse",
+    "Partner",
+    "Manager",
 };
 
 const char *const kShippedLanguages[]

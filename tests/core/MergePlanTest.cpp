@@ -2,11 +2,21 @@
 
 #include "core/vcard/VCardProperty.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <utility>
 
 namespace {
+
+// Numbers without a country code are read as numbers of the default
+// locale's territory.
+struct DefaultLocale {
+    explicit DefaultLocale(const QLocale &locale) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(before); }
+    QLocale before;
+};
 
 using Values = std::initializer_list<std::pair<const char *, const char *>>;
 
@@ -22,6 +32,7 @@ ContactValues contact(Values values)
 
 TEST(MergePlan, MergesFieldByFieldKeepingEveryOtherValue)
 {
+    const DefaultLocale france(QLocale(QLocale::French, QLocale::France));
     using F = MergePlan::Field;
     const struct Case {
         const char *what;
@@ -54,8 +65,19 @@ TEST(MergePlan, MergesFieldByFieldKeepingEveryOtherValue)
             {contact({{"Phone1", "111111"}, {"Phone2", "222222"}}), contact({{"Phone1", "333333"}})}, {},
             {{"Phone1", "111111"}, {"Phone2", "222222"}, {"Phone3", ""}}, {"TEL;TYPE=CELL:333333"}},
         {"a number the first holds as a kept line",
-            {contact({{"OtherProperties", "TEL;TYPE=VOICE:+1 555 0100 42"}}), contact({{"Phone3", "555 0100 42"}})}, {},
-            {{"Phone3", ""}}, {"TEL;TYPE=VOICE:+1 555 0100 42"}},
+            {contact({{"OtherProperties", "TEL;TYPE=VOICE:+33 5 55 01 00 42"}}),
+                contact({{"Phone3", "05 55 01 00 42"}})},
+            {}, {{"Phone3", ""}}, {"TEL;TYPE=VOICE:+33 5 55 01 00 42"}},
+        {"one number in two forms: the one with the country code",
+            {contact({{"Phone1", "06-12-34-56-78"}}), contact({{"Phone2", "+33 6 12 34 56 78"}})}, {},
+            {{"Phone1", "+33 6 12 34 56 78"}, {"Phone2", ""}}, {}},
+        {"the same name in case and accents: the more complete form",
+            {contact({{"FirstName", "jose"}, {"LastName", "garcia"}, {"Organization", "ACME"}}),
+                contact({{"FirstName", "José"}, {"LastName", "García"}, {"Organization", "acme"}})},
+            {}, {{"FirstName", "José"}, {"LastName", "García"}, {"Organization", "ACME"}}, {}},
+        {"equal forms: the first contact's",
+            {contact({{"Title", "Head of sales"}}), contact({{"Title", "head  of Sales"}})}, {},
+            {{"Title", "Head of sales"}}, {}},
         {"e-mails fill free slots, equal ones once, the rest kept",
             {contact({{"Email1", "a@example.com"}, {"Email2", "b@example.com"}}),
                 contact({{"Email1", "B@Example.com"}, {"Email2", "c@example.com"}, {"Email3", "d@example.com"}})},
@@ -98,9 +120,17 @@ TEST(MergePlan, ConflictsAreTheSingleValueFieldsThatDiffer)
         contact({{"FirstName", "Marie"}, {"LastName", "Dupont"}, {"Phone1", "1"}, {"Notes", "a"}}),
         contact(
             {{"FirstName", "Marie"}, {"LastName", "Dupont"}, {"Phone1", "2"}, {"Notes", "b"}, {"Birthday", "1990"}}),
-        contact({{"FirstName", "marie"}, {"LastName", "Dupont"}, {"Title", "Dr"}}),
+        contact({{"FirstName", "Mary"}, {"LastName", "Dupont"}, {"Title", "Dr"}}),
     };
     EXPECT_EQ(MergePlan::Conflicts(contacts), std::vector<MergePlan::Field> {MergePlan::Field::Name});
     EXPECT_TRUE(MergePlan::Conflicts({contacts[0], contacts[1]}).empty());
-    EXPECT_EQ(MergePlan::ShownValue(contacts[2], MergePlan::Field::Name), "marie Dupont");
+    EXPECT_EQ(MergePlan::ShownValue(contacts[2], MergePlan::Field::Name), "Mary Dupont");
+
+    // Values that differ only in case, accents or blanks are one value.
+    EXPECT_TRUE(MergePlan::Conflicts(
+        {contact({{"FirstName", "Marie"}, {"LastName", "Dupont"}, {"Organization", "Société Générale"}}),
+            contact({{"FirstName", "marie"}, {"LastName", " dupont"}, {"Organization", "societe  generale"}})})
+                    .empty());
+    EXPECT_FALSE(
+        MergePlan::Conflicts({contact({{"Organization", "Acme Corp"}}), contact({{"Organization", "Acme"}})}).empty());
 }

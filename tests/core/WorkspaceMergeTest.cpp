@@ -5,11 +5,21 @@
 #include "core/vcard/VCardWriter.h"
 #include "support/TestSupport.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <utility>
 
 namespace {
+
+// Numbers without a country code are read as numbers of the default
+// locale's territory.
+struct DefaultLocale {
+    explicit DefaultLocale(const QLocale &locale) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(before); }
+    QLocale before;
+};
 
 using Values = std::initializer_list<std::pair<const char *, const char *>>;
 
@@ -35,6 +45,7 @@ QString everything(const ContactValues &c)
 
 TEST(WorkspaceMerge, FindsGroupsInTheWholeBookInListOrder)
 {
+    const DefaultLocale france(QLocale(QLocale::French, QLocale::France));
     testsupport::StartedWorkspace s;
     Workspace &ws = s.ws;
     const int zed = add(ws, {{"FirstName", "Zed"}, {"Email1", "marie@example.com"}});
@@ -46,13 +57,16 @@ TEST(WorkspaceMerge, FindsGroupsInTheWholeBookInListOrder)
 
     const std::vector<DuplicateGroup> groups = ws.FindDuplicateGroups();
     ASSERT_EQ(groups.size(), 1u);
-    EXPECT_EQ(groups[0].contactNos, (std::vector<int> {other, marie, zed})); // Anna, Marie Dupont, Zed
-    EXPECT_EQ(DuplicateGroups::ReasonsText(groups[0]), "same phone: 0123456789; same e-mail: MARIE@example.com");
-    EXPECT_FALSE(ws.MergesWithoutConflict(groups[0])); // three first names
+    // Anna, Marie Dupont; Zed shares nothing with Marie Dupont.
+    EXPECT_EQ(groups[0].contactNos, (std::vector<int> {other, marie}));
+    EXPECT_EQ(DuplicateGroups::ReasonsText(groups[0]), "same phone as Anna: 0123456789");
+    EXPECT_FALSE(ws.MergesWithoutConflict(groups[0])); // two first names
+    (void)zed;
 }
 
 TEST(WorkspaceMerge, MergeKeepsEveryValueOfTheGroupInTheSurvivor)
 {
+    const DefaultLocale france(QLocale(QLocale::French, QLocale::France));
     testsupport::StartedWorkspace s;
     Workspace &ws = s.ws;
     const int first = add(ws,
@@ -79,16 +93,17 @@ TEST(WorkspaceMerge, MergeKeepsEveryValueOfTheGroupInTheSurvivor)
     EXPECT_EQ(merged.value("Phone2"), "04 72 00 00 00");
     EXPECT_EQ(merged.value("Notes"), "Met in Lyon\r\n\r\nPrefers e-mail");
     EXPECT_EQ(KeptLines::Split(merged.value("OtherProperties")),
-        (QStringList {"NICKNAME:Mimi", "URL;TYPE=WORK:http://example.com/m", "N:dupont;marie;;;", "BDAY:1980-01-02",
+        (QStringList {"NICKNAME:Mimi", "URL;TYPE=WORK:http://example.com/m", "BDAY:1980-01-02",
             "PHOTO;ENCODING=b;TYPE=PNG:iVBORw0K"}));
     // Every value any of them held is still there, apart from the number
-    // that equals the first one's.
+    // that equals the first one's; the name in its written form with
+    // capitals.
     const QString all = everything(merged);
     for (const ContactValues &c : before) {
         for (const QString &value : c.values) {
             for (const QString &part : value.split(u'\n')) {
                 if (!part.isEmpty() && part != "06 12 34 56 78") {
-                    EXPECT_TRUE(all.contains(part.trimmed())) << part.toStdString();
+                    EXPECT_TRUE(all.contains(part.trimmed(), Qt::CaseInsensitive)) << part.toStdString();
                 }
             }
         }
@@ -146,6 +161,56 @@ TEST(WorkspaceMerge, NotDuplicateMarksSurviveAnExportAndImport)
         target.ws.LoadNow();
         const std::vector<DuplicateGroup> groups = target.ws.FindDuplicateGroups();
         ASSERT_EQ(groups.size(), 1u) << int(version);
-        EXPECT_EQ(DuplicateGroups::ReasonsText(groups[0]), "same e-mail: jane@example.com");
+        EXPECT_EQ(DuplicateGroups::ReasonsText(groups[0]), "same e-mail as Jane: jane@example.com");
     }
+}
+
+TEST(WorkspaceMerge, DeleteDuplicatesFindsOnlyTrueCopies)
+{
+    const DefaultLocale germany(QLocale(QLocale::German, QLocale::Germany));
+    testsupport::StartedWorkspace s;
+    Workspace &ws = s.ws;
+    // Two people named John Smith, the second twice; a person twice, in
+    // other forms of the same number and address, and once more with a
+    // note. Which of two equal names is listed first is not defined, so
+    // each copy holds what the other holds.
+    const int acme = add(ws,
+        {{"FirstName", "John"}, {"LastName", "Smith"}, {"Organization", "Acme Corp"},
+            {"Address", ";;5th Ave;New York;;;USA"}});
+    const int leeds = add(ws,
+        {{"FirstName", "John"}, {"LastName", "Smith"}, {"Organization", "Smith Plumbing"},
+            {"Address", ";;1 Mill Lane;Leeds;;;UK"}});
+    const int leedsCopy = add(ws,
+        {{"FirstName", "JOHN"}, {"LastName", "smith"}, {"Organization", "Smith Plumbing"},
+            {"Address", ";;1 Mill Lane;Leeds;;;UK"}});
+    const int anna = add(ws,
+        {{"FirstName", "Anna"}, {"Phone1", "+49 170 5550101"}, {"Email1", "anna@example.com"},
+            {"OtherProperties", "NICKNAME:Anni"}});
+    const int annaCopy = add(ws,
+        {{"FirstName", "Anna"}, {"Phone2", "0170-555-0101"}, {"Email3", "ANNA@example.com"},
+            {"OtherProperties", "TEL;TYPE=WORK:+49 170 5550101\nNICKNAME:Anni"}});
+    const int annaMore = add(ws, {{"FirstName", "Anna"}, {"Phone1", "0170 5550101"}, {"Notes", "Met in Berlin"}});
+    ws.LoadNow();
+    const auto present = [&ws](int no) { return !ws.ReadContacts({no})[0].isEmpty(); };
+
+    Workspace::DuplicateCopies copies = ws.FindDuplicateCopies();
+    ASSERT_EQ(copies.rows.size(), 2);
+    EXPECT_EQ(copies.names[0], "Anna");
+    EXPECT_EQ(copies.names[1].toLower(), "john smith");
+    EXPECT_EQ(copies.differing, 2); // the New York John Smith, the Anna with a note
+
+    // A copy marked as another person than the one it copies stays.
+    ws.MarkNotDuplicates({anna, annaCopy});
+    ws.LoadNow();
+    copies = ws.FindDuplicateCopies();
+    ASSERT_EQ(copies.rows.size(), 1);
+    EXPECT_EQ(copies.names[0].toLower(), "john smith");
+
+    // Deleting them is one step of Undo.
+    ws.DeleteListRows(copies.rows);
+    EXPECT_NE(present(leeds), present(leedsCopy));
+    for (int kept : {acme, anna, annaCopy, annaMore})
+        EXPECT_TRUE(present(kept)) << kept;
+    ws.Undo();
+    EXPECT_TRUE(present(leeds) && present(leedsCopy));
 }

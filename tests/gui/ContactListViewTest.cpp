@@ -164,26 +164,26 @@ TEST_F(AppFormFixture, DeleteDuplicatesKeepsTheFirstOfEachName)
     EXPECT_EQ(shown[0].message, "No duplicate items found!");
     EXPECT_EQ(shown[0].caption, "INFORMATION");
 
+    // Their phones differ: they share a name only, and nothing is deleted.
     seed({{"john", "", "smith", "1"}, {"JOHN", "", "SMITH", "2"}, {"", "", "", "3"}, {"", "", "", "4"}});
-    answers << mrNo;
     action("DeleteDuplicates1")->trigger();
-    // Their phones differ: deleting by name would lose them, and the
-    // question says so.
     EXPECT_EQ(shown.last().message,
-        "Delete 2 Duplicate Contacts?\n2 of them hold values that the kept contacts lack; Find Duplicates... can "
-        "merge them instead.");
+        "No duplicate items found!\n\n2 more share a name but hold other values; Find Duplicates... reviews them.");
     EXPECT_FALSE(ws().UnsavedChanges);
     EXPECT_EQ(captions().size(), 6);
 
-    answers << mrYes;
-    action("DeleteDuplicates1")->trigger();
-    settle();
-    EXPECT_EQ(captions(), (QStringList {"(Unnamed)", "Ann", "Bob", "john smith"}));
-    EXPECT_TRUE(ws().UnsavedChanges);
-
-    // A copy that holds nothing more: the plain question.
+    // A copy that holds nothing more is named in the question.
     seed({{"Ann", "", ""}});
     answers << mrNo;
     action("DeleteDuplicates1")->trigger();
-    EXPECT_EQ(shown.last().message, "Delete 1 Duplicate Contact?");
+    EXPECT_EQ(shown.last().message,
+        "Delete 1 Duplicate Contact?\n\nAnn\n\n2 more share a name but hold other values; Find Duplicates... "
+        "reviews them.");
+    EXPECT_FALSE(ws().UnsavedChanges);
+    answers << mrYes;
+    action("DeleteDuplicates1")->trigger();
+    settle();
+    EXPECT_EQ(captions().size(), 6);
+    EXPECT_EQ(captions().count("Ann"), 1);
+    EXPECT_TRUE(ws().UnsavedChanges);
 }

@@ -80,17 +80,26 @@ TEST_F(DuplicatesWindow, ReviewUntickChooseAndMerge)
     EXPECT_TRUE(window()->isVisible());
     EXPECT_FALSE(window()->isModal());
     ASSERT_EQ(groups()->count(), 1);
-    EXPECT_EQ(groups()->item(0)->text(), "Marie Dupont, Marie Dupont, Marie Dupont (3)\nsame name: Marie Dupont");
+    EXPECT_EQ(groups()->item(0)->text(), "Marie Dupont, Marie Dupont, Marie Dupont (3)\nsame name as Marie Dupont");
     EXPECT_EQ(review()->columnCount(), 3);
-    EXPECT_TRUE(differs("Birthday"));
-    EXPECT_FALSE(differs("Name"));
+    EXPECT_EQ(review()->item(row("Found by"), 0)->text(), "");
+    EXPECT_EQ(review()->item(row("Found by"), 1)->text(), "same name as Marie Dupont");
+    // The second holds another birthday: not ticked until the user says.
+    EXPECT_EQ(review()->item(0, 0)->checkState(), Qt::Checked);
+    EXPECT_EQ(review()->item(0, 1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(review()->item(0, 2)->checkState(), Qt::Checked);
+    EXPECT_FALSE(differs("Birthday")); // only the ticked contacts count
     EXPECT_TRUE(differs("Email 1"));
     EXPECT_EQ(row("Web Site"), -1); // nobody has one
-    EXPECT_EQ(review()->item(row("Birthday"), 0)->checkState(), Qt::Checked); // the first by default
 
+    review()->item(0, 1)->setCheckState(Qt::Checked);
+    settle();
     review()->item(0, 2)->setCheckState(Qt::Unchecked); // the third is someone else
     settle();
-    EXPECT_FALSE(differs("Email 1")); // only the ticked contacts count
+    EXPECT_FALSE(differs("Email 1"));
+    EXPECT_TRUE(differs("Birthday"));
+    EXPECT_FALSE(differs("Name"));
+    EXPECT_EQ(review()->item(row("Birthday"), 0)->checkState(), Qt::Checked); // the first by default
     review()->item(row("Birthday"), 1)->setCheckState(Qt::Checked);
     settle();
     EXPECT_EQ(review()->item(row("Birthday"), 0)->checkState(), Qt::Unchecked);
@@ -128,7 +137,7 @@ TEST_F(DuplicatesWindow, MergeAllWithoutConflictsLeavesTheOthersForReview)
     const int ann = add({{"FirstName", "Ann"}, {"LastName", "Lee"}, {"Phone1", "555 0100 42"}});
     const int annToo = add({{"FirstName", "Ann"}, {"LastName", "Lee"}, {"Email1", "ann@example.com"}});
     const int bob = add({{"FirstName", "Bob"}, {"Birthday", "1970"}, {"Phone2", "+1 212 555 0100"}});
-    add({{"FirstName", "Robert"}, {"Birthday", "1985"}, {"Phone3", "212-555-0100"}});
+    add({{"FirstName", "Robert"}, {"Birthday", "1985"}, {"Phone3", "+1 (212) 555-0100"}});
     add({{"FirstName", "Zed"}});
     ws().List.SearchText = "Zed"; // the window looks at the whole book
     reload();
@@ -142,7 +151,7 @@ TEST_F(DuplicatesWindow, MergeAllWithoutConflictsLeavesTheOthersForReview)
     EXPECT_TRUE(ws().ReadContacts({annToo})[0].isEmpty());
     EXPECT_EQ(value(bob, "Birthday"), "1970"); // a conflict: left alone
     ASSERT_EQ(groups()->count(), 1);
-    EXPECT_TRUE(groups()->item(0)->text().startsWith("Bob, Robert (2)\nsame phone: "))
+    EXPECT_TRUE(groups()->item(0)->text().startsWith("Bob, Robert (2)\nsame phone as Bob: "))
         << groups()->item(0)->text().toStdString();
     EXPECT_TRUE(w<QLabel>("LabelSummary")->text().startsWith("1 group merged."));
     EXPECT_TRUE(ws().UnsavedChanges);
@@ -161,6 +170,8 @@ TEST_F(DuplicatesWindow, NotDuplicatesSurvivesAnExportAndReimport)
     action("FindDuplicates2")->trigger();
     settle();
     ASSERT_EQ(groups()->count(), 1);
+    review()->item(0, 1)->setCheckState(Qt::Checked); // another birthday: unticked at first
+    settle();
     click("ButtonNotDuplicates");
     EXPECT_EQ(groups()->count(), 0);
     EXPECT_EQ(w<QLabel>("LabelSummary")->text(), "No duplicate items found!");
@@ -189,4 +200,49 @@ TEST_F(DuplicatesWindow, NotDuplicatesSurvivesAnExportAndReimport)
     EXPECT_EQ(groups()->count(), 0);
     EXPECT_EQ(testsupport::readFile(exported).count("X-CARDWRIGHT-NOT-DUPLICATE:"), 2);
     FileDialogs::SetTestHandler(nullptr);
+}
+
+// The review shows what the details panel shows, never the stored lines.
+TEST_F(DuplicatesWindow, ReviewShowsNoRawCardSyntax)
+{
+    start();
+    add({{"FirstName", "Anna"}, {"LastName", "Berg"}, {"Phone1", "+49 170 1234567"},
+        {"OtherProperties",
+            "item1.URL:http://anna.example\nitem1.X-ABLabel:_$!<HomePage>!$_\nitem2.TEL:+49 171 7654321\n"
+            "item2.X-ABLabel:Zweithandy\nFN;X-CARDWRIGHT-N=f697d06c:Anna B.\n"
+            "X-ANDROID-CUSTOM:vnd.android.cursor.item/nickname;Anni;1;;;;;;;;;;;;;\n"
+            "X-CARDWRIGHT-NOT-DUPLICATE:3491c058b91c5ec7"}});
+    add({{"FirstName", "Anna"}, {"LastName", "Berg"}, {"Phone2", "+49 170 1234567"},
+        {"OtherProperties", "item1.X-ABDATE:2001-05-06\nitem1.X-ABLabel:_$!<Anniversary>!$_"}});
+    reload();
+    action("FindDuplicates2")->trigger();
+    settle();
+    ASSERT_EQ(groups()->count(), 1);
+    QStringList texts;
+    for (int r = 0; r < review()->rowCount(); ++r) {
+        texts << review()->verticalHeaderItem(r)->text();
+        for (int c = 0; c < review()->columnCount(); ++c) {
+            if (review()->item(r, c))
+                texts << review()->item(r, c)->text();
+        }
+    }
+    const QString all = texts.join(u'|');
+    for (const char *raw : {"_$!<", "X-AB", "X-CARDWRIGHT", "item1.", "vnd.android", "3491c058", "f697d06c", "FN;"})
+        EXPECT_FALSE(all.contains(QLatin1String(raw))) << raw << " in " << all.toStdString();
+    EXPECT_EQ(review()->item(row("Home page"), 0)->text(), "http://anna.example");
+    EXPECT_EQ(review()->item(row("Phone (Zweithandy)"), 0)->text(), "+49 171 7654321");
+    EXPECT_EQ(review()->item(row("Formatted name"), 0)->text(), "Anna B.");
+    EXPECT_EQ(review()->item(row("Nickname"), 0)->text(), "Anni");
+    EXPECT_EQ(review()->item(row("Anniversary"), 1)->text(), "2001-05-06");
+    EXPECT_EQ(
+        review()->item(row("Found by"), 1)->text(), "same name as Anna Berg; same phone as Anna Berg: +49 170 1234567");
+    // The panel reads Apple's labels as words too.
+    list()->selectRow(0);
+    settle();
+    QTableWidget *kept = w<QTableWidget>("ListKept");
+    QStringList panel;
+    for (int r = 0; r < kept->rowCount(); ++r)
+        panel << kept->item(r, 1)->text();
+    EXPECT_TRUE(panel.contains("Home page") || panel.contains("Anniversary")) << panel.join(u'|').toStdString();
+    EXPECT_FALSE(panel.join(u'|').contains("_$!<"));
 }

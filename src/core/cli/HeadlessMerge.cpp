@@ -26,7 +26,7 @@ Outcome Run(Workspace &ws)
             }
             outcome.merged.append(QStringLiteral("Merged %1 contacts: %2 (%3)")
                                       .arg(group.contactNos.size())
-                                      .arg(name, DuplicateGroups::ReasonsText(group, group.reasons.size())));
+                                      .arg(name, DuplicateGroups::ReasonsText(group, size_t(-1))));
         }
     } catch (const DatabaseError &e) {
         outcome.error = QString::fromUtf8(e.what());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <vector>
 
@@ -29,5 +30,23 @@ bool IsValidName(const QString &name);
 // Whether the property's value is ";"-separated parts (ADR, N, GENDER,
 // ...): a ";" typed in them stays a separator.
 bool IsStructured(const VCardProperty &property);
+
+// The English word of a label in Apple's own form ("_$!<HomePage>!$_" is
+// "Home page"), a key for Translate; the inner word for one not known
+// here; empty for a value that is no such label.
+QString AppleLabel(QStringView value);
+
+// A kept line as the review of duplicates shows it: a translated caption
+// ("Nickname", "Phone (Zweithandy)", "Home page") and the value as read.
+struct Readable {
+    QString caption;
+    QString value;
+    bool operator==(const Readable &other) const = default;
+};
+// A contact's kept lines, readable: the X-ABLabel lines name the lines of
+// their group instead of being shown; the marks this program keeps for
+// itself (not-duplicate marks) are left out, and the card's own FN shows
+// only its name.
+std::vector<Readable> ReadableLines(const QString &keptLines);
 
 } // namespace KeptLineLabels

@@ -1,6 +1,7 @@
 #include "core/merge/BookFacts.h"
 
 #include "core/list/ContactList.h"
+#include "core/merge/PhoneNumbers.h"
 #include "core/store/ContactReader.h"
 #include "core/store/Database.h"
 #include "core/store/DatabaseError.h"
@@ -60,12 +61,17 @@ std::vector<ContactFacts> Read(Database &db, int bookNo, const ContactList &list
         *slotOf(stored[size_t(rowOf[size_t(no)])], q.utf8(1)) = q.text(2);
     }
 
+    // Every number noted first: only those that may match another are
+    // parsed.
+    PhoneNumbers numbers;
+    for (const Stored &s : stored)
+        ContactFacts::NotePhones(numbers, s.phones, s.kept);
     std::vector<ContactFacts> facts;
     facts.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         const Stored &s = stored[i];
         facts.push_back(
-            ContactFacts::From(list.ContactNoAt(i), list.ListRows[i].FFullName, s.phones, s.emails, s.kept));
+            ContactFacts::From(list.ContactNoAt(i), list.ListRows[i].FFullName, s.phones, s.emails, s.kept, numbers));
     }
     return facts;
 }

@@ -2,6 +2,7 @@
 
 #include "core/list/ListText.h"
 #include "core/merge/DuplicateKeys.h"
+#include "core/merge/PhoneNumbers.h"
 #include "core/vcard/VCardLine.h"
 #include "core/vcard/VCardProperty.h"
 
@@ -71,29 +72,31 @@ QString ContactFacts::Token() const
         hash.addData(QByteArrayView("N\x1F", 2));
         hash.addData(nameKey.toUtf8());
         hash.addData(QByteArrayView("\x1F", 1));
-        const auto &first = !phones.empty() ? phones : emails;
-        if (!first.empty())
-            hash.addData(first.front().key.toUtf8());
+        // The phone by its last digits, as marks were always written.
+        if (!phones.empty())
+            hash.addData(DuplicateKeys::PhoneTail(phones.front().shown).toUtf8());
+        else if (!emails.empty())
+            hash.addData(emails.front().key.toUtf8());
     }
     return QString::fromLatin1(hash.result().toHex().left(16));
 }
 
 ContactFacts ContactFacts::From(int contactNo, const QString &fullName, const std::array<QString, 3> &phones,
-    const std::array<QString, 3> &emails, const QString &keptLines)
+    const std::array<QString, 3> &emails, const QString &keptLines, PhoneNumbers &numbers)
 {
     ContactFacts f;
     f.contactNo = contactNo;
     f.fullName = fullName;
     f.nameKey = DuplicateKeys::NameKey(fullName);
     for (const QString &phone : phones)
-        addKey(f.phones, DuplicateKeys::PhoneKey(phone), phone);
+        addKey(f.phones, numbers.Key(phone), phone);
     for (const QString &email : emails)
         addKey(f.emails, DuplicateKeys::EmailKey(email), email);
-    forEachKeptLine(keptLines, [&f](QStringView name, QStringView line) {
+    forEachKeptLine(keptLines, [&f, &numbers](QStringView name, QStringView line) {
         if (named(name, u"TEL")) {
             const VCardProperty p = VCardProperty::FromLine(line);
             if (!p.hasType(u"FAX"))
-                addKey(f.phones, DuplicateKeys::PhoneKey(p.value), p.value);
+                addKey(f.phones, numbers.Key(p.value), p.value);
         } else if (named(name, u"EMAIL")) {
             const QString value = VCardLine::valueOf(line).toString();
             addKey(f.emails, DuplicateKeys::EmailKey(value), value);
@@ -107,11 +110,60 @@ ContactFacts ContactFacts::From(int contactNo, const QString &fullName, const st
     return f;
 }
 
-ContactFacts ContactFacts::From(int contactNo, const ContactValues &values)
+void ContactFacts::NotePhones(PhoneNumbers &numbers, const std::array<QString, 3> &phones, const QString &keptLines)
+{
+    for (const QString &phone : phones)
+        numbers.Note(phone);
+    forEachKeptLine(keptLines, [&numbers](QStringView name, QStringView line) {
+        if (named(name, u"TEL")) {
+            const VCardProperty p = VCardProperty::FromLine(line);
+            if (!p.hasType(u"FAX"))
+                numbers.Note(p.value);
+        }
+    });
+}
+
+namespace {
+
+std::array<QString, 3> valuesOf(const ContactValues &values, const char *type)
+{
+    std::array<QString, 3> out;
+    for (int i = 0; i < 3; ++i)
+        out[size_t(i)] = values.value(QString::fromLatin1(type) + QString::number(i + 1));
+    return out;
+}
+
+} // namespace
+
+ContactFacts ContactFacts::From(int contactNo, const ContactValues &values, PhoneNumbers &numbers)
 {
     const auto at = [&values](const char *type) { return values.value(QString::fromLatin1(type)); };
     return From(contactNo, ListText::BuildFullName(at("FirstName"), at("MiddleName"), at("LastName")),
-        {at("Phone1"), at("Phone2"), at("Phone3")}, {at("Email1"), at("Email2"), at("Email3")}, at("OtherProperties"));
+        valuesOf(values, "Phone"), valuesOf(values, "Email"), at("OtherProperties"), numbers);
+}
+
+ContactFacts ContactFacts::From(int contactNo, const ContactValues &values)
+{
+    PhoneNumbers numbers;
+    return From(contactNo, values, numbers);
+}
+
+ContactFacts ContactFacts::From(int contactNo, const QString &fullName, const std::array<QString, 3> &phones,
+    const std::array<QString, 3> &emails, const QString &keptLines)
+{
+    PhoneNumbers numbers;
+    return From(contactNo, fullName, phones, emails, keptLines, numbers);
+}
+
+int ContactFacts::SharedKinds(const ContactFacts &a, const ContactFacts &b)
+{
+    const auto shareOne = [](const QVarLengthArray<Key, 3> &x, const QVarLengthArray<Key, 3> &y) {
+        return std::any_of(x.begin(), x.end(), [&y](const Key &k) {
+            return std::any_of(y.begin(), y.end(), [&k](const Key &l) { return l.key == k.key; });
+        });
+    };
+    return int(!a.nameKey.isEmpty() && a.nameKey == b.nameKey) + int(shareOne(a.emails, b.emails))
+        + int(shareOne(a.phones, b.phones));
 }
 
 bool ContactFacts::Marked(const ContactFacts &a, const ContactFacts &b)

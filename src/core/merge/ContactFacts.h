@@ -9,6 +9,8 @@
 #include <array>
 #include <vector>
 
+class PhoneNumbers;
+
 // What the duplicate search compares of one contact: the keys of its name,
 // e-mail addresses and phone numbers (DuplicateKeys), the token that names
 // it in "not a duplicate" marks, and the marks it carries.
@@ -33,15 +35,25 @@ struct ContactFacts {
     QStringList notDuplicateOf; // tokens of the contacts marked as other people
 
     // What names the contact in "not a duplicate" marks: a hash of its UID
-    // or, without one, of its name key and first phone or e-mail key. Made
+    // or, without one, of its name key and first phone's last digits or
+    // first e-mail key. Made
     // when asked for: only contacts with marks need it.
     QString Token() const;
 
     // The phone slots, the e-mail slots and the kept lines in their stored
-    // form.
+    // form; the phones keyed by `numbers` (without it, by the user's
+    // region).
+    static ContactFacts From(int contactNo, const QString &fullName, const std::array<QString, 3> &phones,
+        const std::array<QString, 3> &emails, const QString &keptLines, PhoneNumbers &numbers);
     static ContactFacts From(int contactNo, const QString &fullName, const std::array<QString, 3> &phones,
         const std::array<QString, 3> &emails, const QString &keptLines);
+    static ContactFacts From(int contactNo, const ContactValues &values, PhoneNumbers &numbers);
     static ContactFacts From(int contactNo, const ContactValues &values);
+    // Notes the phones that From would key, before a search keys them.
+    static void NotePhones(PhoneNumbers &numbers, const std::array<QString, 3> &phones, const QString &keptLines);
+
+    // How many kinds of key (name, e-mail, phone) the two share.
+    static int SharedKinds(const ContactFacts &a, const ContactFacts &b);
 
     // Whether one of the two carries a mark naming the other.
     static bool Marked(const ContactFacts &a, const ContactFacts &b);

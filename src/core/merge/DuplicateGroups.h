@@ -6,39 +6,50 @@
 
 #include <vector>
 
-// Why contacts of a group were matched: the rule and the value they share.
+// Why a contact is in its group: a key it shares with the contact it was
+// matched to.
 struct MatchReason {
     enum class Kind { Name, Email, Phone };
     Kind kind = Kind::Name;
-    QString shown; // the full name, address or number as the first holder stores it
+    QString shown; // the full name, address or number as the other contact stores it
+    QString with; // the other contact's full name
 
-    // "same e-mail: marie@example.com", translated.
+    // "same phone as José García Lorca: +34 612 345 678", translated.
     QString Text() const;
     bool operator==(const MatchReason &other) const = default;
 };
 
-// Contacts connected by matches: two contacts match when their name keys
-// are equal, or they share an e-mail key or a phone key (DuplicateKeys),
-// unless one marks the other as not a duplicate.
+// Contacts that may be one person. Two contacts match when their name keys
+// are equal, or they share an e-mail key (DuplicateKeys) or a phone number
+// (PhoneNumbers), unless one marks the other as not a duplicate. Matches
+// do not chain: a contact joins a group only by matching its first
+// contact, or by sharing two kinds of key (name, e-mail, phone) with one
+// of its members, and only when it shares a key with every member and is
+// marked against none. So a group never holds two contacts that have
+// nothing in common.
 struct DuplicateGroup {
     std::vector<int> contactNos; // in the order the contacts were given
     std::vector<QString> names; // their full names, in the same order
-    std::vector<MatchReason> reasons; // in the order the matches were found
-    // Two of the contacts are marked as different people; they are in the
-    // group only through others they both match.
-    bool markedPair = false;
+    // Per contact, what it shares with the contact it was matched to; empty
+    // for the first contact.
+    std::vector<std::vector<MatchReason>> reasons;
 };
 
 namespace DuplicateGroups {
 
 // The groups among the contacts, in the order of each group's first
-// contact. Every key goes into a hash bucket once and each contact is
-// joined to an earlier holder of the key (union-find), so the work grows
-// with the number of contacts, not with the number of pairs.
+// contact. Each e-mail and phone key goes into a hash bucket once, and a
+// name is looked up among the first contacts of groups only, so the work
+// grows with the number of contacts, not with the number of pairs that
+// share a name.
 std::vector<DuplicateGroup> Find(const std::vector<ContactFacts> &contacts);
 
-// The reasons of a group joined for one line: "same name: John Doe; same
-// phone: 555 0100", at most `limit` of them and "..." after.
+// Why the contact at `index` of the group is in it: its reasons joined,
+// "same name as John Doe; same phone as John Doe: 555 0100".
+QString ContactReason(const DuplicateGroup &group, size_t index);
+
+// The reasons of a group for one line, at most `limit` of them and "..."
+// after.
 QString ReasonsText(const DuplicateGroup &group, size_t limit = 3);
 
 } // namespace DuplicateGroups

@@ -99,7 +99,7 @@ QString EmailKey(QStringView address)
     return key;
 }
 
-QString PhoneKey(QStringView number)
+QString PhoneTail(QStringView number)
 {
     // The last eight digits, gathered from the end; only the count of the
     // others matters.
@@ -117,6 +117,37 @@ QString PhoneKey(QStringView number)
         return QString();
     const qsizetype kept = std::min<qsizetype>(digits, 8);
     return QString(reinterpret_cast<const QChar *>(last + 8 - kept), kept);
+}
+
+QString Folded(QStringView text)
+{
+    const QString decomposed = text.toString().toCaseFolded().normalized(QString::NormalizationForm_KD).toCaseFolded();
+    QString out;
+    out.reserve(decomposed.size());
+    bool blank = false;
+    for (const QChar c : decomposed) {
+        if (isBlank(c)) {
+            blank = !out.isEmpty();
+            continue;
+        }
+        if (isMark(c))
+            continue;
+        if (blank)
+            out += u' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
+int Completeness(QStringView text)
+{
+    int score = 0;
+    for (const QChar c : text.toString().normalized(QString::NormalizationForm_D)) {
+        if (c.isUpper() || isMark(c))
+            ++score;
+    }
+    return score;
 }
 
 } // namespace DuplicateKeys

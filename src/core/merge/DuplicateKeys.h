@@ -21,9 +21,20 @@ QString NameKey(QStringView fullName);
 QString EmailKey(QStringView address);
 
 // The digits of a phone number (any script's digits), the last eight of
-// them, or all of them when there are six or seven. Empty for fewer than
-// six digits: short numbers are too common to name one person. Country
-// code, trunk zero and punctuation fall away with the leading digits.
-QString PhoneKey(QStringView number);
+// them, or all of them when there are six or seven; empty for fewer than
+// six. Not a comparison key (PhoneNumbers compares numbers): it names a
+// contact in the "not a duplicate" marks, which must stay what they were
+// when they were written.
+QString PhoneTail(QStringView number);
+
+// A value as two values of a field are compared: case folded, accents
+// removed, blanks collapsed and trimmed. "Café  de Flore" and "cafe de
+// flore" are one value.
+QString Folded(QStringView text);
+
+// How complete the written form of a value is: its capitals and accents
+// counted. Of two values with one folded form the merge keeps the more
+// complete one.
+int Completeness(QStringView text);
 
 } // namespace DuplicateKeys

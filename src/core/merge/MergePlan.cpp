@@ -1,12 +1,14 @@
 #include "core/merge/MergePlan.h"
 
 #include "core/merge/DuplicateKeys.h"
+#include "core/merge/PhoneNumbers.h"
 #include "core/store/InfoTypes.h"
 #include "core/vcard/VCardEscape.h"
 #include "core/vcard/VCardProperty.h"
 #include "core/vcard/VCardValues.h"
 #include "core/vcard/VCardWriter.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
@@ -51,9 +53,8 @@ const std::array<int, 5> &nameTypes()
     return types;
 }
 
-// The form two values of a field are compared in: blanks around a value
-// and inside a photo's base64 make no difference.
-QString compared(const ContactValues &values, Field field)
+// The value as written, name parts joined; empty when it holds none.
+QString written(const ContactValues &values, Field field)
 {
     if (field == Field::Name) {
         QStringList parts;
@@ -68,6 +69,17 @@ QString compared(const ContactValues &values, Field field)
     if (field == Field::Photo)
         return value.removeIf([](QChar c) { return c.unicode() <= 32; });
     return value.trimmed();
+}
+
+// The form two values of a field are compared in: values that differ only
+// in case, accents or blanks are one value; a photo's base64 only without
+// its blanks.
+QString compared(const ContactValues &values, Field field)
+{
+    const QString value = written(values, field);
+    if (field == Field::Photo || value.isEmpty())
+        return value;
+    return DuplicateKeys::Folded(value);
 }
 
 // The kept line that holds a value the merged contact does not keep in
@@ -100,7 +112,7 @@ QString keptLine(const ContactValues &values, Field field)
         return QStringLiteral("GEO:") + value;
     case Field::Photo:
         return QStringLiteral("PHOTO;ENCODING=b;TYPE=") + VCardWriter::PhotoImageType(value) + u':'
-            + compared(values, Field::Photo);
+            + written(values, Field::Photo);
     }
     return QString();
 }
@@ -135,10 +147,17 @@ private:
 
 // Phones and e-mails taken once by their key; a value without a key (a
 // short number, a text that is no address) by its trimmed text.
-QString phoneKey(const QString &value)
+QString phoneKey(PhoneNumbers &numbers, const QString &value)
 {
-    const QString key = DuplicateKeys::PhoneKey(value);
+    const QString key = numbers.Key(value);
     return key.isEmpty() ? QStringLiteral("=") + value.trimmed() : key;
+}
+
+// A number written with its country code says more than its national form.
+bool international(const QString &value)
+{
+    const QString trimmed = value.trimmed();
+    return trimmed.startsWith(u'+') || trimmed.startsWith(QLatin1String("00"));
 }
 
 QString emailKey(const QString &value)
@@ -156,13 +175,15 @@ public:
     void know(const ContactValues &survivor)
     {
         for (int i = 0; i < 3; ++i) {
-            remember(m_phones, phoneKey(survivor[kPhone + i]), survivor[kPhone + i]);
+            const QString key = phoneKey(m_numbers, survivor[kPhone + i]);
+            if (remember(m_phones, key, survivor[kPhone + i]))
+                m_phoneSlot.insert(key, i);
             remember(m_emails, emailKey(survivor[kEmail + i]), survivor[kEmail + i]);
         }
         for (const QString &line : KeptLines::Split(survivor[kOther])) {
             const VCardProperty p = VCardProperty::FromLine(line);
             if (isPhoneLine(p))
-                remember(m_phones, phoneKey(p.value), p.value);
+                remember(m_phones, phoneKey(m_numbers, p.value), p.value);
             else if (p.is(u"EMAIL"))
                 remember(m_emails, emailKey(p.value), p.value);
         }
@@ -170,12 +191,19 @@ public:
 
     void addPhone(int slot, const QString &value)
     {
-        if (!remember(m_phones, phoneKey(value), value))
+        const QString key = phoneKey(m_numbers, value);
+        if (!remember(m_phones, key, value)) {
+            // The same number: its form with the country code is kept.
+            const int held = m_phoneSlot.value(key, -1);
+            if (held >= 0 && international(value) && !international(m_merged[kPhone + held]))
+                m_merged[kPhone + held] = value;
             return;
+        }
         static const char *const kTypes[] = {"CELL", "HOME", "WORK"};
-        if (m_merged[kPhone + slot].trimmed().isEmpty())
+        if (m_merged[kPhone + slot].trimmed().isEmpty()) {
             m_merged[kPhone + slot] = value;
-        else
+            m_phoneSlot.insert(key, slot);
+        } else
             m_kept.add(QStringLiteral("TEL;TYPE=") + QLatin1String(kTypes[slot]) + u':' + VCardEscape::oneLine(value));
     }
 
@@ -197,7 +225,7 @@ public:
     void addLine(const QString &line)
     {
         const VCardProperty p = VCardProperty::FromLine(line);
-        if (isPhoneLine(p) && !remember(m_phones, phoneKey(p.value), p.value))
+        if (isPhoneLine(p) && !remember(m_phones, phoneKey(m_numbers, p.value), p.value))
             return;
         if (p.is(u"EMAIL") && !remember(m_emails, emailKey(p.value), p.value))
             return;
@@ -222,9 +250,30 @@ private:
 
     ContactValues &m_merged;
     KeptSet &m_kept;
+    PhoneNumbers m_numbers;
     QSet<QString> m_phones;
+    QHash<QString, int> m_phoneSlot; // key -> the phone slot that holds it
     QSet<QString> m_emails;
 };
+
+// Of the contacts whose value is the chosen one's, the one that writes it
+// most completely ("José" rather than "jose"); the chosen one on a tie.
+size_t mostComplete(const std::vector<ContactValues> &contacts, Field field, size_t chosen)
+{
+    if (field == Field::Photo)
+        return chosen;
+    const QString value = compared(contacts[chosen], field);
+    int best = DuplicateKeys::Completeness(written(contacts[chosen], field));
+    for (size_t k = 0; k < contacts.size(); ++k) {
+        if (k == chosen || compared(contacts[k], field) != value)
+            continue;
+        if (const int score = DuplicateKeys::Completeness(written(contacts[k], field)); score > best) {
+            best = score;
+            chosen = k;
+        }
+    }
+    return chosen;
+}
 
 QString joinedNotes(const std::vector<ContactValues> &contacts)
 {
@@ -333,6 +382,7 @@ ContactValues Merge(const std::vector<ContactValues> &contacts, const Choices &c
         }
         if (chosen == contacts.size())
             continue;
+        chosen = mostComplete(contacts, field, chosen);
         setField(merged, contacts[chosen], field);
         QSet<QString> held {compared(contacts[chosen], field)};
         for (const ContactValues &c : contacts) {
