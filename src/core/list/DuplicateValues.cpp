@@ -26,7 +26,8 @@ bool HoldsMore(const ContactValues &removed, const ContactValues &keeper)
     const auto &types = InfoTypes::all();
     for (int i = 0; i < InfoTypes::kCount; ++i) {
         const QString &value = removed[i];
-        if (value.trimmed().isEmpty())
+        // The lines values were read from hold no value of their own.
+        if (value.trimmed().isEmpty() || types[size_t(i)] == QLatin1String("SourceLines"))
             continue;
         if (types[size_t(i)] == QLatin1String("OtherProperties")) {
             const QStringList own = KeptLines::Split(keeper[i]);
