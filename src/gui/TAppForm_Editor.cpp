@@ -44,6 +44,7 @@ constexpr const char *kEditNames[InfoTypes::kCount] = {
     "",
     "",
     "",
+    "",
 };
 
 constexpr int kAddress = 5;
@@ -51,6 +52,7 @@ constexpr int kAddressWork = 6;
 constexpr int kNotes = 19;
 constexpr int kPhoto = 20;
 constexpr int kOther = 21;
+constexpr int kSources = 22; // never shown: kept as loaded
 constexpr int kNameFields[] = {0, 1, 2, 3, 4}; // first, middle, last, prefix, suffix
 
 // Keys that open the address editor from a read-only address box.
@@ -132,7 +134,7 @@ void TAppForm::LoadContactDetails()
             ShowPhoto(ContactPhoto::FromStoredText(value));
         else if (i == kOther)
             m_keptBox->setStored(value);
-        else
+        else if (i != kSources)
             EditFor(i)->setText(value);
     }
     RememberShownValues(stored);
@@ -194,6 +196,7 @@ ContactValues TAppForm::PanelValues() const
     values[kPhoto] = m_photo.storedText();
     const QString kept = m_keptBox->stored();
     values[kOther] = kept == m_shownValues[kOther] ? m_loadedValues[kOther] : kept;
+    values[kSources] = m_loadedValues[kSources];
     return values;
 }
 
@@ -202,7 +205,7 @@ bool TAppForm::PanelIsEmpty() const
     // Addresses count by what the boxes show: an address saved from an
     // empty editor holds only separators.
     const ContactValues values = PanelValues();
-    for (int i = 0; i < InfoTypes::kCount; ++i) {
+    for (int i = 0; i < kSources; ++i) {
         const QString &shown = (i == kAddress || i == kAddressWork) ? EditFor(i)->text() : values[i];
         if (!shown.isEmpty())
             return false;

@@ -61,7 +61,10 @@ TEST(JsonExport, ListsStoredRowsInTypeOrderAndLeavesAbsentOnesOut)
 
     QString ann
         = QStringLiteral("{\"ContactNo\": 1, \"FullName\": \"Ann Zed\", \"FullName2\": \"Zed, Ann\", \"Values\": {");
+    // The lines values were read from are no data of the contact.
     for (int i = 0; i < InfoTypes::kCount; ++i) {
+        if (InfoTypes::all()[size_t(i)] == QLatin1String("SourceLines"))
+            continue;
         if (i > 0)
             ann += QStringLiteral(", ");
         ann += QLatin1Char('"') + InfoTypes::all()[size_t(i)] + QStringLiteral("\": \"") + full[i] + QLatin1Char('"');

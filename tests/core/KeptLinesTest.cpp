@@ -1,3 +1,4 @@
+#include "core/vcard/KeptLineWriter.h"
 #include "core/vcard/VCardProperty.h"
 #include "core/vcard/VCardWriter.h"
 #include "support/TestSupport.h"
@@ -88,6 +89,14 @@ TEST(KeptLines, EveryPropertyOfRealFilesSurvivesEveryVersion)
             const QByteArray once = exportAll(first, form, QStringLiteral("once.vcf"));
             const QMap<QString, int> written = propertyNames(once);
             for (auto it = source.cbegin(); it != source.cend(); ++it) {
+                // A property the version does not define stays out of it;
+                // a 4.0 delivery label is its address's LABEL parameter.
+                if (!KeptLineWriter::Defined(VCardProperty::FromLine(it.key() + u':'), form.version)) {
+                    if (it.key() == QLatin1String("LABEL")) {
+                        EXPECT_TRUE(once.contains(";LABEL=\"")) << once.toStdString();
+                    }
+                    continue;
+                }
                 EXPECT_GE(written.value(it.key()), it.value()) << it.key().toStdString() << " lines lost in\n"
                                                                << once.toStdString();
             }
@@ -158,7 +167,8 @@ TEST(KeptLines, WrittenInTheSyntaxOfEachVersion)
     } cases[] = {
         {kForms[0],
             {"item1.TEL;FAX;HOME:+1 555", "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:second\\, note=0D=0Aline two",
-                "NICKNAME:Jöe", "LOGO;ENCODING=BASE64;PNG:iVBORw0KGgo=", "KEY;ENCODING=BASE64;PGP-KEYS:AAEC"}},
+                "NICKNAME;CHARSET=UTF-8:Jöe",
+                "LOGO;ENCODING=BASE64;TYPE=PNG:iVBORw0KGgo=", "KEY;ENCODING=BASE64;TYPE=PGP-KEYS:AAEC"}},
         {kForms[1], {"NICKNAME;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:J=C3=B6e"}},
         {kForms[2],
             {"item1.TEL;TYPE=FAX;TYPE=HOME:+1 555", "NOTE:second\\, note\\nline two", "NICKNAME:Jöe",

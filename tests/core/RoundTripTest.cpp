@@ -40,11 +40,20 @@ ContactValues readBack(Workspace &ws, int contact)
     return v;
 }
 
+// The lines the values were read from depend on the version a file was
+// written in; the values themselves must not.
+bool isSourceLines(int type)
+{
+    return InfoTypes::all()[size_t(type)] == QLatin1String("SourceLines");
+}
+
 // Photo text is compared by its bytes: line folding may differ.
 void expectSameValues(const ContactValues &want, const ContactValues &got, const char *what)
 {
     const auto &types = InfoTypes::all();
     for (int i = 0; i < InfoTypes::kCount; ++i) {
+        if (isSourceLines(i))
+            continue;
         if (types[size_t(i)] == "Photo")
             EXPECT_EQ(PhotoText::Decode(got[i]), PhotoText::Decode(want[i])) << what;
         else
@@ -62,8 +71,10 @@ QList<QStringList> importedValues(Workspace &ws, const QString &path)
     for (int no = 1; no <= records; ++no) {
         const ContactValues v = readBack(ws, no);
         QStringList values;
-        for (int i = 0; i < InfoTypes::kCount; ++i)
-            values.append(v[i]);
+        for (int i = 0; i < InfoTypes::kCount; ++i) {
+            if (!isSourceLines(i))
+                values.append(v[i]);
+        }
         all.append(values);
     }
     std::sort(all.begin(), all.end());
@@ -171,7 +182,7 @@ TEST(RoundTrip, RealCardsSurviveEveryExportVersion)
         const QList<QStringList> again = importedValues(target.ws, path);
         ASSERT_EQ(again.size(), first.size());
         for (qsizetype k = 0; k < first.size(); ++k) {
-            for (int i = 0; i < InfoTypes::kCount; ++i)
+            for (qsizetype i = 0; i < first[k].size(); ++i)
                 EXPECT_EQ(again[k][i], first[k][i]) << InfoTypes::all()[size_t(i)].toStdString();
         }
     }

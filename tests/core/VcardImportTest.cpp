@@ -95,8 +95,10 @@ TEST_F(VcardImport, NumbersNewContactsAfterTheHighestInAnyBook)
     EXPECT_EQ(value(8, "Phone1"), "1");
     EXPECT_EQ(value(9, "FirstName"), "Ann");
     EXPECT_EQ(value(9, "Email1"), "a@x");
-    // Only non-empty values are stored.
-    EXPECT_EQ(scalar("select count(*) from CONTACTS where BOOKNO=1;"), 5);
+    // Only non-empty values are stored, and beside them the lines they
+    // came from, one row per contact.
+    EXPECT_EQ(scalar("select count(*) from CONTACTS where BOOKNO=1 and INFOTYPE<>'SourceLines';"), 5);
+    EXPECT_EQ(scalar("select count(*) from CONTACTS where BOOKNO=1 and INFOTYPE='SourceLines';"), 2);
 
     // The same lines again are new contacts.
     EXPECT_EQ(import(lines).lastContactNo, 11);
@@ -117,7 +119,7 @@ TEST_F(VcardImport, ValueThatFailsIsSkipped)
               "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     const VCardImportResult r = import(cards(3, QStringLiteral("ORG:bad")));
     EXPECT_EQ(r.lastContactNo, 3);
-    EXPECT_EQ(scalar("select count(*) from CONTACTS;"), 6);
+    EXPECT_EQ(scalar("select count(*) from CONTACTS where INFOTYPE<>'SourceLines';"), 6);
 }
 
 TEST_F(VcardImport, ErrorThatEndsTheTransactionRollsEverythingBack)

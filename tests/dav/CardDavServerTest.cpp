@@ -362,3 +362,46 @@ TEST(RadicaleServer, ASyncIsOneUndoStepInOrderWithTheEditsBeforeIt)
     ASSERT_TRUE(f.sync({}, true).complete());
     EXPECT_EQ(history.StepCount(), steps);
 }
+
+// A vCard 4.0 card edited here goes back to the server as 4.0, its 4.0-only
+// lines with it, and only the edited line differs from what the server had.
+TEST(XandikosServer, AnEdited40CardGoesBackAs40WithOnlyThatLineChanged)
+{
+    Fixture f(Kind::Xandikos);
+    REQUIRE_SERVER(f);
+    const QStringList lines = {QStringLiteral("UID:holmes-221b"), QStringLiteral("KIND:individual"),
+        QStringLiteral("N:Holmes;Sherlock;;Mr;"), QStringLiteral("FN:Sherlock Holmes"),
+        QStringLiteral("TEL;VALUE=uri;TYPE=cell:tel:+44-7700-900123"),
+        QStringLiteral("EMAIL;PREF=1;TYPE=work:sherlock@bakerstreet.example"),
+        QStringLiteral("item1.URL:https://sherlock.example"), QStringLiteral("item1.X-ABLabel:Casebook"),
+        QStringLiteral("ADR;TYPE=home;LABEL=\"221B Baker Street\":;;221B Baker Street;London;;NW1;UK")};
+    const auto cardOf = [](const QStringList &body) {
+        return (QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\n") + body.join(QStringLiteral("\r\n"))
+            + QStringLiteral("\r\nEND:VCARD\r\n"))
+            .toUtf8();
+    };
+    ASSERT_PRED1(testsupport::Succeeded, f.server.putCard(QStringLiteral("holmes.vcf"), cardOf(lines)));
+    ASSERT_TRUE(f.link().complete());
+    const int holmes = f.contactNamed(QStringLiteral("Sherlock"));
+    ASSERT_NE(holmes, 0);
+    f.setValue(holmes, "Email1", QStringLiteral("holmes@new.example"));
+    const SyncOutcome up = f.sync();
+    ASSERT_TRUE(up.complete()) << up.error.toStdString();
+    EXPECT_EQ(up.sentChanged, 1);
+
+    QStringList want = lines;
+    want[5] = QStringLiteral("EMAIL;PREF=1;TYPE=work:holmes@new.example");
+    const QByteArray onServer = f.serverCard(QStringLiteral("holmes.vcf"));
+    EXPECT_TRUE(onServer.contains("\r\nVERSION:4.0\r\n")) << onServer.constData();
+    QString unfolded = QString::fromUtf8(onServer);
+    unfolded.replace(QStringLiteral("\r\n "), QString());
+    QStringList got = unfolded.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    got.removeIf([](const QString &line) {
+        return line.startsWith(QLatin1String("BEGIN:")) || line.startsWith(QLatin1String("END:"))
+            || line.startsWith(QLatin1String("VERSION:")) || line.startsWith(QLatin1String("REV:"))
+            || line.startsWith(QLatin1String("PRODID:"));
+    });
+    got.sort();
+    want.sort();
+    EXPECT_EQ(got, want) << onServer.constData();
+}

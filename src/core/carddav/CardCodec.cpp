@@ -4,6 +4,7 @@
 #include "core/store/InfoTypes.h"
 #include "core/vcard/LineFolder.h"
 #include "core/vcard/LineList.h"
+#include "core/vcard/SourceLine.h"
 #include "core/vcard/TextFileReader.h"
 #include "core/vcard/VCardLine.h"
 #include "core/vcard/VCardParser.h"
@@ -89,7 +90,7 @@ std::optional<ContactValues> Read(const QByteArray &card, QChar csvSeparator)
     if (contacts.empty())
         return std::nullopt;
     ContactValues values;
-    for (const InfoValue &value : MapParsedContact(contacts.front()))
+    for (const InfoValue &value : MapParsedContactWithSources(contacts.front()))
         values.set(value.first, value.second);
     return values;
 }
@@ -129,6 +130,16 @@ QByteArray Write(const ContactValues &values, bool vcard4, const QByteArray &bas
         byBare.erase(match); // each of their lines stands for one of ours
     }
     return out.toUtf8();
+}
+
+bool IsVersion4(const ContactValues &values, bool bookDefault)
+{
+    static const int sources = InfoTypes::indexOf(QStringLiteral("SourceLines"));
+    for (const SourceLine &line : SourceLines::Parse(values[sources])) {
+        if (line.version == 40 || line.version == 30)
+            return line.version == 40;
+    }
+    return bookDefault;
 }
 
 QString Uid(const ContactValues &values)

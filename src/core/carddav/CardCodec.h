@@ -25,6 +25,12 @@ QByteArray Write(const ContactValues &values, bool vcard4);
 // version.
 QByteArray Write(const ContactValues &values, bool vcard4, const QByteArray &base);
 
+// Whether the contact's card is written in vCard 4.0: the version of the
+// card its values were read from, so a card goes back to the server in the
+// version it came in; `bookDefault` for a contact typed here or read from
+// a 2.1 file (CardDAV knows no 2.1).
+bool IsVersion4(const ContactValues &values, bool bookDefault);
+
 // The value of the contact's UID kept line; empty when it has none.
 QString Uid(const ContactValues &values);
 // Adds a UID kept line; a contact that has one keeps it.

@@ -356,8 +356,10 @@ void CardDavSync::takeRemote(const Item &item, const DavResource &card, SyncOutc
 void CardDavSync::upload(const Item &item, const ContactValues &values, const QString &etag, SyncOutcome &outcome,
     const Callbacks &callbacks)
 {
-    const QByteArray card = CardCodec::Write(values, m_book.vcard4, item.link->baseCard);
-    const DavReply reply = m_client.Put(item.href, card, etag, m_book.vcard4);
+    // A card goes back in the version it came in.
+    const bool vcard4 = CardCodec::IsVersion4(values, m_book.vcard4);
+    const QByteArray card = CardCodec::Write(values, vcard4, item.link->baseCard);
+    const DavReply reply = m_client.Put(item.href, card, etag, vcard4);
     if (reply.ok()) {
         recordLink(item.contactNo, item.href, reply.etag, card, values);
         ++outcome.sentChanged;
@@ -390,12 +392,13 @@ void CardDavSync::uploadNew(const Item &item, ContactValues values, SyncOutcome 
         }
         href = m_book.collection.resolved(QUrl(QString::fromUtf8(QUrl::toPercentEncoding(CardCodec::CardName(uid)))));
     }
-    const QByteArray card = CardCodec::Write(values, m_book.vcard4);
-    DavReply reply = m_client.Put(href, card, QString(), m_book.vcard4);
+    const bool vcard4 = CardCodec::IsVersion4(values, m_book.vcard4);
+    const QByteArray card = CardCodec::Write(values, vcard4);
+    DavReply reply = m_client.Put(href, card, QString(), vcard4);
     if (preconditionFailed(reply)) {
         // The name is taken by another card: send it under a fresh one.
         href = m_book.collection.resolved(QUrl(CardCodec::CardName(QString())));
-        reply = m_client.Put(href, card, QString(), m_book.vcard4);
+        reply = m_client.Put(href, card, QString(), vcard4);
     }
     if (!reply.ok()) {
         failItem(outcome, href, reply);
@@ -435,8 +438,9 @@ void CardDavSync::merge(const Item &item, const ContactValues &local, const DavR
         recordLink(item.contactNo, item.href, card.etag, card.addressData, merged.merged);
         return;
     }
-    const QByteArray sent = CardCodec::Write(merged.merged, m_book.vcard4, card.addressData);
-    const DavReply reply = m_client.Put(item.href, sent, card.etag, m_book.vcard4);
+    const bool vcard4 = CardCodec::IsVersion4(*remote, m_book.vcard4);
+    const QByteArray sent = CardCodec::Write(merged.merged, vcard4, card.addressData);
+    const DavReply reply = m_client.Put(item.href, sent, card.etag, vcard4);
     if (!reply.ok()) {
         failItem(outcome, item.href, reply);
         return;

@@ -51,17 +51,19 @@ SyncOutcome CardDavUpload::Run(const std::vector<ContactValues> &contacts)
         QByteArray card;
         QUrl href;
         QString etag;
+        // Each card in the version of the file it was read from.
+        const bool vcard4 = CardCodec::IsVersion4(values, m_book.vcard4);
         if (found != byUid.cend()) {
             // Written over the server's card, so its lines keep their
             // groups and parameters where the values are the same.
-            card = CardCodec::Write(values, m_book.vcard4, found->card);
+            card = CardCodec::Write(values, vcard4, found->card);
             href = found->url;
             etag = found->etag;
         } else {
-            card = CardCodec::Write(values, m_book.vcard4);
+            card = CardCodec::Write(values, vcard4);
             href = m_book.url.resolved(QUrl(QString::fromUtf8(QUrl::toPercentEncoding(CardCodec::CardName(uid)))));
         }
-        const DavReply reply = m_client.Put(href, card, etag, m_book.vcard4);
+        const DavReply reply = m_client.Put(href, card, etag, vcard4);
         if (reply.ok()) {
             ++(etag.isEmpty() ? outcome.sentNew : outcome.sentChanged);
         } else {

@@ -84,7 +84,7 @@ SyncOutcome CardDownload::Store(
             continue;
         const size_t card = std::prev(at)->card;
         ContactValues values;
-        for (const InfoValue &value : MapParsedContact(contact))
+        for (const InfoValue &value : MapParsedContactWithSources(contact))
             values.set(value.first, value.second);
         const bool store = !taken[card] && !values.isEmpty();
         stored.card(contact.endLine.index, store);

@@ -69,9 +69,12 @@ QString MergeKeptLines(const QString &base, const QString &local, const QString 
 ContactMerge MergeContact(const ContactValues &base, const ContactValues &local, const ContactValues &remote)
 {
     static const int kKept = InfoTypes::indexOf(QStringLiteral("OtherProperties"));
+    static const int kSources = InfoTypes::indexOf(QStringLiteral("SourceLines"));
     ContactMerge out;
     for (int i = 0; i < InfoTypes::kCount; ++i) {
-        if (i == kKept) {
+        // Source lines, like kept lines, merge line by line: they never
+        // make a conflict to ask about.
+        if (i == kKept || i == kSources) {
             out.merged[i] = MergeKeptLines(base[i], local[i], remote[i]);
             continue;
         }

@@ -84,9 +84,12 @@ void JsonExport::AppendContact(
     AppendString(out, fullName2);
     out += QLatin1String(", \"Values\": {");
     bool first = true;
+    // The lines the values were read from say how the card was written,
+    // not what the contact holds: they stay out of the data.
+    static const int kSources = InfoTypes::indexOf(QStringLiteral("SourceLines"));
     for (int i = 0; i < InfoTypes::kCount; ++i) {
         const auto &value = rows.values[size_t(i)];
-        if (!value)
+        if (!value || i == kSources)
             continue;
         if (!first)
             out += QLatin1String(", ");

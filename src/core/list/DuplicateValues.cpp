@@ -78,7 +78,8 @@ bool IsCopy(const ContactValues &copy, const ContactValues &kept, PhoneNumbers &
     for (int i = 0; i < InfoTypes::kCount; ++i) {
         const QString &type = types[size_t(i)];
         const QString value = copy[i].trimmed();
-        if (value.isEmpty())
+        // The lines values were read from hold no value of their own.
+        if (value.isEmpty() || type == QLatin1String("SourceLines"))
             continue;
         if (i == Held::kOther) {
             for (const QString &line : KeptLines::Split(copy[i])) {

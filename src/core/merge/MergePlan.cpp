@@ -3,6 +3,7 @@
 #include "core/merge/DuplicateKeys.h"
 #include "core/merge/PhoneNumbers.h"
 #include "core/store/InfoTypes.h"
+#include "core/vcard/SourceLine.h"
 #include "core/vcard/VCardEscape.h"
 #include "core/vcard/VCardProperty.h"
 #include "core/vcard/VCardValues.h"
@@ -395,6 +396,11 @@ ContactValues Merge(const std::vector<ContactValues> &contacts, const Choices &c
     }
     merged[typeIndex("Notes")] = joinedNotes(contacts);
     merged[Slots::kOther] = kept.joined();
+    // Every value keeps the line it was read from, whichever contact it
+    // came from.
+    static const int kSources = typeIndex("SourceLines");
+    for (size_t k = 1; k < contacts.size(); ++k)
+        merged[kSources] = SourceLines::Union(merged[kSources], contacts[k][kSources]);
     return merged;
 }
 

@@ -9,7 +9,7 @@
 // order the details panel saves them.
 namespace InfoTypes {
 
-inline constexpr int kCount = 22;
+inline constexpr int kCount = 23;
 
 inline const std::array<QString, kCount> &all()
 {
@@ -37,6 +37,9 @@ inline const std::array<QString, kCount> &all()
         QStringLiteral("Photo"),
         // A contact's property lines that no field takes (VCardProperty).
         QStringLiteral("OtherProperties"),
+        // The lines the field values were read from (SourceLine): never
+        // shown, only used to write a card back as it came.
+        QStringLiteral("SourceLines"),
     };
     return names;
 }

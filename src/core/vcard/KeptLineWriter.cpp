@@ -119,8 +119,23 @@ KeptLineWriter::KeptLineWriter(VCardVersion version, bool quotedPrintable)
 {
 }
 
+bool KeptLineWriter::Defined(const VCardProperty &property, VCardVersion version)
+{
+    // Properties of one version only: elsewhere they would make the card
+    // invalid (a KIND or MEMBER in a 3.0 card, a PROFILE in 4.0).
+    if (property.is(u"KIND") || property.is(u"MEMBER") || property.is(u"CLIENTPIDMAP") || property.is(u"XML"))
+        return version == VCardVersion::V40;
+    if (property.is(u"PROFILE"))
+        return version == VCardVersion::V30;
+    if (property.is(u"LABEL"))
+        return version != VCardVersion::V40;
+    return true;
+}
+
 QString KeptLineWriter::Entry(VCardProperty property) const
 {
+    if (!Defined(property, m_version))
+        return QString();
     QString mediaType;
     QString data;
     if (property.isBase64()) {
@@ -146,10 +161,16 @@ QString KeptLineWriter::binaryEntry(VCardProperty &property, const QString &medi
         property.params.insert(property.params.begin(),
             {QStringLiteral("ENCODING"),
                 m_version == VCardVersion::V21 ? QStringLiteral("BASE64") : QStringLiteral("b")});
-        if (!subtype.isEmpty())
+        if (!subtype.isEmpty() && m_version == VCardVersion::V30)
             property.params.push_back({QStringLiteral("TYPE"), subtype});
-        const QString head = m_version == VCardVersion::V21 ? head21(property) : headOf(property);
-        return folded(head + u':', data);
+        if (m_version == VCardVersion::V21) {
+            // 2.1 readers take the image type from TYPE=, never bare.
+            property.removeParams(u"TYPE");
+            const QString head
+                = head21(property) + (subtype.isEmpty() ? QString() : QStringLiteral(";TYPE=") + subtype);
+            return folded(head + u':', data);
+        }
+        return folded(headOf(property) + u':', data);
     }
     case VCardVersion::None:
     case VCardVersion::V40:
@@ -168,5 +189,8 @@ QString KeptLineWriter::textEntry(VCardProperty &property) const
     const QString head = head21(property);
     if (hasBreak || (m_qp && !isAscii(text)))
         return head + QStringLiteral(";CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:") + QuotedPrintableYap(text);
+    // 2.1 assumes ASCII: 8-bit text says which charset it is in.
+    if (!isAscii(text) && !property.hasParam(u"CHARSET"))
+        return head + QStringLiteral(";CHARSET=UTF-8:") + text;
     return head + u':' + text;
 }

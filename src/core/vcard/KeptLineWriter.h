@@ -14,14 +14,20 @@
 // - 4.0: as stored, base64 as a data URI.
 // Base64 data is folded onto continuation lines of 76 characters. A
 // property that only 4.0 knows is written into older versions all the
-// same: readers skip names they do not know.
+// same (readers skip names they do not know), except those that make a
+// card of another version invalid (see Defined).
 class KeptLineWriter {
 public:
     KeptLineWriter(VCardVersion version, bool quotedPrintable);
 
     // The entry of one kept line: one content line, or several when base64
-    // data is folded; no final line break.
+    // data is folded; no final line break. Empty for a property the
+    // version does not define.
     QString Entry(VCardProperty property) const;
+    // Whether a kept property may be written in `version`: KIND, MEMBER,
+    // CLIENTPIDMAP and XML only in 4.0, PROFILE only in 3.0, LABEL never
+    // in 4.0 (there it is the ADR parameter LABEL=).
+    static bool Defined(const VCardProperty &property, VCardVersion version);
 
 private:
     QString binaryEntry(VCardProperty &property, const QString &mediaType, const QString &data) const;

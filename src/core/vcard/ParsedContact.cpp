@@ -70,3 +70,11 @@ std::vector<InfoValue> MapParsedContact(const ParsedContact &c)
     }
     return out;
 }
+
+std::vector<InfoValue> MapParsedContactWithSources(const ParsedContact &c)
+{
+    std::vector<InfoValue> out = MapParsedContact(c);
+    if (!c.sourceLines.stored.isEmpty())
+        out.emplace_back(typeName(u"SourceLines"), c.sourceLines.stored);
+    return out;
+}

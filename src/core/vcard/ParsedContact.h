@@ -29,6 +29,14 @@ struct ParsedContact {
     // The property lines no field took, in their stored form (see
     // VCardProperty), LF-joined.
     QString otherProperties;
+    // The lines the field values came from (SourceLine), LF-joined. They
+    // say how the card was written, not what it holds, so two contacts of
+    // the same values compare equal whatever lines they came from.
+    struct Sources {
+        QString stored;
+        bool operator==(const Sources &) const { return true; }
+    };
+    Sources sourceLines;
     // Where the card ended in the lines read: tells which file it came from.
     // Not part of the contact, so two contacts compare by their values.
     struct SourceLine {
@@ -48,3 +56,6 @@ using InfoValue = std::pair<QString, QString>;
 // Organization, Phone1-3, Email1-3, Website, Title, Role, Geolocation,
 // Notes, Photo, OtherProperties), empty values left out.
 std::vector<InfoValue> MapParsedContact(const ParsedContact &contact);
+// The same, then the lines the values came from (SourceLines): what an
+// import stores, so a card written back keeps its lines' form.
+std::vector<InfoValue> MapParsedContactWithSources(const ParsedContact &contact);

@@ -3,6 +3,7 @@
 #include "core/vcard/VCardValues.h"
 
 #include <QByteArray>
+#include <QStringView>
 
 namespace {
 
@@ -72,4 +73,35 @@ QString QuotedPrintableYap(const QString &str)
     while (to > from && static_cast<unsigned char>(out[to - 1]) <= 32)
         --to;
     return QString::fromLatin1(out.constData() + from, to - from);
+}
+
+QString QuotedPrintableWrap(QStringView encoded)
+{
+    const auto isHex = [](QChar c) { return c.isDigit() || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'); };
+    QString out;
+    out.reserve(encoded.size() + encoded.size() / 23 + 8);
+    int counter = 0;
+    bool continued = false;
+    for (qsizetype i = 0; i < encoded.size();) {
+        const QChar c = encoded[i];
+        if (c == u'=' && i + 2 < encoded.size() && isHex(encoded[i + 1]) && isHex(encoded[i + 2])) {
+            out += encoded.mid(i, 3);
+            counter += 3;
+            i += 3;
+        } else if ((c == u':' && continued) || (c == u'.' && counter == 0)) {
+            out += c == u':' ? QLatin1String("=3A") : QLatin1String("=2E");
+            counter += 3;
+            ++i;
+        } else {
+            out += c;
+            counter += 1;
+            ++i;
+        }
+        if (counter >= kSoftBreakAt && i < encoded.size()) {
+            out += QLatin1String("=\r\n");
+            counter = 0;
+            continued = true;
+        }
+    }
+    return out;
 }

@@ -112,7 +112,7 @@ VCardImportResult VCardImporter::VCFYukle(
                 reporter.report(int(20 + p));
             }
             const int contactNo = int(nextNo);
-            const bool anyStored = storeContact(contactNo, MapParsedContact(contact));
+            const bool anyStored = storeContact(contactNo, MapParsedContactWithSources(contact));
             result.lastContactNo = contactNo;
             if (stored)
                 stored->card(contact.endLine.index, anyStored);

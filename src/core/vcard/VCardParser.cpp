@@ -96,6 +96,32 @@ bool isStructural(QStringView name)
     return false;
 }
 
+// A birthday as stored: a text birthday (VALUE=text) unescaped in 3.0 and
+// 4.0; a date in the basic form ("19800322", "--0322") in the extended
+// form, so a date is stored one way whichever version wrote it.
+QString birthdayText(const QString &raw, QStringView params, bool escapes)
+{
+    bool text = false;
+    forEachParam(params, [&text](QStringView name, QStringView value) {
+        if (equalsUpper(name, u"VALUE") && equalsUpper(value, u"TEXT"))
+            text = true;
+    });
+    if (text)
+        return escapes ? UnescapeText(raw, u" ", true) : raw;
+    const auto digits = [&raw](qsizetype from) {
+        for (qsizetype i = from; i < raw.size(); ++i) {
+            if (!raw[i].isDigit() || raw[i].unicode() > u'9')
+                return false;
+        }
+        return true;
+    };
+    if (raw.size() == 8 && digits(0))
+        return raw.first(4) + u'-' + raw.sliced(4, 2) + u'-' + raw.sliced(6);
+    if (raw.size() == 6 && raw.startsWith(QLatin1String("--")) && digits(2))
+        return raw.first(4) + u'-' + raw.sliced(4);
+    return raw;
+}
+
 // A phone value written as a "tel:" address loses that prefix.
 QString withoutTelPrefix(const QString &text)
 {
@@ -107,7 +133,8 @@ QString withoutTelPrefix(const QString &text)
 
 } // namespace
 
-VCardParser::VCardParser(const LineList &lines, QChar csvSeparator) : m_lines(lines), m_csvSeparator(csvSeparator)
+VCardParser::VCardParser(const LineList &lines, QChar csvSeparator)
+    : m_joined(VCardLine::JoinCutHeads(lines)), m_lines(m_joined ? *m_joined : lines), m_csvSeparator(csvSeparator)
 {
 }
 
@@ -232,7 +259,7 @@ void VCardParser::readProperty(int property, qsizetype i, unsigned words)
         setSlot(Geolocation, Kind::Plain, chainedRef(i, words));
         break;
     case Property::Birthday:
-        setSlot(Birthday, Kind::Plain, chainedRef(i, words));
+        setSlot(Birthday, Kind::Birthday, chainedRef(i, words));
         break;
     case Property::Address:
         handleAddress(i, words);
@@ -292,6 +319,8 @@ void VCardParser::reset()
             slot = Slot();
     }
     m_phones.clear();
+    m_phoneLine.fill(ValueRef());
+    m_nameLine = ValueRef();
     m_kept.clear();
     m_coveredUntil = -1;
     for (QString &part : m_nameParts)
@@ -318,7 +347,7 @@ void VCardParser::fillFirstEmpty(int first, const ValueRef &ref)
 {
     for (int k = first; k < first + 3; ++k) {
         if (slotIsEmpty(m_slots[size_t(k)])) {
-            setSlot(k, Kind::Plain, ref);
+            setSlot(k, Kind::Email, ref);
             return;
         }
     }
@@ -391,6 +420,14 @@ const QString &VCardParser::slotText(Slot &slot)
     case Kind::Plain:
         slot.text = decoded(rawValue(ref), ref);
         break;
+    case Kind::Email:
+        slot.text = decoded(rawValue(ref), ref);
+        if (colons)
+            slot.text = UnescapeText(slot.text, u" ", true);
+        break;
+    case Kind::Birthday:
+        slot.text = birthdayText(decoded(rawValue(ref), ref), headOf(m_lines.at(ref.line)).params, colons);
+        break;
     case Kind::Url:
         slot.text = decoded(rawValue(ref), ref);
         if (colons)
@@ -442,6 +479,7 @@ void VCardParser::placePhones(std::array<QString, 3> &phones)
             continue;
         phones[size_t(phone.wanted)] = CleanImportedValue(slotText(phone.value));
         filled[size_t(phone.wanted)] = true;
+        m_phoneLine[size_t(phone.wanted)] = phone.value.ref;
         placed[k] = true;
     }
     for (size_t k = 0; k < m_phones.size(); ++k) {
@@ -451,6 +489,7 @@ void VCardParser::placePhones(std::array<QString, 3> &phones)
         if (placed[k] || m_phones[k].wanted != -1 || phoneIsEmpty(m_phones[k].value))
             continue;
         phones[size_t(open - filled.begin())] = CleanImportedValue(slotText(m_phones[k].value));
+        m_phoneLine[size_t(open - filled.begin())] = m_phones[k].value.ref;
         *open = true;
         placed[k] = true;
     }
@@ -495,6 +534,7 @@ void VCardParser::emitContact(ParsedContact &c, qsizetype lastLine)
     for (size_t k = 0; k < 3; ++k)
         c.emails[k] = CleanImportedValue(slotText(m_slots[Email1 + k]));
     c.otherProperties = keptLines(c);
+    c.sourceLines.stored = sourceLines(c);
     reset();
 }
 
@@ -512,8 +552,12 @@ void VCardParser::resolveNames()
         if (!newest && semicolonBound(*it) < qsizetype(firstOpen))
             continue;
         const QString raw = rawValue(*it);
-        if (newest)
+        if (newest) {
             m_wholeNameEmpty = IsBlank(raw);
+            // Parts that older N lines fill in are on no one line.
+            if (m_pendingNames.size() == 1)
+                m_nameLine = *it;
+        }
         const std::vector<QString> parts = splitNameParts(raw, open.size());
         for (size_t k = firstOpen; k < parts.size(); ++k) {
             if (!open[k])

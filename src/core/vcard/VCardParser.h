@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // Reads vCard text lines into contacts, in order: one at each END:VCARD
@@ -48,7 +49,9 @@ public:
 private:
     // How a value is made from its lines and unescaped.
     enum class Kind : std::uint8_t {
-        Plain, // EMAIL, GEO, BDAY: backslashes as written
+        Plain, // GEO: backslashes as written
+        Email, // as Plain in 2.1; unescaped as text in 3.0 and 4.0
+        Birthday, // as Plain, a basic date in the extended form; VALUE=text unescaped in 3.0 and 4.0
         Url, // as Plain, with "\:" read as ":" in 3.0 and 4.0
         Phone, // as Plain, without a "tel:" prefix
         Text, // ORG, TITLE, ROLE
@@ -124,6 +127,8 @@ private:
     const QString &slotText(Slot &slot);
     void placePhones(std::array<QString, 3> &phones);
     void resolveNames();
+    QString sourceLines(const ParsedContact &c);
+    QString sourceText(const ValueRef &ref, bool headOnly) const;
 
     ValueRef chainedRef(qsizetype i, unsigned words);
     ValueRef foldedRef(qsizetype i, bool tabsToo, bool quotedPrintable);
@@ -142,6 +147,8 @@ private:
     QString decoded(const QString &raw, const ValueRef &ref) const;
     void noteFallback(qsizetype line, const QString &fallback) const;
 
+    // The lines with heads cut by folds joined (JoinCutHeads), when any is.
+    std::optional<LineList> m_joined;
     const LineList &m_lines;
     const QChar m_csvSeparator;
     ReportCounter *m_report = nullptr;
@@ -152,6 +159,9 @@ private:
 
     std::array<Slot, SlotCount> m_slots;
     std::vector<Phone> m_phones;
+    // The lines the three phone fields and the name parts were read from.
+    std::array<ValueRef, 3> m_phoneLine;
+    ValueRef m_nameLine;
     // Lines no field takes, and field values a later line replaced or that
     // found no slot; kept in file order.
     std::vector<Slot> m_kept;

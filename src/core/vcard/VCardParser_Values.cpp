@@ -229,10 +229,16 @@ QString VCardParser::charsetOf(qsizetype line) const
 
 // A value of a line that declares quoted-printable, decoded in its line's
 // charset; a decoded line break becomes a space, so no one-line value holds
-// a control character. Other values stay exactly as written.
+// a control character. An 8-bit value is read in its line's CHARSET
+// (DecodeInDeclaredCharset); other values stay exactly as written.
 QString VCardParser::decoded(const QString &raw, const ValueRef &ref) const
 {
-    if (!ref.quotedPrintable || !raw.contains(u'='))
+    if (!ref.quotedPrintable) {
+        if (std::all_of(raw.begin(), raw.end(), [](QChar c) { return c.unicode() < 0x80; }))
+            return raw;
+        return DecodeInDeclaredCharset(raw, charsetOf(ref.line));
+    }
+    if (!raw.contains(u'='))
         return raw;
     QString fallback;
     QString text

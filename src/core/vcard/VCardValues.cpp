@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 bool isTrimmed(QChar c)
@@ -196,6 +198,29 @@ bool hasLineBreak(const QString &text)
 
 } // namespace
 
+QString DecodeInDeclaredCharset(const QString &text, QStringView charset, QString *fallback)
+{
+    const QStringView name = charset.trimmed();
+    if (name.isEmpty() || name.compare(u"UTF-8", Qt::CaseInsensitive) == 0
+        || name.compare(u"UTF8", Qt::CaseInsensitive) == 0)
+        return text;
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text;
+    // The file was read in the ANSI code page only when its bytes were no
+    // UTF-8; then the page gives the value's bytes back unchanged.
+    const AnsiCodePage &ansi = AnsiCodePage::Current();
+    const QByteArray bytes = ansi.encode(text);
+    if (ansi.decode(bytes) != text)
+        return text;
+    if (IsValidUtf8(bytes))
+        return QString::fromUtf8(bytes);
+    QString used;
+    const QString decoded = decodeInCharset(bytes, name, used);
+    if (fallback && used != QLatin1String("ANSI"))
+        *fallback = used;
+    return decoded;
+}
+
 QString DecodeQuotedPrintableValue(QStringView text, QStringView charset, QString *fallback)
 {
     return decodeQuotedPrintable(text, charset, false, fallback);
@@ -292,7 +317,12 @@ QString UnescapeText(const QString &text, QStringView lineBreak, bool colons)
             out.append(lineBreak);
             return true;
         default:
-            return false;
+            // 3.0 and 4.0 readers take "\x" as x ("\"" as Google and
+            // Apple write it); 2.1 has no such escape.
+            if (!colons)
+                return false;
+            out.append(next);
+            return true;
         }
     });
 }
@@ -320,7 +350,10 @@ QString UnescapeAddress(const QString &text, bool colons)
             out.append(u' ');
             return true;
         default:
-            return false;
+            if (!colons)
+                return false;
+            out.append(next);
+            return true;
         }
     });
 }

@@ -34,6 +34,12 @@ QString DecodeQuotedPrintableValue(QStringView text, QStringView charset = {}, Q
 // keeps its line breaks.
 QString DecodeQuotedPrintableNote(QStringView text, QStringView charset = {}, QString *fallback = nullptr);
 
+// An 8-bit value (not quoted-printable) of a line that declares another
+// CHARSET than UTF-8: read in that charset. A file that was no UTF-8 was
+// read in the ANSI code page, which gives its bytes back; the value's bytes
+// are then decoded as the line says. Any other text is returned as it is.
+QString DecodeInDeclaredCharset(const QString &text, QStringView charset, QString *fallback = nullptr);
+
 // Every CR LF, lone CR and lone LF becomes one space.
 QString LineBreaksToSpaces(QString text);
 // Every CR LF, lone CR and lone LF becomes the escape "\n".
@@ -45,12 +51,14 @@ QString LineBreaksToCrLf(QString text);
 // character after it are one pair, replaced at once.
 // Text values (FN, N components, ORG, TITLE, ROLE, NOTE): "\\", "\," and
 // "\;" give the character after the backslash; "\n" and "\N" give
-// `lineBreak`; with `colons` (3.0 and 4.0) "\:" gives ":". Any other pair
+// `lineBreak`; with `colons` (3.0 and 4.0) every other pair gives the
+// character after the backslash ("\:" gives ":"); without, any other pair
 // stays as written.
 QString UnescapeText(const QString &text, QStringView lineBreak, bool colons = false);
 // Addresses keep their seven ";"-separated parts: "\\" gives "\", "\,"
 // and "\;" give "," (a stored part holds no ";"), "\n" or "\N" gives a
-// space, with `colons` "\:" gives ":"; every other pair stays as written.
+// space; with `colons` every other pair gives the character after the
+// backslash, without it every other pair stays as written.
 QString UnescapeAddress(const QString &text, bool colons = false);
 
 // A PHOTO value written as a data URI, "data:MEDIATYPE;base64,DATA", gives

@@ -5,7 +5,13 @@
 #include "core/vcard/KeptLineWriter.h"
 #include "core/vcard/KeptName.h"
 #include "core/vcard/QuotedPrintable.h"
+#include "core/vcard/SourceLineWriter.h"
 #include "core/vcard/VCardEscape.h"
+#include "core/vcard/VCardValues.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,6 +35,7 @@ struct Types {
     int title = typeIndex("Title");
     int role = typeIndex("Role");
     int other = typeIndex("OtherProperties");
+    int sources = typeIndex("SourceLines");
     int address = typeIndex("Address");
     int addressWork = typeIndex("AddressWork");
     // The values of the property lines after FN, in file order.
@@ -112,6 +119,42 @@ const char16_t *singleFieldName(int type)
     if (type == t.props[13])
         return u"GEO";
     return nullptr;
+}
+
+bool isAscii(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() > 0x7E)
+            return false;
+    }
+    return true;
+}
+
+// A component of a structured value as the field holds it once read.
+QString componentRead(QStringView raw, bool address)
+{
+    const QString text = raw.toString();
+    if (address)
+        return CleanImportedValue(UnescapeAddress(text, true));
+    return CleanImportedValue(TrimControl(SemicolonsToSpaces(UnescapeText(text, u" ", true))));
+}
+
+// A structured value over the components of its source line: a component
+// the field still holds as read is written as the line had it (a ","
+// list stays a list, a "\n" a line break), the others escaped anew.
+QString componentsValue(QStringView raw, const QStringList &stored, bool address)
+{
+    const QList<QStringView> parts = SourceLineWriter::rawComponents(raw);
+    QString out;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        if (i > 0)
+            out += u';';
+        if (i < parts.size() && componentRead(parts[i], address) == stored[i])
+            out += parts[i];
+        else
+            out += VCardEscape::text(VCardEscape::oneLine(stored[i]));
+    }
+    return out;
 }
 
 } // namespace
@@ -246,24 +289,107 @@ QString VCardWriter::takeOwnName(std::vector<VCardProperty> &kept, const Contact
     return own;
 }
 
-template <typename Sink> void VCardWriter::emitNote(Sink &&entry, const QString &notes) const
+std::pair<QString, QString> VCardWriter::noteEntry(const QString &notes) const
 {
     const QStringList lines = NoteLines(notes);
     if (lines.isEmpty())
-        return;
+        return {};
     const QString text = lines.join(kCrLf);
-    if (m_escape && !m_qp) {
-        entry(QStringLiteral("NOTE:"), VCardEscape::text(text));
-        return;
-    }
+    if (m_escape && !m_qp)
+        return {QStringLiteral("NOTE:"), VCardEscape::text(text)};
     // Readers unfold continuation lines, so a line break is written as
     // "=0D=0A" inside one quoted-printable value; 2.1 has no other way to
     // hold one.
     const QString escaped = m_escape ? VCardEscape::text(text, true) : VCardEscape::doubledBackslashes(text);
     if (m_qp || lines.size() > 1)
-        entry(QStringLiteral("NOTE") + kQpParams, QuotedPrintableYap(escaped));
-    else
-        entry(QStringLiteral("NOTE:"), escaped);
+        return {QStringLiteral("NOTE") + kQpParams, QuotedPrintableYap(escaped)};
+    return {QStringLiteral("NOTE:"), escaped};
+}
+
+QString VCardWriter::BirthdayDate40(const QString &value)
+{
+    static const QRegularExpression extended(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+    static const QRegularExpression monthDay(QStringLiteral("^--(\\d{2})-(\\d{2})$"));
+    static const QRegularExpression basic(QStringLiteral(
+        "^(\\d{8}(T\\d{2}(\\d{2}(\\d{2})?)?(Z|[+-]\\d{2}(\\d{2})?)?)?|\\d{4}(-\\d{2})?|--\\d{4}|--\\d{2}|---\\d{2})$"));
+    if (const QRegularExpressionMatch m = extended.match(value); m.hasMatch())
+        return m.captured(1) + m.captured(2) + m.captured(3);
+    if (const QRegularExpressionMatch m = monthDay.match(value); m.hasMatch())
+        return QStringLiteral("--") + m.captured(1) + m.captured(2);
+    if (basic.match(value).hasMatch())
+        return value;
+    return QString();
+}
+
+QString VCardWriter::takeLabel(std::vector<VCardProperty> &kept, bool work) const
+{
+    // 4.0 has no LABEL property: a delivery label is the LABEL parameter
+    // of the address it belongs to.
+    if (m_version != VCardVersion::V40)
+        return QString();
+    const auto fits = [work](const VCardProperty &p) {
+        return p.is(u"LABEL") && (p.hasType(work ? u"WORK" : u"HOME") || !(p.hasType(u"WORK") || p.hasType(u"HOME")));
+    };
+    const auto it = std::find_if(kept.begin(), kept.end(), fits);
+    if (it == kept.end())
+        return QString();
+    // A parameter value holds no line break, no double quote: RFC 6868
+    // writes them "^n" and "^'"; a backslash escape stays as written.
+    QString text = UnescapeText(it->value, u"\n", true);
+    text.replace(u'^', QLatin1String("^^")).replace(u'\n', QLatin1String("^n")).replace(u'"', QLatin1String("^'"));
+    kept.erase(it);
+    return QStringLiteral(";LABEL=\"") + text + u'"';
+}
+
+QString VCardWriter::withCharset(const QString &head, const QString &value) const
+{
+    // 2.1 assumes ASCII: 8-bit text says which charset it is in.
+    if (m_version == VCardVersion::V21 && !isAscii(value)
+        && !head.contains(QLatin1String(";CHARSET="), Qt::CaseInsensitive))
+        return head + QStringLiteral(";CHARSET=UTF-8:");
+    return head + u':';
+}
+
+template <typename Sink>
+void VCardWriter::emitSourced(Sink &&entry, SourceLineWriter &sources, const Field &field) const
+{
+    const SourceLineWriter::Match match = sources.take(field.name, field.fingerprint);
+    if (field.extraParams.isEmpty() && sources.verbatim(match)) {
+        // A quoted-printable value gets its soft breaks back: 2.1 lines are
+        // never folded otherwise.
+        const QString &text = match.line->line;
+        if (SourceLineWriter::isQuotedPrintable(*match.line)) {
+            const qsizetype start = text.size() - SourceLineWriter::rawValue(*match.line).size();
+            entry(text.first(start), QuotedPrintableWrap(QStringView(text).sliced(start)));
+        } else {
+            entry(text, QString());
+        }
+        return;
+    }
+    const bool qp = field.prefix.endsWith(kQpParams);
+    QString value = field.value;
+    const QString valueText = field.textValue ? QStringLiteral(";VALUE=text") : QString();
+    if (!match.line) {
+        const QString head = field.prefix.chopped(qp ? kQpParams.size() : 1) + valueText + field.extraParams;
+        entry(qp ? head + kQpParams : withCharset(head, value), value);
+        return;
+    }
+    const SourceLine &line = *match.line;
+    if (sources.rawValueFits(line)) {
+        const QStringView raw = SourceLineWriter::rawValue(line);
+        QString text;
+        if (!field.components.isEmpty())
+            text = componentsValue(raw, field.components, field.address);
+        else if (match.unchanged)
+            text = raw.toString();
+        if (!text.isNull())
+            value = m_qp ? QuotedPrintableYap(text) : text;
+    }
+    if (m_version == VCardVersion::V40 && SourceLineWriter::isUriValue(line) && field.name.startsWith(u"Phone")
+        && !value.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+        value.prepend(QLatin1String("tel:"));
+    const QString head = sources.head(line, field.textValue) + valueText + field.extraParams;
+    entry(qp ? head + kQpParams : withCharset(head, value), value);
 }
 
 template <typename Sink>
@@ -284,20 +410,20 @@ void VCardWriter::emitContact(Sink &&entry, const QString &fullName, const Conta
         break;
     }
 
-    const QString *nameParts[]
-        = {&values[t.last], &values[t.first], &values[t.middle], &values[t.prefix], &values[t.suffix]};
-    QString n;
-    for (const QString *part : nameParts) {
-        if (part != nameParts[0])
-            n += QLatin1Char(';');
-        n += textValue(*part);
+    SourceLineWriter sources(m_version, values[t.sources]);
+    Field name;
+    name.name = u"Name";
+    name.fingerprint = SourceLine::NameFingerprint(
+        values[t.first], values[t.middle], values[t.last], values[t.prefix], values[t.suffix]);
+    name.components = {values[t.last], values[t.first], values[t.middle], values[t.prefix], values[t.suffix]};
+    for (qsizetype i = 0; i < name.components.size(); ++i) {
+        if (i > 0)
+            name.value += QLatin1Char(';');
+        name.value += textValue(name.components[i]);
     }
-    entry(m_qp ? QStringLiteral("N") + kQpParams : QStringLiteral("N:"), n);
+    name.prefix = m_qp ? QStringLiteral("N") + kQpParams : QStringLiteral("N:");
+    emitSourced(entry, sources, name);
 
-    const auto property = [&](const QString &prefix, const QString &value) {
-        if (!value.isEmpty())
-            entry(prefix, value);
-    };
     std::vector<VCardProperty> kept = keptProperties(values[t.other]);
     const QString ownName = takeOwnName(kept, values);
     const QString &formattedName = ownName.isNull() ? fullName : ownName;
@@ -311,13 +437,22 @@ void VCardWriter::emitContact(Sink &&entry, const QString &fullName, const Conta
                 ++it;
                 continue;
             }
-            entry(keptWriter.Entry(std::move(*it)), QString());
+            if (const QString e = keptWriter.Entry(std::move(*it)); !e.isEmpty())
+                entry(e, QString());
             it = kept.erase(it);
         }
     };
+    const auto simple = [&](QStringView fieldName, const QString &stored, const QString &prefix, QString value) {
+        Field field;
+        field.name = fieldName;
+        field.fingerprint = SourceLine::Fingerprint(stored);
+        field.prefix = prefix;
+        field.value = std::move(value);
+        return field;
+    };
     keptBefore(u"FN");
     if (!formattedName.isEmpty())
-        property(m_prefixes[0], textValue(formattedName));
+        emitSourced(entry, sources, simple(u"FN", formattedName, m_prefixes[0], textValue(formattedName)));
     for (size_t i = 0; i < t.props.size(); ++i) {
         const int type = t.props[i];
         if (const char16_t *name = singleFieldName(type))
@@ -325,22 +460,43 @@ void VCardWriter::emitContact(Sink &&entry, const QString &fullName, const Conta
         const QString &value = values[type];
         if (value.isEmpty())
             continue;
-        if (type == t.title || type == t.role)
-            property(m_prefixes[i + 1], textValue(value));
-        else if (type == t.organization || type == t.address || type == t.addressWork)
-            property(m_prefixes[i + 1], structuredValue(value));
-        else
-            property(m_prefixes[i + 1], plainValue(value));
+        const QString &typeName = InfoTypes::all()[size_t(type)];
+        const bool email = type == t.props[3] || type == t.props[4] || type == t.props[5];
+        if (type == t.props[9] && m_version == VCardVersion::V40) {
+            const QString date = BirthdayDate40(value);
+            Field field
+                = simple(typeName, value, m_prefixes[i + 1], date.isNull() ? textValue(value) : plainValue(date));
+            field.textValue = date.isNull();
+            emitSourced(entry, sources, field);
+        } else if (type == t.title || type == t.role || (email && m_escape)) {
+            emitSourced(entry, sources, simple(typeName, value, m_prefixes[i + 1], textValue(value)));
+        } else if (type == t.organization || type == t.address || type == t.addressWork) {
+            Field field = simple(typeName, value, m_prefixes[i + 1], structuredValue(value));
+            field.components = value.split(u';');
+            field.address = type != t.organization;
+            if (field.address)
+                field.extraParams = takeLabel(kept, type == t.addressWork);
+            emitSourced(entry, sources, field);
+        } else {
+            emitSourced(entry, sources, simple(typeName, value, m_prefixes[i + 1], plainValue(value)));
+        }
     }
 
     keptBefore(u"NOTE");
-    emitNote(entry, values[t.notes]);
-    for (VCardProperty &line : kept)
-        entry(keptWriter.Entry(std::move(line)), QString());
+    const auto [notePrefix, noteValue] = noteEntry(values[t.notes]);
+    if (!notePrefix.isEmpty())
+        emitSourced(entry, sources, simple(u"Notes", values[t.notes], notePrefix, noteValue));
+    for (VCardProperty &line : kept) {
+        if (const QString e = keptWriter.Entry(std::move(line)); !e.isEmpty())
+            entry(e, QString());
+    }
 
     const QString &photo = values[t.photo];
-    if (!photo.isEmpty())
-        entry(PhotoEntry(PhotoPrefix(m_version, photo), photo), QString());
+    if (!photo.isEmpty()) {
+        const SourceLineWriter::Match match = sources.take(u"Photo", SourceLine::Fingerprint(photo));
+        const bool own = sources.verbatim(match);
+        entry(PhotoEntry(own ? match.line->line : PhotoPrefix(m_version, photo), photo), QString());
+    }
     entry(QStringLiteral("END:VCARD"), QString());
 }
 

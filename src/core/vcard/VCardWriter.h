@@ -8,7 +8,10 @@
 #include <QStringList>
 
 #include <array>
+#include <utility>
 #include <vector>
+
+class SourceLineWriter;
 
 // The vCard entries of one contact: BEGIN, VERSION, N (always), the other
 // property lines whose value is not empty, the note, the kept lines (see
@@ -20,8 +23,14 @@
 // quoted-printable output write a backslash of them as two. A line break
 // inside a one-line value becomes a space; the note keeps its line breaks
 // as "\n" (3.0, 4.0) or as "=0D=0A" in a quoted-printable value (2.1, and
-// any version with the quoted-printable flag). TEL, EMAIL, URL, BDAY and
-// GEO are written as stored.
+// any version with the quoted-printable flag). EMAIL is escaped as text
+// in 3.0 and 4.0; 4.0 writes BDAY as a basic date or with VALUE=text.
+// TEL, URL, BDAY and GEO are otherwise written as stored.
+// Those are the rules for values typed here. A value read from a card is
+// written on the line it came from (SourceLineWriter): while unchanged and
+// in its own version as that line was, otherwise with that line's group
+// and parameters; an N or ADR component the field still holds as read
+// keeps its form (lists, line breaks).
 class VCardWriter : public ExportFormat {
 public:
     // quotedPrintable is ignored for 4.0.
@@ -49,13 +58,37 @@ public:
     // first bytes show: 2.1 "PHOTO;ENCODING=BASE64;JPEG:", 3.0
     // "PHOTO;ENCODING=b;TYPE=JPEG:", 4.0 "PHOTO:data:image/jpeg;base64,".
     static QString PhotoPrefix(VCardVersion version, QStringView photo);
+    // A birthday as a 4.0 date: the basic form ("19800322", "--0322"); a
+    // null text when it is no date (written then with VALUE=text).
+    static QString BirthdayDate40(const QString &value);
     // "JPEG", "PNG" or "GIF" from the first bytes of a Base64 photo text;
     // JPEG when they tell nothing.
     static QString PhotoImageType(QStringView photo);
 
 private:
+    // A field's line as the writer makes it, and what is needed to find
+    // and use the line its value was read from.
+    struct Field {
+        QStringView name; // the information type, or "Name", "FN"
+        QString fingerprint; // of the stored value (SourceLine)
+        QString prefix; // the writer's own head, with its colon
+        QString value; // the writer's own value
+        QStringList components; // of a structured value, as stored
+        bool address = false;
+        QString extraParams; // ";NAME=value" added to the head
+        bool textValue = false; // a 4.0 text birthday: VALUE=text, whatever the line said
+    };
+
     template <typename Sink> void emitContact(Sink &&entry, const QString &fullName, const ContactValues &values) const;
-    template <typename Sink> void emitNote(Sink &&entry, const QString &notes) const;
+    template <typename Sink> void emitSourced(Sink &&entry, SourceLineWriter &sources, const Field &field) const;
+    // The note's head and value; empty for no note.
+    std::pair<QString, QString> noteEntry(const QString &notes) const;
+    // `head` closed by its colon, with CHARSET=UTF-8 before it where 2.1
+    // needs it.
+    QString withCharset(const QString &head, const QString &value) const;
+    // In 4.0, the ";LABEL=..." parameter from the kept LABEL line of the
+    // home or work address, which leaves the kept lines; empty otherwise.
+    QString takeLabel(std::vector<VCardProperty> &kept, bool work) const;
     QString textValue(const QString &value) const;
     QString structuredValue(const QString &value) const;
     QString plainValue(const QString &value) const;

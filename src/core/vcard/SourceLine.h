@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+// The line a field's value was read from, kept with the contact so that a
+// card written back keeps what the value's line carried beside the value:
+// its group, parameters, structure and the version it was written in.
+//
+// `field` is the information type the value went to ("Phone2"), or "Name"
+// for the N line that gave the five name parts. `fingerprint` is that of
+// the stored value when the line was read: while the field still holds
+// it, the value is unchanged. `line` is the property line unfolded (a
+// quoted-printable value keeps its encoding, only the soft breaks go);
+// a photo's line keeps its head and leaves the data to the field.
+//
+// Stored, one per line (LF-joined): "FIELD;VERSION;FINGERPRINT:LINE",
+// VERSION being 21, 30 or 40 (0: none was given).
+struct SourceLine {
+    QString field;
+    int version = 0;
+    QString fingerprint;
+    QString line;
+
+    QString ToStored() const;
+    // False for a text that is no stored source line.
+    static bool FromStored(QStringView stored, SourceLine &out);
+
+    // A short, stable fingerprint of a stored value.
+    static QString Fingerprint(QStringView value);
+    // The fingerprint of the five name parts (first, middle, last, prefix,
+    // suffix) as one value.
+    static QString NameFingerprint(
+        const QString &first, const QString &middle, const QString &last, const QString &prefix, const QString &suffix);
+
+    bool operator==(const SourceLine &) const = default;
+};
+
+namespace SourceLines {
+
+std::vector<SourceLine> Parse(const QString &stored);
+QString Join(const std::vector<SourceLine> &lines);
+// The union of two stored sets, each line once, `a`'s first.
+QString Union(const QString &a, const QString &b);
+
+} // namespace SourceLines
