@@ -302,8 +302,11 @@ private:
     // Starts a sync; `after(complete)` runs when it has ended.
     void StartSync(std::function<void(bool)> after = {});
     void SyncFinished(const SyncOutcome &outcome);
+    // The last sync's summary beside the link, and its report window.
+    void ShowSyncSummary(const QString &bookName, const SyncOutcome &outcome);
+    void LastSyncReport1Click();
     SyncMerge::Resolution AskConflict(const QString &contactName, const SyncMerge::Conflict &conflict);
-    bool AskDeletions(int hereDeletions, int hereContacts, int serverDeletions, int serverContacts);
+    SyncMerge::DeletionChoice AskDeletions(int hereDeletions, int hereContacts, int serverDeletions, int serverContacts);
     int ChooseServerBook(const std::vector<CardDavClient::AddressBook> &books);
     // At exit: offers to send the changes not sent. False keeps the window.
     bool ServerCloseQuery(bool &unsent);
@@ -319,6 +322,10 @@ private:
     QAction *SyncWithServer1 = nullptr;
     QLabel *ServerPanel = nullptr;
     QPushButton *ButtonServerCancel = nullptr;
+    QAction *LastSyncReport1 = nullptr;
+    QLabel *SyncSummaryPanel = nullptr;
+    QPushButton *ButtonSyncDetails = nullptr;
+    QString m_lastSyncReport; // the text of the last sync's report
     TDavWorker *m_davWorker = nullptr; // the running server job, if any
     QString m_davPassword; // this run's server password: never written
     QString m_davPasswordFor; // the address and user it belongs to

@@ -6,6 +6,7 @@
 #include "core/carddav/CertificateTrust.h"
 #include "core/carddav/DavCertificateError.h"
 #include "core/carddav/LinkStore.h"
+#include "core/carddav/SyncReport.h"
 #include "core/i18n/Translator.h"
 #include "core/list/ListText.h"
 #include "core/store/DatabaseError.h"
@@ -16,6 +17,7 @@
 #include "gui/TAppForm.h"
 #include "gui/TChooseBookForm.h"
 #include "gui/TServerBookForm.h"
+#include "gui/TTextViewer.h"
 #include "ui_TAppForm.h"
 
 #include <QDeadlineTimer>
@@ -25,6 +27,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -63,8 +66,12 @@ void TAppForm::SetupServer()
     SyncWithServer1 = new QAction(Translate(QStringLiteral("Sync with Server")), this);
     SyncWithServer1->setObjectName(QStringLiteral("SyncWithServer1"));
     SyncWithServer1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    LastSyncReport1 = new QAction(Translate(QStringLiteral("Last Sync Report...")), this);
+    LastSyncReport1->setObjectName(QStringLiteral("LastSyncReport1"));
+    LastSyncReport1->setEnabled(false);
     ui->File1->insertAction(ui->ImportReport1, OpenServerBook1);
     ui->File1->insertAction(ui->ImportReport1, SyncWithServer1);
+    ui->File1->insertAction(ui->ImportReport1, LastSyncReport1);
     addAction(SyncWithServer1); // the shortcut works with the menu closed
 
     ServerPanel = new QLabel(this);
@@ -72,9 +79,21 @@ void TAppForm::SetupServer()
     ButtonServerCancel = new QPushButton(Translate(QStringLiteral("Cancel")), this);
     ButtonServerCancel->setObjectName(QStringLiteral("ButtonServerCancel"));
     ButtonServerCancel->setFlat(true);
+    // Esc stops the server's work while it runs (the button is shown only then).
+    ButtonServerCancel->setShortcut(QKeySequence(Qt::Key_Escape));
     ButtonServerCancel->hide();
+    SyncSummaryPanel = new QLabel(this);
+    SyncSummaryPanel->setObjectName(QStringLiteral("SyncSummaryPanel"));
+    ButtonSyncDetails = new QPushButton(Translate(QStringLiteral("Details...")), this);
+    ButtonSyncDetails->setObjectName(QStringLiteral("ButtonSyncDetails"));
+    ButtonSyncDetails->setFlat(true);
+    ButtonSyncDetails->hide();
+    ui->StatusBar1->addPermanentWidget(SyncSummaryPanel);
+    ui->StatusBar1->addPermanentWidget(ButtonSyncDetails);
     ui->StatusBar1->addPermanentWidget(ServerPanel);
     ui->StatusBar1->addPermanentWidget(ButtonServerCancel);
+    connect(LastSyncReport1, &QAction::triggered, this, &TAppForm::LastSyncReport1Click);
+    connect(ButtonSyncDetails, &QPushButton::clicked, this, &TAppForm::LastSyncReport1Click);
 
     connect(OpenServerBook1, &QAction::triggered, this, &TAppForm::OpenServerBook1Click);
     connect(SyncWithServer1, &QAction::triggered, this, &TAppForm::SyncWithServer1Click);
@@ -194,11 +213,18 @@ void TAppForm::RunServerJob(TDavWorker::Job job, std::function<void()> done)
     ButtonServerCancel->show();
     m_davWorker = new TDavWorker(std::move(job), this);
     connect(m_davWorker, &TDavWorker::Progress, this, &TAppForm::SetStatusText);
+    connect(m_davWorker, &TDavWorker::Counted, this, [this](int done, int total) {
+        ui->ProgressBar1->setRange(0, std::max(total, 1));
+        ui->ProgressBar1->setValue(done);
+        ui->ProgressBar1->show();
+    });
     connect(m_davWorker, &QThread::finished, this, [this, done = std::move(done)] {
         TDavWorker *worker = std::exchange(m_davWorker, nullptr);
         worker->wait();
         worker->deleteLater();
         ButtonServerCancel->hide();
+        ui->ProgressBar1->hide();
+        ui->ProgressBar1->setRange(0, 100);
         SetImportRunning(false);
         OpenServerBook1->setEnabled(true);
         done();
@@ -362,14 +388,17 @@ void TAppForm::StartSync(std::function<void(bool)> after)
                     &m_workspace.history());
                 CardDavSync::Callbacks callbacks;
                 callbacks.progress = [&worker](const QString &text) { worker.report(text); };
+                callbacks.count = [&worker](int done, int total) { worker.reportCount(done, total); };
                 callbacks.resolve = [this, &worker](const QString &name, const SyncMerge::Conflict &conflict) {
                     if (worker.cancelled())
                         return SyncMerge::Resolution::KeepBoth;
                     return worker.askWindow<SyncMerge::Resolution>(this, [&] { return AskConflict(name, conflict); });
                 };
                 callbacks.confirmDeletions = [this, &worker](int here, int hereAll, int there, int thereAll) {
-                    return !worker.cancelled()
-                        && worker.askWindow<bool>(this, [&] { return AskDeletions(here, hereAll, there, thereAll); });
+                    if (worker.cancelled())
+                        return SyncMerge::DeletionChoice::Cancel;
+                    return worker.askWindow<SyncMerge::DeletionChoice>(
+                        this, [&] { return AskDeletions(here, hereAll, there, thereAll); });
                 };
                 *outcome = sync.Sync(callbacks);
                 // The sync turns every error into its outcome's message.
@@ -396,8 +425,25 @@ void TAppForm::SyncFinished(const SyncOutcome &outcome)
 {
     if (outcome.loginRefused)
         m_davPasswordFor.clear();
-    SetStatusText(outcome.Summary());
-    if (!outcome.complete()) {
+    if (outcome.complete() && outcome.failed == 0
+        && CardDavSync::PendingChanges(m_workspace.database(), m_workspace.ActiveBookNo) == 0) {
+        // The server holds the whole book now.
+        m_workspace.UnsavedChanges = false;
+    }
+    // The count of changes not sent is right before any message shows.
+    ShowServerStatus();
+    QString bookName;
+    try {
+        if (const std::optional<BookLink> book = LinkStore(m_workspace.database()).Book(m_workspace.ActiveBookNo))
+            bookName = book->displayName;
+    } catch (const DatabaseError &) {
+    }
+    m_workspace.DatabaseBaglantiKes();
+    ShowSyncSummary(bookName, outcome);
+    if (outcome.cancelled) {
+        // The user stopped it (Cancel, or a question): no alarm.
+        SetStatusText(outcome.error.isEmpty() ? Translate(QStringLiteral("Cancelled.")) : outcome.error);
+    } else if (!outcome.complete()) {
         // Every change that did not reach the server is still here and
         // goes at the next sync.
         const QString text = outcome.error + QStringLiteral("\n\n") + outcome.Summary();
@@ -406,14 +452,26 @@ void TAppForm::SyncFinished(const SyncOutcome &outcome)
         MessageDialogs::ShowMessage(this, outcome.problems.join(QLatin1Char('\n')),
             Translate(QStringLiteral("WARNING")), MessageDialogs::Kind::Warning);
     }
-    if (outcome.complete() && outcome.failed == 0
-        && CardDavSync::PendingChanges(m_workspace.database(), m_workspace.ActiveBookNo) == 0) {
-        // The server holds the whole book now.
-        m_workspace.UnsavedChanges = false;
-    }
-    m_workspace.DatabaseBaglantiKes();
     m_model->reload();
     LoadContacts(m_workspace.ActiveBookNo, m_workspace.ActiveContactNo);
+}
+
+void TAppForm::ShowSyncSummary(const QString &bookName, const SyncOutcome &outcome)
+{
+    m_lastSyncReport = SyncReport::Text(bookName, outcome, [this](int field) { return fieldCaption(this, field); });
+    SyncSummaryPanel->setText(outcome.ShortSummary(bookName));
+    ButtonSyncDetails->show();
+    LastSyncReport1->setEnabled(true);
+}
+
+void TAppForm::LastSyncReport1Click()
+{
+    if (m_lastSyncReport.isEmpty())
+        return;
+    auto *viewer = new TTextViewer(Translate(QStringLiteral("Last Sync Report")), m_lastSyncReport, this);
+    viewer->setObjectName(QStringLiteral("SyncReportWindow"));
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    viewer->show();
 }
 
 SyncMerge::Resolution TAppForm::AskConflict(const QString &contactName, const SyncMerge::Conflict &conflict)
@@ -440,7 +498,8 @@ SyncMerge::Resolution TAppForm::AskConflict(const QString &contactName, const Sy
     }
 }
 
-bool TAppForm::AskDeletions(int hereDeletions, int hereContacts, int serverDeletions, int serverContacts)
+SyncMerge::DeletionChoice TAppForm::AskDeletions(
+    int hereDeletions, int hereContacts, int serverDeletions, int serverContacts)
 {
     QString text;
     if (hereDeletions > 0)
@@ -451,8 +510,22 @@ bool TAppForm::AskDeletions(int hereDeletions, int hereContacts, int serverDelet
         text += FillPlaceholders(Translate(QStringLiteral("%s of the %s contacts on the server were deleted here.")),
                     {QString::number(serverDeletions), QString::number(serverContacts)})
             + QLatin1Char('\n');
-    text += QLatin1Char('\n') + Translate(QStringLiteral("Delete them on both sides?"));
-    return MessageDialogs::ConfirmYesNo(this, text);
+    text += QLatin1Char('\n')
+        + Translate(
+            QStringLiteral("Delete them on both sides, or keep them and put them back where they were deleted?"));
+    const int answer = MessageDialogs::CustomMessageDlg(this, text, MessageDialogs::Kind::Confirmation,
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Translate(QStringLiteral("Confirmation")),
+        {Translate(QStringLiteral("Delete Them")), Translate(QStringLiteral("Keep Them")),
+            Translate(QStringLiteral("Cancel Sync"))});
+    switch (answer) {
+    case MessageDialogs::mrYes:
+        return SyncMerge::DeletionChoice::Delete;
+    case MessageDialogs::mrNo:
+        return SyncMerge::DeletionChoice::Restore;
+    default:
+        // Closing the question changes nothing.
+        return SyncMerge::DeletionChoice::Cancel;
+    }
 }
 
 bool TAppForm::ServerCloseQuery(bool &unsent)

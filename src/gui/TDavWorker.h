@@ -22,6 +22,8 @@ public:
 
     // From the job: a progress text for the status bar.
     void report(const QString &text) { Q_EMIT Progress(text); }
+    // From the job: how much of the work is done, for the progress bar.
+    void reportCount(int done, int total) { Q_EMIT Counted(done, total); }
 
     // From the job: runs `ask` on the window's thread and waits for it.
     template <typename T> T askWindow(QObject *window, const std::function<T()> &ask)
@@ -34,6 +36,7 @@ public:
 
 Q_SIGNALS:
     void Progress(const QString &text);
+    void Counted(int done, int total);
 
 protected:
     void run() override;

@@ -2,6 +2,8 @@
 
 #include "HttpTestServer.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -122,5 +124,37 @@ TEST(DavConnection, NoServerIsAnErrorThatHoldsNoPassword)
         FAIL() << "no error";
     } catch (const DavError &e) {
         EXPECT_FALSE(e.message().contains(QStringLiteral("secret")));
+    }
+}
+
+TEST(DavConnection, AServerThatStopsAnsweringEndsTheRequestWithinTheIdleLimit)
+{
+    const struct {
+        HttpTestServer::Reply::Mode mode;
+        const char *says;
+    } cases[] = {
+        {HttpTestServer::Reply::Silent, "No answer from 127.0.0.1 for 1 s; nothing was changed here."},
+        {HttpTestServer::Reply::Stall, "No answer from 127.0.0.1 for 1 s; nothing was changed here."},
+        {HttpTestServer::Reply::Drop, "No answer from 127.0.0.1: "},
+    };
+    for (const auto &c : cases) {
+        HttpTestServer server([&](const HttpTestServer::Request &) {
+            HttpTestServer::Reply r;
+            r.mode = c.mode;
+            return r;
+        });
+        DavConnection::Options o = login();
+        o.idleTimeoutMs = 1000;
+        DavConnection dav(o);
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            dav.Send("PROPFIND", at(server, QStringLiteral("/book/")), "<x/>", {"Depth: 1"});
+            ADD_FAILURE() << "an answer from a server that stopped, mode " << c.mode;
+        } catch (const DavError &e) {
+            EXPECT_TRUE(e.message().startsWith(QString::fromLatin1(c.says))) << e.message().toStdString();
+        }
+        // The limit counts from the last byte, not from the start.
+        EXPECT_LT(clock.elapsed(), 5000) << "mode " << c.mode;
     }
 }

@@ -195,6 +195,17 @@ void HttpTestServer::serve(int fd)
         }
         break;
     }
+    case Reply::Stall:
+    case Reply::Drop: {
+        const QByteArray head
+            = "HTTP/1.1 207 Multi-Status\r\nContent-Type: application/xml\r\nContent-Length: 4096\r\n\r\n"
+              "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\">";
+        if (!sendAll(fd, head.constData(), head.size()) || reply.mode == Reply::Drop)
+            break;
+        char sink[1024];
+        while (!m_stop && waitReadable(fd) && ::recv(fd, sink, sizeof sink, 0) > 0) { }
+        break;
+    }
     case Reply::Garbage: {
         QByteArray junk;
         for (int i = 0; i < 4096; ++i)

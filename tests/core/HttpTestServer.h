@@ -31,6 +31,8 @@ public:
             Silent, // reads the request and never answers
             Huge, // announces and streams `hugeSize` bytes
             Garbage, // bytes that are not HTTP at all
+            Stall, // the head and the first bytes of the body, then silence
+            Drop, // the head and the first bytes of the body, then it hangs up
         } mode
             = Normal;
         int status = 200;

@@ -108,6 +108,33 @@ TEST(SyncMerge, ContactMergesDifferentFieldsAndReportsTheSameOne)
     }
 }
 
+TEST(SyncMerge, AKeptPropertyChangedOnBothSidesIsAskedLikeAField)
+{
+    const ContactValues base = contact({{"FirstName", "Ann"}, {"OtherProperties", "UID:1\nNICKNAME:Jo\nX-A:1"}});
+    const ContactValues local = contact({{"FirstName", "Ann"}, {"OtherProperties", "UID:1\nNICKNAME:Joey\nX-A:1"}});
+    const ContactValues remote = contact({{"FirstName", "Ann"}, {"OtherProperties", "UID:1\nNICKNAME:Jojo\nX-A:2"}});
+    const ContactMerge m = MergeContact(base, local, remote);
+    // X-A changed on one side only: taken without a question.
+    ASSERT_EQ(m.conflicts.size(), 1u);
+    EXPECT_EQ(m.conflicts[0].field, field("OtherProperties"));
+    EXPECT_EQ(m.conflicts[0].local, "NICKNAME:Joey");
+    EXPECT_EQ(m.conflicts[0].remote, "NICKNAME:Jojo");
+
+    const struct {
+        Resolution resolution;
+        const char *kept;
+    } answers[] = {
+        {Resolution::KeepMine, "UID:1\nNICKNAME:Joey\nX-A:2"},
+        {Resolution::TakeServer, "UID:1\nNICKNAME:Jojo\nX-A:2"},
+        {Resolution::KeepBoth, "UID:1\nNICKNAME:Joey\nNICKNAME:Jojo\nX-A:2"},
+    };
+    for (const auto &a : answers) {
+        ContactValues merged = m.merged;
+        Resolve(merged, m.conflicts[0], a.resolution);
+        EXPECT_EQ(merged[field("OtherProperties")], QString::fromLatin1(a.kept)) << int(a.resolution);
+    }
+}
+
 TEST(SyncMerge, KeptLineOfAKeptServerValueIsEscaped)
 {
     EXPECT_EQ(KeptLineFor(field("Notes"), QStringLiteral("a;b,c\nd")), "NOTE:a\\;b\\,c\\nd");

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using davtest::card;
@@ -272,7 +273,7 @@ TEST(RadicaleServer, ManyDeletionsAskFirst)
     callbacks.confirmDeletions = [&](int, int, int serverDeletions, int) {
         ++asked;
         EXPECT_EQ(serverDeletions, 12);
-        return false;
+        return SyncMerge::DeletionChoice::Cancel;
     };
     const SyncOutcome out = f.sync(callbacks);
     EXPECT_EQ(asked, 1);
@@ -281,6 +282,68 @@ TEST(RadicaleServer, ManyDeletionsAskFirst)
     QByteArray listing;
     f.server.request("PROPFIND", f.server.collection(), {}, {QStringLiteral("Depth: 1")}, &listing);
     EXPECT_EQ(listing.count("c11.vcf"), 1) << listing.constData();
+}
+
+TEST(RadicaleServer, ManyDeletionsOnTheServerAreDeletedHereOrPutBackAndTheRestOfTheSyncGoesOn)
+{
+    for (const SyncMerge::DeletionChoice choice :
+        {SyncMerge::DeletionChoice::Delete, SyncMerge::DeletionChoice::Restore, SyncMerge::DeletionChoice::Cancel}) {
+        SCOPED_TRACE(int(choice));
+        Fixture f(Kind::Radicale);
+        REQUIRE_SERVER(f);
+        for (int i = 0; i < 15; ++i)
+            ASSERT_PRED1(testsupport::Succeeded,
+                f.server.putCard(QStringLiteral("c%1.vcf").arg(i),
+                    card(QStringLiteral("c%1").arg(i), QStringLiteral("N%1").arg(i), QStringLiteral("X"))));
+        ASSERT_TRUE(f.link().complete());
+        // Another device deletes 12 of the 15; here one of the others is
+        // edited.
+        for (int i = 0; i < 12; ++i)
+            f.server.request("DELETE", f.server.collection().resolved(QUrl(QStringLiteral("c%1.vcf").arg(i))));
+        f.setValue(f.contactNamed(QStringLiteral("N14")), "Title", QStringLiteral("Captain"));
+
+        CardDavSync::Callbacks callbacks;
+        callbacks.confirmDeletions = [&](int hereDeletions, int hereContacts, int, int) {
+            EXPECT_EQ(hereDeletions, 12);
+            EXPECT_EQ(hereContacts, 15);
+            return choice;
+        };
+        const SyncOutcome out = f.sync(callbacks);
+        const bool sentTitle = f.serverCard(QStringLiteral("c14.vcf")).contains("TITLE:Captain");
+        const bool backOnServer = f.serverCard(QStringLiteral("c3.vcf")).contains("BEGIN:VCARD");
+        const bool stillHere = f.contactNamed(QStringLiteral("N3")) != 0;
+        const auto reported = [&](SyncEntry::Kind kind) {
+            return std::count_if(
+                out.entries.begin(), out.entries.end(), [&](const SyncEntry &e) { return e.kind == kind; });
+        };
+        switch (choice) {
+        case SyncMerge::DeletionChoice::Delete:
+            EXPECT_TRUE(out.complete()) << out.error.toStdString();
+            EXPECT_EQ(out.deletedHere, 12);
+            EXPECT_EQ(reported(SyncEntry::Kind::DeletedHere), 12);
+            EXPECT_EQ(reported(SyncEntry::Kind::SentChanged), 1);
+            EXPECT_TRUE(sentTitle);
+            EXPECT_FALSE(stillHere);
+            EXPECT_FALSE(backOnServer);
+            break;
+        case SyncMerge::DeletionChoice::Restore:
+            EXPECT_TRUE(out.complete()) << out.error.toStdString();
+            EXPECT_EQ(out.deletedHere, 0);
+            EXPECT_EQ(out.sentNew, 12);
+            EXPECT_EQ(reported(SyncEntry::Kind::RecreatedOnServer), 12);
+            EXPECT_TRUE(sentTitle);
+            EXPECT_TRUE(stillHere);
+            EXPECT_TRUE(backOnServer);
+            EXPECT_EQ(CardDavSync::PendingChanges(f.db(), f.book()), 0);
+            break;
+        case SyncMerge::DeletionChoice::Cancel:
+            EXPECT_TRUE(out.cancelled);
+            EXPECT_FALSE(sentTitle);
+            EXPECT_TRUE(stillHere);
+            EXPECT_FALSE(backOnServer);
+            break;
+        }
+    }
 }
 
 TEST(RadicaleServer, DownloadsAThousandCardsWithTheirKeptLines)

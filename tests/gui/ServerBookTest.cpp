@@ -4,9 +4,11 @@
 #include "AppFormFixture.h"
 #include "core/carddav/CardDavSync.h"
 #include "gui/TServerBookForm.h"
+#include "gui/TTextViewer.h"
 #include "support/DavTestServer.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -87,6 +89,18 @@ TEST_F(ServerBook, OpenEditSyncConflictAndSendAtExit)
         QStringList({QStringLiteral("Keep mine"), QStringLiteral("Take the server's"), QStringLiteral("Keep both")}));
     EXPECT_EQ(ws().GetContactValue(ws().ActiveBookNo, ann, QStringLiteral("Email1")), "srv@example.org");
     EXPECT_FALSE(panel().contains(QStringLiteral("not sent"))) << panel().toStdString();
+
+    // The summary stays beside the link; Details... and File, Last Sync
+    // Report... show what happened to each contact.
+    EXPECT_EQ(
+        w<QLabel>("SyncSummaryPanel")->text(), QStringLiteral("Synced with Contacts: 1 received, 0 sent, 1 conflict."));
+    w<QPushButton>("ButtonSyncDetails")->click();
+    const auto *report = form->findChild<TTextViewer *>(QStringLiteral("SyncReportWindow"));
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(report->text().contains(QStringLiteral("Asked: Ann Lee ("))) << report->text().toStdString();
+    EXPECT_TRUE(report->text().contains(QStringLiteral("chosen: Take the server's)"))) << report->text().toStdString();
+    EXPECT_TRUE(report->text().contains(QStringLiteral("Merged: Ann Lee"))) << report->text().toStdString();
+    EXPECT_TRUE(action("LastSyncReport1")->isEnabled());
 
     // What the sync took is one step of Edit, Undo; taken back, the
     // contact holds this side's value again, waiting to be sent.

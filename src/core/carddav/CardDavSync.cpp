@@ -6,8 +6,10 @@
 #include "core/store/ContactReader.h"
 #include "core/store/Database.h"
 #include "core/store/DatabaseError.h"
+#include "core/store/InfoTypes.h"
 #include "core/store/Transaction.h"
 
+#include <QLocale>
 #include <QUuid>
 
 #include <exception>
@@ -27,6 +29,48 @@ QString keyOf(const QString &href)
 {
     return keyOf(QUrl(href));
 }
+
+bool isSend(Action action)
+{
+    return action == Action::Upload || action == Action::UploadNew || action == Action::DeleteRemote;
+}
+
+bool isReceive(Action action)
+{
+    return action == Action::TakeRemote || action == Action::Merge || action == Action::DeleteLocal;
+}
+
+// The counts shown while the changes are applied: "Sent 120 of 401
+// changes", "Received 2,000 of 5,000 contacts".
+class Progress {
+public:
+    Progress(const std::vector<CardDavSync::Item> &items, const CardDavSync::Callbacks &callbacks)
+        : m_callbacks(callbacks)
+    {
+        for (const CardDavSync::Item &item : items) {
+            m_sends += isSend(item.action);
+            m_receives += isReceive(item.action);
+        }
+    }
+
+    void step(Action action)
+    {
+        if (action == Action::Nothing || action == Action::Forget)
+            return;
+        const bool send = isSend(action);
+        const int done = send ? ++m_sent : ++m_received;
+        if (m_callbacks.count)
+            m_callbacks.count(m_sent + m_received, m_sends + m_receives);
+        if (m_callbacks.progress)
+            m_callbacks.progress(FillPlaceholders(send ? Translate(QStringLiteral("Sent %s of %s changes"))
+                                                       : Translate(QStringLiteral("Received %s of %s contacts")),
+                {QLocale().toString(done), QLocale().toString(send ? m_sends : m_receives)}));
+    }
+
+private:
+    const CardDavSync::Callbacks &m_callbacks;
+    int m_sends = 0, m_receives = 0, m_sent = 0, m_received = 0;
+};
 
 // The status of a request that found the server's card changed.
 bool preconditionFailed(const DavReply &reply)
@@ -147,7 +191,7 @@ std::vector<CardDavSync::Item> CardDavSync::plan(
     return items;
 }
 
-bool CardDavSync::guard(const std::vector<Item> &items, const Remote &remote, size_t linkCount, size_t contactCount,
+bool CardDavSync::guard(std::vector<Item> &items, const Remote &remote, size_t linkCount, size_t contactCount,
     const Callbacks &callbacks, SyncOutcome &outcome)
 {
     int hereDeletions = 0, serverDeletions = 0;
@@ -169,8 +213,20 @@ bool CardDavSync::guard(const std::vector<Item> &items, const Remote &remote, si
     if (!SyncMerge::DeletionNeedsQuestion(hereDeletions, int(contactCount))
         && !SyncMerge::DeletionNeedsQuestion(serverDeletions, int(serverContacts)))
         return true;
-    if (callbacks.confirmDeletions
-        && callbacks.confirmDeletions(hereDeletions, int(contactCount), serverDeletions, int(serverContacts)))
+    const SyncMerge::DeletionChoice choice = callbacks.confirmDeletions
+        ? callbacks.confirmDeletions(hereDeletions, int(contactCount), serverDeletions, int(serverContacts))
+        : SyncMerge::DeletionChoice::Cancel;
+    if (choice == SyncMerge::DeletionChoice::Restore) {
+        // Each contact comes back on the side it was deleted from: the
+        // server gets the card again, this book the server's card.
+        for (Item &item : items) {
+            if (item.action == Action::DeleteLocal)
+                item.action = Action::UploadNew;
+            else if (item.action == Action::DeleteRemote)
+                item.action = Action::TakeRemote;
+        }
+    }
+    if (choice != SyncMerge::DeletionChoice::Cancel)
         return true;
     outcome.cancelled = true;
     outcome.error = Translate(QStringLiteral("The sync was stopped before deleting; nothing was changed."));
@@ -222,12 +278,10 @@ SyncOutcome CardDavSync::Sync(const Callbacks &callbacks)
         const auto applyAll = [&]() -> qint64 {
             m_changedHere = 0;
             try {
-                int done = 0;
+                Progress progress(items, callbacks);
                 for (Item &item : items) {
-                    if (item.action != Action::Nothing && ++done % 50 == 0)
-                        say(FillPlaceholders(Translate(QStringLiteral("Syncing... %s / %s")),
-                            {QString::number(done), QString::number(items.size())}));
                     apply(item, cards, callbacks, outcome);
+                    progress.step(item.action);
                 }
             } catch (...) {
                 failure = std::current_exception();
@@ -245,7 +299,7 @@ SyncOutcome CardDavSync::Sync(const Callbacks &callbacks)
     } catch (const DavError &e) {
         outcome.error = e.message();
         outcome.loginRefused = e.status() == 401;
-        outcome.cancelled = e.message() == Translate(QStringLiteral("Cancelled."));
+        outcome.cancelled = e.cancelled();
     } catch (const DatabaseError &e) {
         outcome.error = QString::fromUtf8(e.what());
     }
@@ -290,11 +344,13 @@ void CardDavSync::apply(
             takeRemote(item, *r, outcome);
         return;
     case Action::DeleteLocal: {
+        const QString name = CardCodec::DisplayName(localValues(item.link->contactNo));
         Transaction t(m_db);
         deleteHere(item.link->contactNo);
         m_links.RemoveLink(m_bookNo, item.link->contactNo);
         t.commit();
         ++outcome.deletedHere;
+        outcome.note(SyncEntry::Kind::DeletedHere, name);
         return;
     }
     case Action::Forget:
@@ -329,8 +385,10 @@ void CardDavSync::failItem(SyncOutcome &outcome, const QUrl &href, const DavRepl
     if (reply.status == 401)
         throw DavError(Translate(QStringLiteral("The server refused the user name or password.")), 401);
     ++outcome.failed;
-    outcome.problems += FillPlaceholders(Translate(QStringLiteral("%s: the server answered %s.")),
-        {href.toDisplayString(QUrl::RemoveUserInfo), QString::number(reply.status)});
+    const QString where = href.toDisplayString(QUrl::RemoveUserInfo);
+    outcome.problems += FillPlaceholders(
+        Translate(QStringLiteral("%s: the server answered %s.")), {where, QString::number(reply.status)});
+    outcome.note(SyncEntry::Kind::Failed, where, QString::number(reply.status));
 }
 
 void CardDavSync::takeRemote(const Item &item, const DavResource &card, SyncOutcome &outcome)
@@ -351,6 +409,10 @@ void CardDavSync::takeRemote(const Item &item, const DavResource &card, SyncOutc
     recordLink(contactNo, item.href, card.etag, card.addressData, *values);
     t.commit();
     ++outcome.received;
+    const SyncEntry::Kind kind = item.contactNo != 0 ? SyncEntry::Kind::UpdatedHere
+        : item.link                                  ? SyncEntry::Kind::RestoredHere
+                                                     : SyncEntry::Kind::ReceivedNew;
+    outcome.note(kind, CardCodec::DisplayName(*values));
 }
 
 void CardDavSync::upload(const Item &item, const ContactValues &values, const QString &etag, SyncOutcome &outcome,
@@ -363,6 +425,7 @@ void CardDavSync::upload(const Item &item, const ContactValues &values, const QS
     if (reply.ok()) {
         recordLink(item.contactNo, item.href, reply.etag, card, values);
         ++outcome.sentChanged;
+        outcome.note(SyncEntry::Kind::SentChanged, CardCodec::DisplayName(values));
         return;
     }
     if (preconditionFailed(reply)) {
@@ -406,6 +469,9 @@ void CardDavSync::uploadNew(const Item &item, ContactValues values, SyncOutcome 
     }
     recordLink(item.contactNo, href, reply.etag, card, values);
     ++outcome.sentNew;
+    // A linked contact sent as new was deleted on the server.
+    outcome.note(
+        item.link ? SyncEntry::Kind::RecreatedOnServer : SyncEntry::Kind::SentNew, CardCodec::DisplayName(values));
 }
 
 void CardDavSync::merge(const Item &item, const ContactValues &local, const DavResource &card,
@@ -420,10 +486,18 @@ void CardDavSync::merge(const Item &item, const ContactValues &local, const DavR
     }
     const ContactValues base = CardCodec::Read(item.link->baseCard, m_csvSeparator).value_or(ContactValues());
     SyncMerge::ContactMerge merged = SyncMerge::MergeContact(base, local, *remote);
+    const QString name = CardCodec::DisplayName(local);
     for (const SyncMerge::Conflict &conflict : merged.conflicts) {
-        const auto resolution = callbacks.resolve ? callbacks.resolve(CardCodec::DisplayName(local), conflict)
-                                                  : SyncMerge::Resolution::KeepBoth;
+        const auto resolution = callbacks.resolve ? callbacks.resolve(name, conflict) : SyncMerge::Resolution::KeepBoth;
         SyncMerge::Resolve(merged.merged, conflict, resolution);
+        outcome.note(SyncEntry::Kind::Asked, name, SyncMerge::ResolutionText(resolution)).fromHere = {conflict.field};
+    }
+    SyncEntry &entry = outcome.note(SyncEntry::Kind::Merged, name);
+    for (int i = 0; i < InfoTypes::kCount; ++i) {
+        if (merged.merged[i] != local[i])
+            entry.fromServer.push_back(i);
+        else if (merged.merged[i] != (*remote)[i])
+            entry.fromHere.push_back(i);
     }
     {
         Transaction t(m_db);
@@ -455,6 +529,9 @@ void CardDavSync::deleteRemote(const Item &item, SyncOutcome &outcome)
     if (reply.ok() || reply.status == 404) {
         m_links.RemoveLink(m_bookNo, item.link->contactNo);
         ++outcome.deletedOnServer;
+        const std::optional<ContactValues> was = CardCodec::Read(item.link->baseCard, m_csvSeparator);
+        outcome.note(SyncEntry::Kind::DeletedOnServer,
+            was ? CardCodec::DisplayName(*was) : item.href.toDisplayString(QUrl::RemoveUserInfo));
         return;
     }
     if (preconditionFailed(reply)) {

@@ -26,10 +26,14 @@ public:
         // A field both sides changed to different values. Without it both
         // values are kept.
         std::function<SyncMerge::Resolution(const QString &contactName, const SyncMerge::Conflict &)> resolve;
-        // Many deletions: true goes on. Without it the sync stops.
-        std::function<bool(int hereDeletions, int hereContacts, int serverDeletions, int serverContacts)>
+        // Many deletions: delete, restore or cancel. Without it the sync
+        // stops.
+        std::function<SyncMerge::DeletionChoice(
+            int hereDeletions, int hereContacts, int serverDeletions, int serverContacts)>
             confirmDeletions;
         std::function<void(const QString &)> progress;
+        // Changes applied so far of all to apply, for a progress bar.
+        std::function<void(int done, int total)> count;
     };
 
     // With `history`, what the sync changes here is recorded as one step.
@@ -41,7 +45,8 @@ public:
     // the last sync; 0 for a book that is not linked.
     static int PendingChanges(Database &db, int bookNo);
 
-private:
+    // One contact's decision and what it needs. Public for the progress
+    // count only.
     struct Item {
         SyncMerge::Action action = SyncMerge::Action::Nothing;
         std::optional<ContactLink> link;
@@ -49,6 +54,8 @@ private:
         QUrl href; // the server card
         QString remoteEtag;
     };
+
+private:
     struct Remote {
         std::map<QString, QString> etags; // card path -> ETag, of the cards reported
         std::vector<QString> removed; // paths reported gone (sync-collection)
@@ -59,7 +66,7 @@ private:
     Remote fetchRemote(const BookLink &book);
     std::vector<Item> plan(
         const Remote &remote, std::map<int, ContactValues> &contacts, const std::vector<ContactLink> &links);
-    bool guard(const std::vector<Item> &items, const Remote &remote, size_t linkCount, size_t contactCount,
+    bool guard(std::vector<Item> &items, const Remote &remote, size_t linkCount, size_t contactCount,
         const Callbacks &callbacks, SyncOutcome &outcome);
     void apply(
         Item &item, const std::map<QString, DavResource> &cards, const Callbacks &callbacks, SyncOutcome &outcome);

@@ -44,8 +44,10 @@ SyncOutcome CardDavUpload::Run(const std::vector<ContactValues> &contacts)
             CardCodec::EnsureUid(values, uid);
         }
         const auto found = byUid.constFind(uid);
+        const QString name = CardCodec::DisplayName(values);
         if (found != byUid.cend() && found->values.values == values.values) {
             ++outcome.unchanged;
+            outcome.note(SyncEntry::Kind::Unchanged, name);
             continue;
         }
         QByteArray card;
@@ -66,10 +68,12 @@ SyncOutcome CardDavUpload::Run(const std::vector<ContactValues> &contacts)
         const DavReply reply = m_client.Put(href, card, etag, vcard4);
         if (reply.ok()) {
             ++(etag.isEmpty() ? outcome.sentNew : outcome.sentChanged);
+            outcome.note(etag.isEmpty() ? SyncEntry::Kind::SentNew : SyncEntry::Kind::SentChanged, name);
         } else {
             ++outcome.failed;
             outcome.problems += FillPlaceholders(QStringLiteral("%s: the server answered %s."),
                 {href.toDisplayString(QUrl::RemoveUserInfo), QString::number(reply.status)});
+            outcome.note(SyncEntry::Kind::Failed, name, QString::number(reply.status));
         }
     }
     return outcome;

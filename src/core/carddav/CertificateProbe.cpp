@@ -96,7 +96,7 @@ CertificateProbe::Presented CertificateProbe::Fetch(const QUrl &url, int timeout
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, cancel);
     const CURLcode result = curl_easy_perform(h);
     if (cancel && cancel->load())
-        throw DavError(Translate(QStringLiteral("Cancelled.")));
+        throw DavError::Cancelled(Translate(QStringLiteral("Cancelled.")));
     const Presented presented = result == CURLE_OK ? Describe(leafPem(h)) : Presented {};
     if (presented.pin.isEmpty())
         throw DavError(Translate(QStringLiteral("The certificate of %s could not be read."))

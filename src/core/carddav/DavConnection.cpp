@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <chrono>
 
 #include <curl/curl.h>
 
@@ -34,12 +35,21 @@ struct Transfer {
     qsizetype limit = 0;
     bool tooLarge = false;
     const std::atomic<bool> *cancel = nullptr;
+    // Idle guard: the last moment anything was received or sent.
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point lastActivity = Clock::now();
+    curl_off_t sent = 0;
+    std::chrono::milliseconds idleLimit {0};
+    bool idle = false;
+
+    void touch() { lastActivity = Clock::now(); }
 };
 
 size_t onBody(char *data, size_t size, size_t count, void *user)
 {
     auto *t = static_cast<Transfer *>(user);
     const size_t length = size * count;
+    t->touch();
     if (static_cast<size_t>(t->body.size()) + length > static_cast<size_t>(t->limit)) {
         t->tooLarge = true;
         return 0;
@@ -52,6 +62,7 @@ size_t onHeader(char *data, size_t size, size_t count, void *user)
 {
     auto *t = static_cast<Transfer *>(user);
     const size_t length = size * count;
+    t->touch();
     const QByteArray line = QByteArray(data, qsizetype(length)).trimmed();
     const qsizetype colon = line.indexOf(':');
     if (line.startsWith("HTTP/")) {
@@ -69,15 +80,33 @@ size_t onHeader(char *data, size_t size, size_t count, void *user)
     return length;
 }
 
-int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded)
 {
-    const auto *t = static_cast<Transfer *>(user);
-    return t->cancel && t->cancel->load() ? 1 : 0;
+    auto *t = static_cast<Transfer *>(user);
+    if (t->cancel && t->cancel->load())
+        return 1;
+    if (uploaded != t->sent) {
+        t->sent = uploaded;
+        t->touch();
+    }
+    if (t->idleLimit.count() > 0 && Transfer::Clock::now() - t->lastActivity > t->idleLimit) {
+        t->idle = true;
+        return 1;
+    }
+    return 0;
 }
 
 QString hostOf(const QUrl &url)
 {
     return url.host(QUrl::FullyEncoded);
+}
+
+// A server that stopped answering: the sync and the download change nothing
+// here before an answer is whole, so the text can say so.
+QString noAnswerFor(const QUrl &url, int ms)
+{
+    return FillPlaceholders(Translate(QStringLiteral("No answer from %s for %s s; nothing was changed here.")),
+        {hostOf(url), QString::number((ms + 999) / 1000)});
 }
 
 } // namespace
@@ -173,6 +202,7 @@ DavReply DavConnection::sendOnce(
 
     Transfer t;
     t.limit = m_options.maxReplyBytes;
+    t.idleLimit = std::chrono::milliseconds(m_options.idleTimeoutMs);
     t.cancel = m_options.cancel;
     char errorText[CURL_ERROR_SIZE] = {};
 
@@ -206,7 +236,6 @@ DavReply DavConnection::sendOnce(
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(m_options.timeoutMs));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(m_options.timeoutMs) * 5);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile.isEmpty())
@@ -248,11 +277,15 @@ DavReply DavConnection::sendOnce(
 
     const CURLcode result = curl_easy_perform(h);
     if (m_options.cancel && m_options.cancel->load())
-        throw DavError(Translate(QStringLiteral("Cancelled.")));
+        throw DavError::Cancelled(Translate(QStringLiteral("Cancelled.")));
     if (t.tooLarge)
         throw DavError::TooLarge(
             Translate(QStringLiteral("The server's answer is larger than %s MB; it was not read."))
                 .replace(QLatin1String("%s"), QString::number(m_options.maxReplyBytes / (1024 * 1024))));
+    if (t.idle)
+        throw DavError(noAnswerFor(url, m_options.idleTimeoutMs));
+    if (result == CURLE_OPERATION_TIMEDOUT)
+        throw DavError(noAnswerFor(url, m_options.timeoutMs));
     if (result != CURLE_OK) {
         const QString reason
             = errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(result));

@@ -33,11 +33,20 @@ public:
         error.m_tooLarge = true;
         return error;
     }
+    // The user stopped the request: not a failure to report.
+    bool cancelled() const { return m_cancelled; }
+    static DavError Cancelled(const QString &message)
+    {
+        DavError error(message);
+        error.m_cancelled = true;
+        return error;
+    }
 
 private:
     QString m_message;
     int m_status;
     bool m_tooLarge = false;
+    bool m_cancelled = false;
 };
 
 struct DavReply {
@@ -67,7 +76,12 @@ public:
         // its certificate failed the check. It stands for the certificate
         // checks: a server with another key is refused.
         QString pinnedPublicKey;
-        int timeoutMs = 60000;
+        // Connecting gives up after timeoutMs; a request gives up when
+        // nothing at all arrives (or leaves) for idleTimeoutMs. There is no
+        // limit on the whole request: a large book may take minutes to come
+        // down, but a server that has stopped answering is noticed at once.
+        int timeoutMs = 15000;
+        int idleTimeoutMs = 30000;
         qsizetype maxReplyBytes = 64 * 1024 * 1024;
         // Set from another thread to stop the request under way.
         const std::atomic<bool> *cancel = nullptr;

@@ -1,10 +1,13 @@
 #include "core/carddav/SyncMerge.h"
 
+#include "core/i18n/Translator.h"
 #include "core/store/InfoTypes.h"
 #include "core/vcard/VCardEscape.h"
 #include "core/vcard/VCardProperty.h"
 
 #include <QSet>
+
+#include <map>
 
 namespace SyncMerge {
 
@@ -66,6 +69,41 @@ QString MergeKeptLines(const QString &base, const QString &local, const QString 
     return KeptLines::Join(merged);
 }
 
+namespace {
+
+// The lines of each property name (upper-case, without group).
+std::map<QString, QStringList> linesByName(const QStringList &lines)
+{
+    std::map<QString, QStringList> byName;
+    for (const QString &line : lines)
+        byName[VCardProperty::FromLine(line).name.toUpper()] += line;
+    return byName;
+}
+
+// A property the base held once and each side replaced by one other line,
+// the two different: the same question as a field changed on both sides.
+void keptLineConflicts(
+    const QString &base, const QString &local, const QString &remote, int field, std::vector<Conflict> &conflicts)
+{
+    const auto baseLines = linesByName(KeptLines::Split(base));
+    const auto localLines = linesByName(KeptLines::Split(local));
+    const auto remoteLines = linesByName(KeptLines::Split(remote));
+    for (const auto &[name, before] : baseLines) {
+        const auto mine = localLines.find(name);
+        const auto theirs = remoteLines.find(name);
+        if (before.size() != 1 || mine == localLines.end() || theirs == remoteLines.end())
+            continue;
+        if (mine->second.size() != 1 || theirs->second.size() != 1)
+            continue;
+        const QString &l = mine->second.front();
+        const QString &r = theirs->second.front();
+        if (l != before.front() && r != before.front() && l != r)
+            conflicts.push_back({field, l, r});
+    }
+}
+
+} // namespace
+
 ContactMerge MergeContact(const ContactValues &base, const ContactValues &local, const ContactValues &remote)
 {
     static const int kKept = InfoTypes::indexOf(QStringLiteral("OtherProperties"));
@@ -76,6 +114,7 @@ ContactMerge MergeContact(const ContactValues &base, const ContactValues &local,
         // make a conflict to ask about.
         if (i == kKept || i == kSources) {
             out.merged[i] = MergeKeptLines(base[i], local[i], remote[i]);
+            keptLineConflicts(base[i], local[i], remote[i], i, out.conflicts);
             continue;
         }
         bool conflict = false;
@@ -112,6 +151,20 @@ QString KeptLineFor(int field, const QString &value)
 void Resolve(ContactValues &merged, const Conflict &conflict, Resolution resolution)
 {
     static const int kKept = InfoTypes::indexOf(QStringLiteral("OtherProperties"));
+    if (conflict.field == kKept) {
+        // The merged lines hold both; the answer drops one or keeps both.
+        QStringList kept = KeptLines::Split(merged[kKept]);
+        if (resolution == Resolution::KeepMine)
+            kept.removeOne(conflict.remote);
+        else if (resolution == Resolution::TakeServer) {
+            // The server's line takes the place of ours.
+            kept.removeOne(conflict.remote);
+            if (const qsizetype at = kept.indexOf(conflict.local); at >= 0)
+                kept[at] = conflict.remote;
+        }
+        merged[kKept] = KeptLines::Join(kept);
+        return;
+    }
     switch (resolution) {
     case Resolution::KeepMine:
         merged[conflict.field] = conflict.local;
@@ -127,6 +180,19 @@ void Resolve(ContactValues &merged, const Conflict &conflict, Resolution resolut
         break;
     }
     }
+}
+
+QString ResolutionText(Resolution resolution)
+{
+    switch (resolution) {
+    case Resolution::KeepMine:
+        return Translate(QStringLiteral("Keep mine"));
+    case Resolution::TakeServer:
+        return Translate(QStringLiteral("Take the server's"));
+    case Resolution::KeepBoth:
+        break;
+    }
+    return Translate(QStringLiteral("Keep both"));
 }
 
 bool DeletionNeedsQuestion(int deletions, int contactsOnThatSide)

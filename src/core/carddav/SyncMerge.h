@@ -29,7 +29,9 @@ enum class Action {
 // An edit always wins over a delete, on either side.
 Action Decide(Change local, Change remote);
 
-// A field whose two sides changed to different values.
+// A field whose two sides changed to different values. For the kept lines
+// (field is the OtherProperties index), one property that both sides
+// changed: `local` and `remote` are the two whole lines.
 struct Conflict {
     int field = 0; // index in InfoTypes::all()
     QString local;
@@ -56,8 +58,12 @@ QString MergeKeptLines(const QString &base, const QString &local, const QString 
 ContactMerge MergeContact(const ContactValues &base, const ContactValues &local, const ContactValues &remote);
 
 // Applies the user's answer to one conflict of `merged`. KeepBoth keeps the
-// local value in its field and the server's as a kept line.
+// local value in its field and the server's as a kept line after it (for a
+// kept-line conflict: both lines, the local one first).
 void Resolve(ContactValues &merged, const Conflict &conflict, Resolution resolution);
+
+// The answer as the question's buttons say it, in the user's language.
+QString ResolutionText(Resolution resolution);
 
 // The kept line that holds a field's value when both are kept.
 QString KeptLineFor(int field, const QString &value);
@@ -65,5 +71,10 @@ QString KeptLineFor(int field, const QString &value);
 // A sync that would delete more than 10 contacts of a side, and more than
 // half of them, asks first.
 bool DeletionNeedsQuestion(int deletions, int contactsOnThatSide);
+
+// The answer to that question: carry the deletions over to the other side,
+// keep the contacts on both sides (each is put back where it was deleted),
+// or stop the sync before it changes anything.
+enum class DeletionChoice { Delete, Restore, Cancel };
 
 } // namespace SyncMerge

@@ -3,6 +3,7 @@
 #include "core/Workspace.h"
 #include "core/app/DataLocations.h"
 #include "core/app/VersionInfo.h"
+#include "core/carddav/SyncReport.h"
 #include "core/cli/FileExtension.h"
 #include "core/cli/HeadlessDav.h"
 #include "core/cli/HeadlessMerge.h"
@@ -271,6 +272,8 @@ void HeadlessExport::importAddressBook(Workspace &ws, const QString &address)
         SyncOutcome outcome;
         error = HeadlessDav::Import(ws, url, m_password, outcome);
         m_progress->clear();
+        if (error.isEmpty())
+            ws.ImportReport.back().server = SyncReport::Json(outcome);
         for (const QString &problem : std::as_const(outcome.problems))
             warn(problem);
     }
@@ -289,6 +292,17 @@ int HeadlessExport::upload(Workspace &ws)
         m_progress->show(QStringLiteral("Uploading..."));
         error = HeadlessDav::Upload(ws, url, m_password, outcome);
         m_progress->clear();
+    }
+    if (!m_options.report.isEmpty()) {
+        // The report written after the import gets the upload's entry too.
+        FileReport uploaded;
+        uploaded.fileName = HeadlessDav::Shown(url);
+        uploaded.kind = FileReport::Kind::Upload;
+        uploaded.error = error;
+        outcome.error = error;
+        uploaded.server = SyncReport::Json(outcome);
+        ws.ImportReport.push_back(std::move(uploaded));
+        writeReport(ws);
     }
     if (!error.isEmpty()) {
         warn(error);

@@ -26,9 +26,10 @@ QJsonObject FileReport::toJson() const
     QJsonObject o;
     o.insert(QStringLiteral("file"), fileName);
     o.insert(QStringLiteral("type"),
-        csv                       ? QStringLiteral("csv")
-            : kind == Kind::VCard ? QStringLiteral("vcard")
-                                  : QStringLiteral("other"));
+        csv                        ? QStringLiteral("csv")
+            : kind == Kind::VCard  ? QStringLiteral("vcard")
+            : kind == Kind::Upload ? QStringLiteral("upload")
+                                   : QStringLiteral("other"));
     o.insert(QStringLiteral("encoding"), textOrNull(encoding));
     o.insert(QStringLiteral("fallbacks"), QJsonArray::fromStringList(fallbacks));
     o.insert(QStringLiteral("cardsRead"), cardsRead);
@@ -43,6 +44,8 @@ QJsonObject FileReport::toJson() const
     o.insert(QStringLiteral("skippedColumns"), QJsonArray::fromStringList(skippedColumns));
     o.insert(QStringLiteral("unclosedQuoteRecords"), unclosedQuoteRecords);
     o.insert(QStringLiteral("error"), textOrNull(error));
+    if (!server.isEmpty())
+        o.insert(QStringLiteral("server"), server);
     return o;
 }
 

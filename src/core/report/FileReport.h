@@ -13,7 +13,9 @@
 // kept without a field, a left-out property, a value replaced by a later
 // line (and kept), or a line that is no property at all.
 struct FileReport {
-    enum class Kind { VCard, Csv, Other }; // Other: an input of neither kind, not read
+    // Other: an input of neither kind, not read; Upload: the contacts
+    // written to a server address book (only `server` says what happened).
+    enum class Kind { VCard, Csv, Other, Upload };
 
     QString fileName;
     Kind kind = Kind::VCard;
@@ -38,6 +40,10 @@ struct FileReport {
     qint64 unclosedQuoteRecords = 0; // read line by line as a quote never closed
 
     QString error; // the message shown for a file that could not be read
+
+    // For a server address book and an upload: what was done per contact
+    // (see SyncReport::Json); empty for files.
+    QJsonObject server;
 
     // The lines of the queued import that came from this file.
     qsizetype firstLine = 0;
