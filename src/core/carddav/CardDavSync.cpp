@@ -493,7 +493,10 @@ void CardDavSync::merge(const Item &item, const ContactValues &local, const DavR
         outcome.note(SyncEntry::Kind::Asked, name, SyncMerge::ResolutionText(resolution)).fromHere = {conflict.field};
     }
     SyncEntry &entry = outcome.note(SyncEntry::Kind::Merged, name);
+    static const int kSources = InfoTypes::indexOf(QStringLiteral("SourceLines"));
     for (int i = 0; i < InfoTypes::kCount; ++i) {
+        if (i == kSources)
+            continue; // where the values were read from, not a value
         if (merged.merged[i] != local[i])
             entry.fromServer.push_back(i);
         else if (merged.merged[i] != (*remote)[i])

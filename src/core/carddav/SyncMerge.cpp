@@ -110,11 +110,12 @@ ContactMerge MergeContact(const ContactValues &base, const ContactValues &local,
     static const int kSources = InfoTypes::indexOf(QStringLiteral("SourceLines"));
     ContactMerge out;
     for (int i = 0; i < InfoTypes::kCount; ++i) {
-        // Source lines, like kept lines, merge line by line: they never
-        // make a conflict to ask about.
+        // Source lines merge line by line and are never asked about; a kept
+        // property changed on both sides is.
         if (i == kKept || i == kSources) {
             out.merged[i] = MergeKeptLines(base[i], local[i], remote[i]);
-            keptLineConflicts(base[i], local[i], remote[i], i, out.conflicts);
+            if (i == kKept)
+                keptLineConflicts(base[i], local[i], remote[i], i, out.conflicts);
             continue;
         }
         bool conflict = false;
