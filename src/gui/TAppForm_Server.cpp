@@ -7,6 +7,7 @@
 #include "core/carddav/DavCertificateError.h"
 #include "core/carddav/LinkStore.h"
 #include "core/carddav/SyncReport.h"
+#include "core/editor/KeptLineLabels.h"
 #include "core/i18n/Translator.h"
 #include "core/list/ListText.h"
 #include "core/store/DatabaseError.h"
@@ -47,6 +48,7 @@ QString fieldCaption(const QWidget *form, int field)
         {QStringLiteral("Phone2"), QStringLiteral("LabelPhoneHome")},
         {QStringLiteral("Phone3"), QStringLiteral("LabelPhoneWork")},
         {QStringLiteral("Website"), QStringLiteral("LabelWebSite")},
+        {QStringLiteral("OtherProperties"), QStringLiteral("LabelKept")},
     };
     const QString &type = InfoTypes::all()[size_t(field)];
     const auto *label = form->findChild<QLabel *>(labels.value(type, QStringLiteral("Label") + type));
@@ -476,12 +478,23 @@ void TAppForm::LastSyncReport1Click()
 
 SyncMerge::Resolution TAppForm::AskConflict(const QString &contactName, const SyncMerge::Conflict &conflict)
 {
-    const QString field = fieldCaption(this, conflict.field);
+    QString field = fieldCaption(this, conflict.field);
+    QString local = conflict.local, remote = conflict.remote;
+    if (conflict.field == InfoTypes::indexOf(QStringLiteral("OtherProperties"))) {
+        // A kept property: shown as the panel's list shows it.
+        const auto readable = [](const QString &line) {
+            const std::vector<KeptLineLabels::Readable> shown = KeptLineLabels::ReadableLines(line);
+            return shown.empty() ? KeptLineLabels::Readable {line, line} : shown.front();
+        };
+        const KeptLineLabels::Readable mine = readable(local), theirs = readable(remote);
+        field = mine.caption;
+        local = mine.value;
+        remote = theirs.value;
+    }
     const QString question
         = Translate(QStringLiteral("%s was changed here and on the server.")).replace(QLatin1String("%s"), contactName)
-        + QStringLiteral("\n\n") + FillPlaceholders(Translate(QStringLiteral("%s here: %s")), {field, conflict.local})
-        + QLatin1Char('\n')
-        + FillPlaceholders(Translate(QStringLiteral("%s on the server: %s")), {field, conflict.remote})
+        + QStringLiteral("\n\n") + FillPlaceholders(Translate(QStringLiteral("%s here: %s")), {field, local})
+        + QLatin1Char('\n') + FillPlaceholders(Translate(QStringLiteral("%s on the server: %s")), {field, remote})
         + QStringLiteral("\n\n") + Translate(QStringLiteral("Which one should stay?"));
     const int answer = MessageDialogs::CustomMessageDlg(this, question, MessageDialogs::Kind::Confirmation,
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Translate(QStringLiteral("Confirmation")),
