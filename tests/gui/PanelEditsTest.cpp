@@ -140,9 +140,9 @@ TEST_F(PanelEdits, NoQuestionWithoutTypedEdits)
     seed({{"Ann", "", "Lee"}, {"Bob", "", "Ray"}});
     list()->selectRow(0);
     list()->selectRow(1);
-    // An import enables Save, but nothing was typed.
+    // An import leaves Save disabled: nothing was typed.
     dropFile(folder.file("dan.vcf"));
-    EXPECT_TRUE(w<QPushButton>("ButtonSave")->isEnabled());
+    EXPECT_FALSE(w<QPushButton>("ButtonSave")->isEnabled());
     list()->selectRow(0);
     EXPECT_EQ(w<QLineEdit>("Edit1")->text(), "Ann");
     // A new contact typed and emptied again holds nothing.
