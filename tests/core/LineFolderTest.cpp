@@ -51,6 +51,10 @@ TEST(LineFolder, BreaksAt75OctetsNeverInsideACharacter)
             QStringLiteral("NOTE;ENCODING=QUOTED-PRINTABLE:") + QString(70, u'q') + QStringLiteral("=\r\n")
                 + QString(80, u'r') + QStringLiteral("\r\nX:") + QString(73, u's') + QStringLiteral("\r\n ")
                 + QString(7, u's')},
+        {"photo block kept", QStringLiteral("item1.PHOTO;ENCODING=b:") + QString(80, u'A') + QStringLiteral("\r\n ")
+                + QString(80, u'B') + QStringLiteral("\r\nNOTE:") + QString(76, u'n'),
+            QStringLiteral("item1.PHOTO;ENCODING=b:") + QString(80, u'A') + QStringLiteral("\r\n ") + QString(80, u'B')
+                + QStringLiteral("\r\nNOTE:") + QString(70, u'n') + QStringLiteral("\r\n ") + QString(6, u'n')},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,9 +6,10 @@
 //   read back. The writer may change a kept line's form by design (its
 //   order, parameters such as the own-name mark or TYPE lists, a data URI
 //   or base64 parameter, escapes), so kept lines are compared by name and
-//   bare value only (see bareKept);
-// - stability: a second writing of what was read back reads back the same,
-//   every field and kept line exactly.
+//   bare value only (see bareKept), and FN lines and lines without a
+//   property name are not required;
+// - stability: a second writing of what was read back reads back the same:
+//   every field exactly, the kept lines by name and bare value.
 // 3.0 and 4.0 text is folded as the export folds it before it is read.
 #include "VCardBytes.h"
 #include "core/store/InfoTypes.h"
@@ -92,6 +93,11 @@ QString bareKept(const QString &line)
     static const QRegularExpression dataHead(QStringLiteral("^data:[^,]*,"), QRegularExpression::CaseInsensitiveOption);
     const VCardProperty p = VCardProperty::FromLine(line);
     QString value = p.value;
+    // A data URI's content is Base64 that a writing may decode and encode
+    // again: content that is no Base64 is not required to come back.
+    static const QRegularExpression base64(QStringLiteral("^[A-Za-z0-9+/=\\s]*$"));
+    if (value.contains(dataHead) && !base64.match(value.sliced(value.indexOf(u',') + 1)).hasMatch())
+        value.clear();
     value.remove(dataHead);
     value.remove(u'\\');
     return p.name.toUpper() + QLatin1Char(':') + value.trimmed();
@@ -105,13 +111,32 @@ QStringList bareKeptLines(const ContactValues &values)
     return bare;
 }
 
+// Whether a bare kept line must come back. Not an empty value (nothing to
+// lose), nor a line whose name is no property name (it cannot be written
+// as a property line), nor FN: the card's formatted name is written from
+// the name fields or the marked kept line, and an FN equal to it is not
+// kept again.
+bool mustSurvive(const QString &bare)
+{
+    static const QRegularExpression propertyName(QStringLiteral("^[A-Za-z0-9-]+:."));
+    return propertyName.match(bare).hasMatch() && !bare.startsWith(QLatin1String("FN:"));
+}
+
+QStringList requiredKept(const ContactValues &values)
+{
+    QStringList lines = bareKeptLines(values);
+    lines.removeIf([](const QString &line) { return !mustSurvive(line); });
+    lines.sort();
+    return lines;
+}
+
 // Every kept line with a value has a match of its own among `after`.
 bool keptValuesSurvive(const ContactValues &before, const ContactValues &after)
 {
     QStringList left = bareKeptLines(after);
     for (const QString &line : bareKeptLines(before)) {
-        if (line.endsWith(u':'))
-            continue; // an empty value: nothing to lose
+        if (!mustSurvive(line))
+            continue;
         const qsizetype at = left.indexOf(line);
         if (at < 0)
             return false;
@@ -153,9 +178,11 @@ void checkWriting(const ContactValues &values)
             __builtin_trap();
         const ContactValues twice = writtenAndRead(once, v.version, v.qp);
         for (int i = 0; i < InfoTypes::kCount; ++i) {
-            if (twice[i] != once[i])
+            if (i != keptIndex() && twice[i] != once[i])
                 __builtin_trap();
         }
+        if (requiredKept(once) != requiredKept(twice))
+            __builtin_trap();
     }
 }
 

@@ -45,7 +45,7 @@ for name in "${targets[@]}"; do
   mkdir -p "$corpus"
   echo "== $name: $minutes minute(s), log $log"
   status=0
-  "$build/tests/fuzz/fuzz_$name" -max_total_time=$((minutes * 60)) -print_final_stats=1 \
+  "$build/tests/fuzz_$name" -max_total_time=$((minutes * 60)) -print_final_stats=1 \
     -artifact_prefix="$build/artifacts/$name-" "$corpus" "tests/fuzz/corpus/$name" >"$log" 2>&1 || status=$?
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || true)

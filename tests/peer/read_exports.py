@@ -37,14 +37,19 @@ def lines(value):
 
 
 def fold_problems(data):
-    """Lines over 75 octets outside quoted-printable values, and lines that
-    are not whole UTF-8 (a fold inside a character)."""
+    """Lines over 75 octets outside quoted-printable values and the photo's
+    own block of Base64 lines, and lines that are not whole UTF-8 (a fold
+    inside a character)."""
     found = []
     in_qp = False
+    in_photo = False
     for line in data.split(b"\r\n"):
-        head = b"" if line[:1] in (b" ", b"\t") else line.split(b":", 1)[0].upper()
+        continued = line[:1] in (b" ", b"\t")
+        head = b"" if continued else line.split(b":", 1)[0].upper()
         in_qp = in_qp or b"QUOTED-PRINTABLE" in head
-        if not in_qp and len(line) > 75:
+        if not continued:
+            in_photo = head.split(b";")[0].split(b".")[-1] == b"PHOTO"
+        if not in_qp and not in_photo and len(line) > 75:
             found.append(f"a line of {len(line)} octets: {line[:30]!r}...")
         try:
             line.decode("utf-8")

@@ -45,6 +45,7 @@ public:
         }
         if (m_xml.hasError()) {
             out.resources.clear();
+            out.syncToken.clear();
             out.error = m_xml.errorString();
         }
         return out;

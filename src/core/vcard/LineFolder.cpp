@@ -56,12 +56,29 @@ bool tooLong(QStringView line)
     return false;
 }
 
+bool isContinuation(QStringView line)
+{
+    return line.startsWith(u' ') || line.startsWith(u'\t');
+}
+
 bool isQuotedPrintableHead(QStringView line)
 {
-    if (line.startsWith(u' ') || line.startsWith(u'\t'))
+    if (isContinuation(line))
         return false;
     const qsizetype colon = line.indexOf(u':');
     return colon > 0 && line.first(colon).contains(u"QUOTED-PRINTABLE", Qt::CaseInsensitive);
+}
+
+// "PHOTO...:" or "group.PHOTO...:": the photo's Base64 block follows.
+bool isPhotoHead(QStringView line)
+{
+    const qsizetype end = line.indexOf(u':');
+    QStringView name = end < 0 ? line : line.first(end);
+    if (const qsizetype semicolon = name.indexOf(u';'); semicolon >= 0)
+        name = name.first(semicolon);
+    if (const qsizetype dot = name.lastIndexOf(u'.'); dot >= 0)
+        name = name.sliced(dot + 1);
+    return name.compare(u"PHOTO", Qt::CaseInsensitive) == 0;
 }
 
 // Collects output and hands it on whenever it reaches the chunk size.
@@ -125,10 +142,14 @@ bool LineFolder::Fold(QStringView text, qsizetype chunk, const Emit &sink)
 {
     Pieces out(chunk, sink);
     bool inQuotedPrintable = false;
+    bool inPhoto = false;
     const bool whole = forEachLine(text, [&](QStringView line, bool ended) {
         // A quoted-printable value runs on while its lines end in "=".
         inQuotedPrintable = inQuotedPrintable || isQuotedPrintableHead(line);
-        const bool written = (inQuotedPrintable || !tooLong(line)) ? out.add(line) : foldLine(out, line);
+        if (!isContinuation(line))
+            inPhoto = isPhotoHead(line);
+        const bool asItIs = inQuotedPrintable || inPhoto || !tooLong(line);
+        const bool written = asItIs ? out.add(line) : foldLine(out, line);
         inQuotedPrintable = inQuotedPrintable && line.endsWith(u'=');
         return written && (!ended || out.add(kLineEnd));
     });

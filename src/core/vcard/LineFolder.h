@@ -11,7 +11,9 @@
 // character's UTF-8 sequence or between the halves of a surrogate pair.
 // Lines of a quoted-printable value (the line that names the encoding and
 // those after its soft breaks) stay as they are: their readers join them
-// by the "=" at the end, not by unfolding.
+// by the "=" at the end, not by unfolding. So does the photo's block (the
+// PHOTO line and its indented Base64 lines, already broken into lines of
+// their own): its lines are read back as the photo's own line breaks.
 class LineFolder {
 public:
     static constexpr int kMaxOctets = 75;
