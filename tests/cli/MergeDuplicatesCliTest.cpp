@@ -34,9 +34,10 @@ const QString kFixture = QStringLiteral(CW_TEST_DATA_DIR "/cli/duplicates.vcf");
 
 } // namespace
 
-// Two groups agree and are merged (one by name, one by e-mail with a
-// contact that has no name); two John Does with different birthdays are
-// left for review; shared role addresses and a fax number match nothing.
+// The two Marie Duponts agree and are merged; two John Does with different
+// birthdays, and a contact without a name that shares only an e-mail
+// address with Ann Lee, are left for review; shared role addresses and a
+// fax number match nothing.
 TEST(MergeDuplicatesCli, MergesTheGroupsWithoutConflictsAsTheGoldenFilesSay)
 {
     const Outcome o = run({"--export", "-", "--format", "vcf30", "--merge-duplicates", kFixture});

@@ -48,7 +48,7 @@ TEST_F(DeleteDuplicates, OnlyCopiesGoAndTheQuestionNamesThem)
     reload();
     ASSERT_EQ(list()->model()->rowCount(), 26);
 
-    answers << mrNo;
+    answers << MessageDialogs::mrNo;
     action("DeleteDuplicates2")->trigger();
     settle();
     ASSERT_EQ(shown.size(), 1);
@@ -58,7 +58,7 @@ TEST_F(DeleteDuplicates, OnlyCopiesGoAndTheQuestionNamesThem)
         "Find Duplicates... reviews them.");
     EXPECT_EQ(list()->model()->rowCount(), 26);
 
-    answers << mrYes;
+    answers << MessageDialogs::mrYes;
     action("DeleteDuplicates2")->trigger();
     settle();
     EXPECT_EQ(list()->model()->rowCount(), 14);

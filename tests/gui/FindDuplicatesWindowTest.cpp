@@ -89,7 +89,7 @@ TEST_F(DuplicatesWindow, ReviewUntickChooseAndMerge)
     EXPECT_EQ(review()->item(0, 1)->checkState(), Qt::Unchecked);
     EXPECT_EQ(review()->item(0, 2)->checkState(), Qt::Checked);
     EXPECT_FALSE(differs("Birthday")); // only the ticked contacts count
-    EXPECT_TRUE(differs("Email 1"));
+    EXPECT_FALSE(differs("Email 1")); // the third alone holds one
     EXPECT_EQ(row("Web Site"), -1); // nobody has one
 
     review()->item(0, 1)->setCheckState(Qt::Checked);
