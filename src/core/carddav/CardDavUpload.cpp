@@ -44,7 +44,7 @@ SyncOutcome CardDavUpload::Run(const std::vector<ContactValues> &contacts)
             CardCodec::EnsureUid(values, uid);
         }
         const auto found = byUid.constFind(uid);
-        if (found != byUid.cend() && found->values.values == values.values) {
+        if (found != byUid.cend() && CardCodec::SameValues(found->values, values)) {
             ++outcome.unchanged;
             continue;
         }
