@@ -65,7 +65,8 @@ TEST_F(AppFormFixture, SavingANewContactStoresAll21ValuesAndSelectsIt)
     save->click();
     settle();
     EXPECT_EQ(ws().ActiveContactNo, 1); // the first number in an empty database
-    EXPECT_EQ(storedRows(ws(), 1), 22); // every information type, kept lines included
+    // every information type, kept lines and the (here empty) source lines included
+    EXPECT_EQ(storedRows(ws(), 1), 23);
     EXPECT_EQ(ws().GetContactValue(1, 1, "FirstName"), "Anne Marie");
     EXPECT_EQ(w<QLineEdit>("Edit1")->text(), "Anne Marie");
     EXPECT_EQ(captions(), QStringList {"Anne Marie Smith"});

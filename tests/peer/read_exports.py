@@ -59,6 +59,16 @@ def fold_problems(data):
     return found
 
 
+def basic_date(value):
+    """A date in the basic form ("1980-03-22" as "19800322", "--03-22" as
+    "--0322"); any other text as it is."""
+    if len(value) == 10 and value[4] == "-" and value[7] == "-":
+        return value.replace("-", "")
+    if len(value) == 7 and value.startswith("--") and value[4] == "-":
+        return "--" + value[2:4] + value[5:]
+    return value
+
+
 def run(program, args):
     subprocess.run([program, "--export"] + args, check=True, stdout=subprocess.DEVNULL)
 
@@ -78,19 +88,26 @@ def mismatches(card, values, v21):
         if got != want:
             found.append(f"{what}: read {got!r}, stored {want!r}")
 
+    # A line written as the card had it reads as the card's own line does:
+    # a name part's "\;" is a space in the stored part, a 3.0 "\:" in a
+    # web address a colon, a phone may be a "tel:" URI.
     name = card.n.value if "n" in card.contents else None
     for attr, key in NAME_PARTS:
-        check(key, text(getattr(name, attr)) if name else "", values[key])
+        check(key, text(getattr(name, attr)).replace(";", " ") if name else "", values[key])
     for key, kind in (("Address", "HOME"), ("AddressWork", "WORK")):
         want = values[key]
         if not want:
             continue
         adrs = [a for a in card.contents.get("adr", [])
                 if kind in [t.upper() for t in a.params.get("TYPE", [])] or kind in a.singletonparams]
+        if not adrs:  # a custom type: the first address
+            adrs = card.contents.get("adr", [])[:1]
         got = ";".join(text(getattr(adrs[0].value, p)) for p in ADR_PARTS) if adrs else None
-        check(key, got, want)
+        # A line break inside an address part, kept on the card's own line,
+        # is a space in the one-line field.
+        check(key, got.replace("\r\n", " ").replace("\n", " ") if got else got, want)
     # Kept lines may add further numbers and addresses.
-    phones = {t.value for t in card.contents.get("tel", [])}
+    phones = {t.value[4:] if t.value.lower().startswith("tel:") else t.value for t in card.contents.get("tel", [])}
     for key in ("Phone1", "Phone2", "Phone3", "Email1", "Email2", "Email3"):
         read = phones if key.startswith("Phone") else {e.value for e in card.contents.get("email", [])}
         if values[key] and values[key] not in read:
@@ -103,7 +120,14 @@ def mismatches(card, values, v21):
         want = values[key]
         if v21 and attr in ("title", "role"):
             want = want.split(",")[0]  # see the note below
-        check(key, card.contents[attr][-1].value if attr in card.contents else "", want)
+        got = card.contents[attr][-1].value if attr in card.contents else ""
+        if attr == "bday" and basic_date(got) == basic_date(want):
+            got = want  # 4.0 writes a date in the basic form
+        if attr == "url":
+            got = got.replace("\\:", ":")
+        if v21 and attr in ("title", "role") and got == values[key]:
+            got = want  # a quoted-printable value is read whole
+        check(key, got, want)
     note = card.contents["note"][-1].value if "note" in card.contents else ""
     want = lines(values["Notes"])
     if v21:

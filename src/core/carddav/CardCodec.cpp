@@ -142,6 +142,16 @@ bool IsVersion4(const ContactValues &values, bool bookDefault)
     return bookDefault;
 }
 
+bool SameValues(const ContactValues &a, const ContactValues &b)
+{
+    static const int sources = InfoTypes::indexOf(QStringLiteral("SourceLines"));
+    for (int i = 0; i < InfoTypes::kCount; ++i) {
+        if (i != sources && a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
 QString Uid(const ContactValues &values)
 {
     for (const QString &line : KeptLines::Split(values[keptIndex()])) {

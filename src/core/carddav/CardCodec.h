@@ -31,6 +31,10 @@ QByteArray Write(const ContactValues &values, bool vcard4, const QByteArray &bas
 // a 2.1 file (CardDAV knows no 2.1).
 bool IsVersion4(const ContactValues &values, bool bookDefault);
 
+// Whether two contacts hold the same values; the lines the values were
+// read from (which say only how a card was written) are not compared.
+bool SameValues(const ContactValues &a, const ContactValues &b);
+
 // The value of the contact's UID kept line; empty when it has none.
 QString Uid(const ContactValues &values);
 // Adds a UID kept line; a contact that has one keeps it.

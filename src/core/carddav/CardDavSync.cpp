@@ -511,7 +511,7 @@ void CardDavSync::merge(const Item &item, const ContactValues &local, const DavR
         t.commit();
     }
     ++outcome.merged;
-    if (merged.merged.values == remote->values) {
+    if (CardCodec::SameValues(merged.merged, *remote)) {
         recordLink(item.contactNo, item.href, card.etag, card.addressData, merged.merged);
         return;
     }

@@ -45,7 +45,7 @@ SyncOutcome CardDavUpload::Run(const std::vector<ContactValues> &contacts)
         }
         const auto found = byUid.constFind(uid);
         const QString name = CardCodec::DisplayName(values);
-        if (found != byUid.cend() && found->values.values == values.values) {
+        if (found != byUid.cend() && CardCodec::SameValues(found->values, values)) {
             ++outcome.unchanged;
             outcome.note(SyncEntry::Kind::Unchanged, name);
             continue;

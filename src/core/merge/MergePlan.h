@@ -18,7 +18,9 @@
 //   own slot (cell, home, work) or the first free e-mail slot when that is
 //   free, else it becomes a kept TEL or EMAIL line;
 // - the different notes joined by an empty line, in the given order;
-// - the union of the kept lines, identical lines once.
+// - the union of the kept lines, identical lines once;
+// - the union of the lines the values were read from, so every value is
+//   written back on its own line whichever contact it came from.
 namespace MergePlan {
 
 enum class Field { Name, Organization, Address, AddressWork, Website, Birthday, Title, Role, Geolocation, Photo };
@@ -43,7 +45,7 @@ std::vector<Field> Conflicts(const std::vector<ContactValues> &contacts);
 // value the merged contact keeps.
 using Choices = std::map<Field, size_t>;
 
-// The merged contact's values, all 22 types. A choice of a contact that
+// The merged contact's values, every type. A choice of a contact that
 // has no value for the field, or beyond the contacts, is ignored.
 ContactValues Merge(const std::vector<ContactValues> &contacts, const Choices &choices = {});
 
