@@ -142,7 +142,10 @@ TEST_F(HeadlessExport, WritesEveryFormatOfTheMixedSet)
         const char *absent; // a text it must not have
     };
     const Case cases[] = {
-        {"vcf21", "BEGIN:VCARD\r\nVERSION:2.1\r\n", "UTF-8", "N:Müller;Jörg;;;", "QUOTED-PRINTABLE"},
+        // The 2.1 file's own lines come back as they were, quoted-printable
+        // ones included.
+        {"vcf21", "BEGIN:VCARD\r\nVERSION:2.1\r\n", "UTF-8", "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=B6rg;;;",
+            "VERSION:3.0"},
         {"vcf30", "BEGIN:VCARD\r\nVERSION:3.0\r\n", "UTF-8", "TEL;TYPE=CELL:555-0100", "QUOTED-PRINTABLE"},
         {"vcf40", "BEGIN:VCARD\r\nVERSION:4.0\r\n", "UTF-8", "FN:Hélène Lefèvre", "QUOTED-PRINTABLE"},
         {"csv",
@@ -163,8 +166,11 @@ TEST_F(HeadlessExport, WritesEveryFormatOfTheMixedSet)
         EXPECT_TRUE(o.err.isEmpty()) << o.err.toStdString();
         const QByteArray bytes = readAll(out);
         ASSERT_TRUE(bytes.startsWith(c.mark)) << bytes.left(64).toStdString();
-        const QString text = decode(bytes.mid(c.mark.startsWith("\xFF\xFE") ? 2 : 0), c.encoding);
-        EXPECT_TRUE(text.contains(QString::fromUtf8(c.marker))) << text.toStdString();
+        QByteArray body = bytes.mid(c.mark.startsWith("\xFF\xFE") ? 2 : 0);
+        if (QByteArray(c.format) == "vcf21")
+            body = QByteArray::fromPercentEncoding(body, '=');
+        const QString text = decode(body, c.encoding);
+        EXPECT_TRUE(bytes.contains(c.marker) || text.contains(QString::fromUtf8(c.marker))) << text.toStdString();
         EXPECT_FALSE(text.contains(QString::fromUtf8(c.absent))) << text.toStdString();
         for (const QString &name : kMixedLastNames)
             EXPECT_TRUE(text.contains(name)) << name.toStdString() << " in\n" << text.toStdString();
@@ -184,7 +190,9 @@ TEST_F(HeadlessExport, VcfOutputFollowsTheDetectedVersionAndQuotedPrintable)
         {{"v40.vcf"}, {"--quoted-printable"}, "VERSION:4.0", false},
         {{"v40.vcf", "book30.vcf"}, {"--quoted-printable"}, "VERSION:3.0", true},
         {{"book30.vcf", "v40.vcf"}, {}, "VERSION:3.0", false},
-        {{"phone21.vcf", "book30.vcf"}, {}, "VERSION:2.1", false},
+        // phone21.vcf's own quoted-printable lines stay as they were in 2.1.
+        {{"phone21.vcf", "book30.vcf"}, {}, "VERSION:2.1", true},
+        {{"book30.vcf"}, {"--format", "vcf21"}, "VERSION:2.1", false},
         {{"book30.vcf", "phone21.vcf"}, {"--quoted-printable"}, "VERSION:2.1", true},
         {{"phone21.vcf"}, {"--format", "VCF40", "--quoted-printable"}, "VERSION:4.0", false},
         {{"v40.vcf"}, {"--format", "vcf30", "--quoted-printable"}, "VERSION:3.0", true},
