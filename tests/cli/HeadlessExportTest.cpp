@@ -146,7 +146,8 @@ TEST_F(HeadlessExport, WritesEveryFormatOfTheMixedSet)
         // ones included.
         {"vcf21", "BEGIN:VCARD\r\nVERSION:2.1\r\n", "UTF-8", "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=B6rg;;;",
             "VERSION:3.0"},
-        {"vcf30", "BEGIN:VCARD\r\nVERSION:3.0\r\n", "UTF-8", "TEL;TYPE=CELL:555-0100", "QUOTED-PRINTABLE"},
+        // A 3.0 card's own line, group and parameters as written.
+        {"vcf30", "BEGIN:VCARD\r\nVERSION:3.0\r\n", "UTF-8", "item2.TEL;type=CELL:555-0100", "QUOTED-PRINTABLE"},
         {"vcf40", "BEGIN:VCARD\r\nVERSION:4.0\r\n", "UTF-8", "FN:Hélène Lefèvre", "QUOTED-PRINTABLE"},
         {"csv",
             "\xEF\xBB\xBF"

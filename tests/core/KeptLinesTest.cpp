@@ -29,12 +29,21 @@ QMap<QString, int> propertyNames(const QByteArray &bytes)
     auto decoder = QStringDecoder(QStringConverter::encodingForData(bytes).value_or(QStringConverter::Utf8));
     const QString text = decoder.decode(bytes);
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\r\n|\r\n|\n")));
+    // Logical lines: a fold may fall inside a head, so heads are read unfolded.
+    QStringList heads;
     bool softBreak = false;
     for (const QString &line : lines) {
-        const bool continued = softBreak || line.startsWith(u' ') || line.startsWith(u'\t');
+        const bool folded = !softBreak && (line.startsWith(u' ') || line.startsWith(u'\t'));
+        const bool continued = softBreak || folded;
         softBreak = line.endsWith(u'=')
             && (softBreak || line.contains(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive));
-        if (continued || !line.contains(u':'))
+        if (folded && !heads.isEmpty() && !heads.last().contains(u':'))
+            heads.last() += line.mid(1);
+        else if (!continued)
+            heads += line;
+    }
+    for (const QString &line : std::as_const(heads)) {
+        if (!line.contains(u':'))
             continue;
         const QString name = VCardProperty::FromLine(line).name.toUpper();
         if (!QStringList {"BEGIN", "END", "VERSION", "PRODID", "REV"}.contains(name))
