@@ -1,6 +1,7 @@
 #include "core/csv/CsvImport.h"
 
 #include "core/store/ContactStore.h"
+#include "core/store/ContactUpsert.h"
 #include "core/store/Database.h"
 #include "core/store/DatabaseError.h"
 #include "core/store/InfoTypes.h"
@@ -49,23 +50,6 @@ QList<QChar> separatorsToTry(QChar given)
 }
 
 constexpr const char *kMaxContactNo = "select MAX(CONTACTNO) from CONTACTS;";
-
-// The upsert of one contact's n values in one statement (n = 1..kCount):
-// one statement per record instead of one per value.
-const std::string &contactUpsert(size_t n)
-{
-    static const std::array<std::string, InfoTypes::kCount + 1> texts = [] {
-        std::array<std::string, InfoTypes::kCount + 1> t;
-        for (size_t k = 1; k < t.size(); ++k) {
-            t[k] = "INSERT INTO CONTACTS (BOOKNO, CONTACTNO, INFOTYPE, INFOVALUE) VALUES (?, ?, ?, ?)";
-            for (size_t i = 1; i < k; ++i)
-                t[k] += ", (?, ?, ?, ?)";
-            t[k] += " ON CONFLICT(BOOKNO, CONTACTNO, INFOTYPE) DO UPDATE SET INFOVALUE = excluded.INFOVALUE;";
-        }
-        return t;
-    }();
-    return texts[n];
-}
 
 // A failed write is skipped, unless SQLite gave up the whole transaction
 // with it (disk full, I/O error): every later value would then be committed
@@ -131,7 +115,8 @@ bool CsvImport::Store(const Values &values, int bookNo, int contactNo)
     for (const auto &value : values) {
         if (value.second.isEmpty())
             continue;
-        const auto same = std::find_if(kept.begin(), kept.end(), [&](const auto *k) { return k->first == value.first; });
+        const auto same
+            = std::find_if(kept.begin(), kept.end(), [&](const auto *k) { return k->first == value.first; });
         if (same != kept.end())
             *same = &value;
         else
@@ -141,7 +126,7 @@ bool CsvImport::Store(const Values &values, int bookNo, int contactNo)
         return false;
     requireTransaction(m_db);
     try {
-        Statement upsert = m_db.prepare(contactUpsert(kept.size()).c_str());
+        Statement upsert = m_db.prepare(ContactUpsert(kept.size()).c_str());
         // UTF-8 bound without copies: the texts live until the statement ran.
         std::vector<QByteArray> texts;
         texts.reserve(kept.size());

@@ -1,6 +1,7 @@
 #include "core/vcard/VCardImporter.h"
 
 #include "core/report/ReportCounter.h"
+#include "core/store/ContactUpsert.h"
 #include "core/store/Database.h"
 #include "core/store/DatabaseError.h"
 #include "core/store/InfoTypes.h"
@@ -19,22 +20,6 @@ namespace {
 constexpr const char *kUpsertValue
     = "INSERT INTO CONTACTS (BOOKNO, CONTACTNO, INFOTYPE, INFOVALUE) VALUES (:B, :C, :T, :V) "
       "ON CONFLICT(BOOKNO, CONTACTNO, INFOTYPE) DO UPDATE SET INFOVALUE = excluded.INFOVALUE;";
-// The upsert of one contact's n values in one statement (n = 1..21), so
-// each contact costs one statement instead of one per value.
-const std::string &contactUpsert(size_t n)
-{
-    static const std::array<std::string, InfoTypes::kCount + 1> texts = [] {
-        std::array<std::string, InfoTypes::kCount + 1> t;
-        for (size_t k = 1; k < t.size(); ++k) {
-            t[k] = "INSERT INTO CONTACTS (BOOKNO, CONTACTNO, INFOTYPE, INFOVALUE) VALUES (?, ?, ?, ?)";
-            for (size_t i = 1; i < k; ++i)
-                t[k] += ", (?, ?, ?, ?)";
-            t[k] += " ON CONFLICT(BOOKNO, CONTACTNO, INFOTYPE) DO UPDATE SET INFOVALUE = excluded.INFOVALUE;";
-        }
-        return t;
-    }();
-    return texts[n];
-}
 
 constexpr const char *kMaxContactNo = "select MAX(CONTACTNO) AS MAXNO from CONTACTS;";
 
@@ -136,7 +121,7 @@ bool VCardImporter::storeContact(int contactNo, const std::vector<InfoValue> &va
     if (values.empty())
         return false;
     try {
-        Statement upsert = m_db.prepare(contactUpsert(values.size()).c_str());
+        Statement upsert = m_db.prepare(ContactUpsert(values.size()).c_str());
         // The values as UTF-8, bound without copies: they live until the
         // statement has run.
         std::vector<QByteArray> texts;
