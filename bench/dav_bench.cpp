@@ -2,7 +2,9 @@
 // (one addressbook-query of every card, storing with the import report and
 // the links) against one curl addressbook-multiget of every card, in turn,
 // medians of five; then the first sync, which lists every ETag once, and a
-// sync with nothing to do, through sync-collection and through the listing.
+// sync with nothing to do, through sync-collection and through the listing;
+// then the window's own path, offscreen: File > Open Server Book, the
+// account dialog answered, until the list shows every card.
 //   dav_bench [cards]
 #include "BenchSupport.h"
 #include "core/carddav/CardDavClient.h"
@@ -11,9 +13,18 @@
 #include "core/carddav/LinkStore.h"
 #include "core/store/ContactStore.h"
 #include "core/store/Database.h"
+#include "gui/MessageDialogs.h"
+#include "gui/TAppForm.h"
+#include "gui/TServerBookForm.h"
 #include "support/DavTestServer.h"
 
-#include <QCoreApplication>
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -42,11 +53,60 @@ bench::Sample timed(const std::function<void()> &work)
     return {timer.nsecsElapsed() / 1e9, bench::cpuSeconds() + bench::childCpuSeconds() - cpu0};
 }
 
+// Runs events until `done` holds, checking every few milliseconds.
+void waitUntil(const std::function<bool()> &done)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(2);
+    loop.exec();
+}
+
+// One opening of the server book in a new window on a fresh program folder:
+// the time from the menu command to a list of every card.
+bench::Sample openInWindow(const testsupport::DavTestServer &server, int cards)
+{
+    QTemporaryDir folder;
+    bench::copyTemplate(folder.filePath(QStringLiteral("empty.db")));
+    WorkspaceOptions options;
+    options.executablePath = QCoreApplication::applicationFilePath();
+    options.programFolder = folder.path();
+    options.userDataBase = folder.filePath(QStringLiteral("home"));
+    options.locale = QLocale::c();
+    options.uiLanguageId = 1033;
+    auto window = std::make_unique<TAppForm>(options);
+    window->resize(1000, 700);
+    window->show();
+    waitUntil([&] { return window->Idle(); });
+    auto *list = window->findChild<QTableView *>(QStringLiteral("ListView1"));
+    QTimer::singleShot(0, [&server] {
+        auto *dialog = qobject_cast<TServerBookForm *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->findChild<QLineEdit *>(QStringLiteral("EditServer"))->setText(server.root().toString());
+        dialog->findChild<QLineEdit *>(QStringLiteral("EditUser"))->setText(server.user());
+        dialog->findChild<QLineEdit *>(QStringLiteral("EditPassword"))->setText(server.password());
+        dialog->accept();
+    });
+    return timed([&] {
+        window->findChild<QAction *>(QStringLiteral("OpenServerBook1"))->trigger();
+        waitUntil([&] { return window->Idle() && list->model()->rowCount() >= cards; });
+    });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // Questions (none are expected) are answered Cancel.
+    MessageDialogs::SetTestHandler([](const MessageDialogs::Shown &) { return int(MessageDialogs::mrCancel); });
     const int cards = argc > 1 ? std::atoi(argv[1]) : 5000;
     testsupport::DavTestServer server(testsupport::DavTestServer::Kind::Radicale);
     server.stop();
@@ -109,6 +169,12 @@ int main(int argc, char **argv)
     const std::vector<bench::Sample> medians = bench::alternate(5, {download, curl});
     std::printf("download of %d cards: %.3f s (cpu %.3f s); one curl multiget: %.3f s; ratio %.2f (goal 1.5 or less)\n",
         cards, medians[0].wall, medians[0].cpu, medians[1].wall, medians[0].wall / medians[1].wall);
+
+    const auto window = [&] { return openInWindow(server, cards); };
+    const std::vector<bench::Sample> inWindow = bench::alternate(5, {window, curl});
+    std::printf("window, File > Open Server Book to a full list of %d cards: %.3f s (cpu %.3f s); one curl multiget: "
+                "%.3f s; ratio %.2f (goal 1.5 or less)\n",
+        cards, inWindow[0].wall, inWindow[0].cpu, inWindow[1].wall, inWindow[0].wall / inWindow[1].wall);
 
     Database db;
     db.setFile(lastDb);

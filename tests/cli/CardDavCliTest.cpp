@@ -1,6 +1,7 @@
 // The command line against a real CardDAV server (Radicale on 127.0.0.1):
 // an address book as an input, and --upload.
 #include "ProgramRun.h"
+#include "core/HttpTestServer.h"
 #include "support/DavTestServer.h"
 
 #include <QFile>
@@ -162,4 +163,21 @@ TEST_F(CardDavCli, ACertificateThatFailsTheCheckIsAnErrorNamingItsFingerprint)
     EXPECT_TRUE(o.err.contains(DavTestServer::Fingerprint(tls.certificate).toLatin1())) << o.err.toStdString();
     EXPECT_TRUE(o.err.contains("could not be verified")) << o.err.toStdString();
     EXPECT_FALSE(QFile::exists(m_work.filePath(QStringLiteral("out.vcf"))));
+}
+
+// A server that takes the connection and never answers: the run gives up
+// after the idle limit with its message, exit status 1 and no output file.
+TEST_F(CardDavCli, AServerThatNeverAnswersEndsTheRunWithinTheLimit)
+{
+    HttpTestServer silent([](const HttpTestServer::Request &) {
+        HttpTestServer::Reply reply;
+        reply.mode = HttpTestServer::Reply::Silent;
+        return reply;
+    });
+    const QString url = QStringLiteral("http://") + silent.host() + QStringLiteral("/alice/contacts/");
+    const Outcome down = run({QStringLiteral("--export"), QStringLiteral("down.vcf"), url});
+    EXPECT_EQ(down.status, 1) << down.err.constData();
+    EXPECT_TRUE(down.err.contains("No answer from 127.0.0.1 for 30 s; nothing was changed here."))
+        << down.err.constData();
+    EXPECT_FALSE(QFile::exists(m_work.filePath(QStringLiteral("down.vcf"))));
 }

@@ -118,8 +118,8 @@ TEST(KeptLines, EveryPropertyOfRealFilesSurvivesEveryVersion)
 
 // What the store keeps of typical lines: groups and parameters stay,
 // quoted-printable and CHARSET are decoded, bare types become TYPE values,
-// base64 is marked "b" and unfolded, and values a later line replaced or
-// that found no slot are kept too.
+// base64 is marked "b" and unfolded, and later values of a one-value field
+// or values that found no slot are kept too.
 TEST(KeptLines, StoredForm)
 {
     testsupport::StartedWorkspace run;
@@ -132,8 +132,8 @@ TEST(KeptLines, StoredForm)
             "TEL;TYPE=PAGER:+48 22 100 2002", "EMAIL:kowalski@example.org",
             "X-ANDROID-CUSTOM:vnd.android.cursor.item/nickname;Janek;1;;;;;;;;;;;;;",
             "X-ANDROID-CUSTOM:vnd.android.cursor.item/relation;Anna;14;;;;;;;;;;;;;",
-            "NOTE:Pierwsza linia\\nDruga żółw", "X-SIP:sip:jan@example.pl"}));
-    EXPECT_EQ(run.ws.GetContactValue(1, 1, QStringLiteral("Notes")), QStringLiteral("Zapisane później"));
+            "X-SIP:sip:jan@example.pl", "NOTE:Zapisane później"}));
+    EXPECT_EQ(run.ws.GetContactValue(1, 1, QStringLiteral("Notes")), QStringLiteral("Pierwsza linia\r\nDruga żółw"));
 
     const QStringList outlook = KeptLines::Split(run.ws.GetContactValue(1, 2, QStringLiteral("OtherProperties")));
     ASSERT_GE(outlook.size(), 5);
@@ -146,7 +146,7 @@ TEST(KeptLines, StoredForm)
     // FN "Joe Due" differs from the name N builds: kept and written back
     // while the name parts stay as imported.
     const QString evolution = run.ws.GetContactValue(1, 3, QStringLiteral("OtherProperties"));
-    EXPECT_TRUE(evolution.contains(QLatin1String("\nURL:http://example.com/one\n"))) << evolution.toStdString();
+    EXPECT_TRUE(evolution.contains(QLatin1String("\nURL:http://example.com/two\n"))) << evolution.toStdString();
     EXPECT_TRUE(evolution.endsWith(QLatin1String(":Joe Due"))) << evolution.toStdString();
     run.ws.LoadNow();
     const QString path = run.folder.file(QStringLiteral("out.vcf"));

@@ -43,7 +43,7 @@ const char *const kCatalogue[] = {"File", "Edit", "Settings", "Help", "Clear", "
     "Import Report", "%s contacts imported", "Report...", "Save As...", "Close", "Text File (*.txt)", "File: %s",
     "The file could not be read:", "Encoding: %s", "Fall-back decoding: %s", "CSV header: %s", "Records read: %s",
     "Cards read: %s", "Contacts stored: %s", "Records that stored nothing: %s", "Cards that stored nothing: %s",
-    "Properties left out:", "Values dropped for lack of a slot:", "Values replaced by a later line:",
+    "Properties left out:", "Values dropped for lack of a slot:", "Values repeated by a later line, kept as lines:",
     "Lines that are no property: %s", "Columns skipped: %s", "Records read line by line as a quote never closed: %s"};
 
 // Keys the code passes to Translate through a variable or constant rather

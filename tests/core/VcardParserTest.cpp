@@ -149,7 +149,8 @@ TEST(VcardParser, NamesAndFormattedName)
 
     EXPECT_EQ(parseOne({u"FN:Doe, John"}, u',').firstName, "Doe John");
     EXPECT_EQ(parseOne({u"FN:Doe, John"}, u';').firstName, "Doe, John");
-    EXPECT_EQ(parseOne({u"FN:a", u"FN:b"}).firstName, "b");
+    // The first of several FN lines is the name, as other readers take it.
+    EXPECT_EQ(parseOne({u"FN:a", u"FN:b"}).firstName, "a");
 }
 
 TEST(VcardParser, StructuredNameSplitting)
@@ -198,9 +199,10 @@ TEST(VcardParser, AddressSlots)
     EXPECT_EQ(both.address, "h");
     EXPECT_EQ(both.addressWork, "w");
 
+    // Two plain addresses fill both slots; a third is kept as a line.
     const ParsedContact plain = parseOne({u"ADR:1", u"ADR:2", u"ADR:3"});
     EXPECT_EQ(plain.address, "1");
-    EXPECT_EQ(plain.addressWork, "3");
+    EXPECT_EQ(plain.addressWork, "2");
 
     const ParsedContact apple
         = parseOne({u"item1.ADR;type=HOME:;;1 Main St;Springfield;;12345;USA", u"item1.X-ABADR:us"});

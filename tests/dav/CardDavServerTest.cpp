@@ -152,6 +152,25 @@ TEST_P(EachServer, BothSidesEditingMergesFieldsAndAsksOnlyForTheSameField)
     onServer = f.serverCard(QStringLiteral("ann.vcf"));
     EXPECT_TRUE(onServer.contains("mine@example.org") && onServer.contains("theirs@example.org"))
         << onServer.constData();
+
+    // Keep both on a one-value field: this side's value stays in the field
+    // and comes first on the server, so every reader shows it; the server's
+    // follows as a kept line and reads back as one.
+    f.setValue(ann, "Title", QStringLiteral("First Officer"));
+    QByteArray captain = f.serverCard(QStringLiteral("ann.vcf"));
+    captain.replace("END:VCARD", "TITLE:Captain\r\nEND:VCARD");
+    ASSERT_PRED1(testsupport::Succeeded, f.server.putCard(QStringLiteral("ann.vcf"), captain));
+    out = f.sync(callbacks);
+    ASSERT_TRUE(out.complete()) << out.error.toStdString();
+    EXPECT_EQ(f.value(ann, "Title"), "First Officer");
+    onServer = f.serverCard(QStringLiteral("ann.vcf"));
+    const qsizetype mine = onServer.indexOf("TITLE:First Officer");
+    ASSERT_GE(mine, 0) << onServer.constData();
+    EXPECT_GT(onServer.indexOf("TITLE:Captain"), mine) << onServer.constData();
+    const std::optional<ContactValues> reread = CardCodec::Read(onServer, QLatin1Char(','));
+    ASSERT_TRUE(reread.has_value());
+    EXPECT_EQ(reread->value(QStringLiteral("Title")), "First Officer");
+    EXPECT_TRUE(reread->value(QStringLiteral("OtherProperties")).contains(QStringLiteral("TITLE:Captain")));
 }
 
 TEST_P(EachServer, AnEditWinsOverADeleteBothWays)

@@ -113,14 +113,15 @@ def mismatches(card, values, v21):
         if values[key] and values[key] not in read:
             found.append(f"{key}: {values[key]!r} not among {sorted(read)!r}")
     # An empty last unit is no value: vobject leaves it out.
-    org = ";".join(text(unit) for unit in card.contents["org"][-1].value) if "org" in card.contents else ""
+    org = ";".join(text(unit) for unit in card.contents["org"][0].value) if "org" in card.contents else ""
     check("Organization", org, values["Organization"].rstrip(";"))
     for attr, key in SINGLE:
-        # A kept line of the same name comes before the field's own line.
+        # A kept line of the same name follows the field's own line: the
+        # first line is the field, as vobject's own attribute gives it.
         want = values[key]
         if v21 and attr in ("title", "role"):
             want = want.split(",")[0]  # see the note below
-        got = card.contents[attr][-1].value if attr in card.contents else ""
+        got = card.contents[attr][0].value if attr in card.contents else ""
         if attr == "bday" and basic_date(got) == basic_date(want):
             got = want  # 4.0 writes a date in the basic form
         if attr == "url":
@@ -128,7 +129,7 @@ def mismatches(card, values, v21):
         if v21 and attr in ("title", "role") and got == values[key]:
             got = want  # a quoted-printable value is read whole
         check(key, got, want)
-    note = card.contents["note"][-1].value if "note" in card.contents else ""
+    note = card.contents["note"][0].value if "note" in card.contents else ""
     want = lines(values["Notes"])
     if v21:
         # vobject reads a 2.1 NOTE by the 3.0 rule that an unescaped comma

@@ -10,8 +10,8 @@
 
 // What the import made of one file: how it was read, what was kept and what
 // was left out. Every line of a vCard file counts at most once: as a line
-// kept without a field, a left-out property, a value replaced by a later
-// line (and kept), or a line that is no property at all.
+// kept without a field, a left-out property, a later value of a one-value
+// field (kept as a line), or a line that is no property at all.
 struct FileReport {
     // Other: an input of neither kind, not read; Upload: the contacts
     // written to a server address book (only `server` says what happened).
@@ -32,7 +32,7 @@ struct FileReport {
     static constexpr qsizetype kKeptNamesShown = 100;
     NameCounts leftOut; // property lines dropped, by property name
     NameCounts droppedNoSlot; // no longer filled: such lines are kept
-    NameCounts replaced; // values a later line of the card replaced
+    NameCounts replaced; // later values of a one-value field, kept as lines (key kept for readers)
     qint64 garbageLines = 0; // neither blank, nor continuation, nor property
 
     QString csvHeader; // "default", "google", "outlook", "yahoo", "other", "none"

@@ -58,7 +58,7 @@ QString ImportReportText::Section(const FileReport &r)
     }
     text += countList("Properties left out:", r.leftOut);
     text += countList("Values dropped for lack of a slot:", r.droppedNoSlot);
-    text += countList("Values replaced by a later line:", r.replaced);
+    text += countList("Values repeated by a later line, kept as lines:", r.replaced);
     if (r.garbageLines > 0)
         text += line("Lines that are no property: %s", number(r.garbageLines));
     if (!r.skippedColumns.isEmpty())

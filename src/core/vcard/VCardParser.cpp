@@ -364,10 +364,18 @@ void VCardParser::setSlot(int index, Kind kind, const ValueRef &ref)
         u"ADR", u"ADR", u"NOTE", u"PHOTO", u"EMAIL", u"EMAIL", u"EMAIL"};
     Slot &slot = m_slots[size_t(index)];
     if (slot.state != Slot::State::Unset && !slotIsEmpty(slot)) {
+        // The first value stays in the field, as other readers show it; a
+        // later one of the same field is kept as a line after it.
+        if (decodesToNothing(ref))
+            return;
         if (m_report)
-            m_report->replaced(slot.ref.line, kNames[index]);
-        if (!m_countOnly)
-            keepSlot(slot);
+            m_report->replaced(ref.line, kNames[index]);
+        if (!m_countOnly) {
+            Slot later;
+            setSlot(later, kind, ref);
+            keepSlot(later);
+        }
+        return;
     }
     setSlot(slot, kind, ref);
 }

@@ -428,10 +428,10 @@ void VCardWriter::emitContact(Sink &&entry, const QString &fullName, const Conta
     const QString ownName = takeOwnName(kept, values);
     const QString &formattedName = ownName.isNull() ? fullName : ownName;
     const KeptLineWriter keptWriter(m_version, m_qp);
-    // A reader takes the last of several lines of a one-value field, so a
-    // kept line of the same name goes right before the field's own line:
+    // A reader takes the first of several lines of a one-value field, so a
+    // kept line of the same name goes right after the field's own line:
     // the file then reads back into the same field and kept lines.
-    const auto keptBefore = [&](QStringView name) {
+    const auto keptAfter = [&](QStringView name) {
         for (auto it = kept.begin(); it != kept.end();) {
             if (!it->is(name)) {
                 ++it;
@@ -450,16 +450,7 @@ void VCardWriter::emitContact(Sink &&entry, const QString &fullName, const Conta
         field.value = std::move(value);
         return field;
     };
-    keptBefore(u"FN");
-    if (!formattedName.isEmpty())
-        emitSourced(entry, sources, simple(u"FN", formattedName, m_prefixes[0], textValue(formattedName)));
-    for (size_t i = 0; i < t.props.size(); ++i) {
-        const int type = t.props[i];
-        if (const char16_t *name = singleFieldName(type))
-            keptBefore(name);
-        const QString &value = values[type];
-        if (value.isEmpty())
-            continue;
+    const auto emitField = [&](int type, size_t i, const QString &value) {
         const QString &typeName = InfoTypes::all()[size_t(type)];
         const bool email = type == t.props[3] || type == t.props[4] || type == t.props[5];
         if (type == t.props[9] && m_version == VCardVersion::V40) {
@@ -480,13 +471,31 @@ void VCardWriter::emitContact(Sink &&entry, const QString &fullName, const Conta
         } else {
             emitSourced(entry, sources, simple(typeName, value, m_prefixes[i + 1], plainValue(value)));
         }
+    };
+    if (!formattedName.isEmpty())
+        emitSourced(entry, sources, simple(u"FN", formattedName, m_prefixes[0], textValue(formattedName)));
+    keptAfter(u"FN");
+    for (size_t i = 0; i < t.props.size(); ++i) {
+        const int type = t.props[i];
+        if (const QString &value = values[type]; !value.isEmpty())
+            emitField(type, i, value);
+        // Kept addresses follow both address fields, so neither slot is
+        // taken by a kept line on reading.
+        if (const char16_t *name = singleFieldName(type); name && type != t.address)
+            keptAfter(name);
     }
 
-    keptBefore(u"NOTE");
     const auto [notePrefix, noteValue] = noteEntry(values[t.notes]);
     if (!notePrefix.isEmpty())
         emitSourced(entry, sources, simple(u"Notes", values[t.notes], notePrefix, noteValue));
+    keptAfter(u"NOTE");
+    // Kept photos follow the field's photo, which is written last.
+    std::vector<VCardProperty> keptPhotos;
     for (VCardProperty &line : kept) {
+        if (line.is(u"PHOTO")) {
+            keptPhotos.push_back(std::move(line));
+            continue;
+        }
         if (const QString e = keptWriter.Entry(std::move(line)); !e.isEmpty())
             entry(e, QString());
     }
@@ -497,6 +506,8 @@ void VCardWriter::emitContact(Sink &&entry, const QString &fullName, const Conta
         const bool own = sources.verbatim(match);
         entry(PhotoEntry(own ? match.line->line : PhotoPrefix(m_version, photo), photo), QString());
     }
+    kept = std::move(keptPhotos);
+    keptAfter(u"PHOTO");
     entry(QStringLiteral("END:VCARD"), QString());
 }
 
