@@ -23,10 +23,10 @@
 // database's, and a few other settings are compared.
 #include "BenchSupport.h"
 #include "core/list/ContactList.h"
-#include "core/report/ReportCounter.h"
 #include "core/store/Database.h"
 #include "core/vcard/LineList.h"
 #include "core/vcard/ParsedContact.h"
+#include "core/vcard/ReportCounter.h"
 #include "core/vcard/TextFileReader.h"
 #include "core/vcard/VCardImporter.h"
 #include "core/vcard/VCardParser.h"

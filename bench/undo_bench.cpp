@@ -14,8 +14,8 @@
 //               with recording, and their ratio
 #include "BenchSupport.h"
 #include "core/history/BookHistory.h"
+#include "core/model/InfoTypes.h"
 #include "core/store/Database.h"
-#include "core/store/InfoTypes.h"
 #include "core/store/Transaction.h"
 #include "core/vcard/LineList.h"
 #include "core/vcard/TextFileReader.h"
@@ -45,7 +45,7 @@ struct Book {
     Book(const QTemporaryDir &dir, const QString &name, bool recording)
     {
         file = dir.filePath(name);
-        Database::RemoveFiles(file);
+        BookHistory::RemoveBookFiles(file);
         bench::copyTemplate(file);
         db.setFile(file);
         db.setMode(Database::Mode::Working);
@@ -54,7 +54,7 @@ struct Book {
     ~Book()
     {
         db.close();
-        Database::RemoveFiles(file);
+        BookHistory::RemoveBookFiles(file);
     }
 };
 

@@ -1,15 +1,17 @@
 #include "core/Workspace.h"
 
 #include "core/app/DataLocations.h"
+#include "core/carddav/LinkStore.h"
 #include "core/csv/CsvImport.h"
 #include "core/i18n/LanguageCodes.h"
 #include "core/i18n/Translator.h"
-#include "core/list/DuplicateValues.h"
-#include "core/list/ListText.h"
+#include "core/merge/DuplicateValues.h"
+#include "core/store/ConnectionScope.h"
 #include "core/store/ContactReader.h"
 #include "core/store/DatabaseError.h"
 #include "core/store/Schema.h"
 #include "core/store/Transaction.h"
+#include "core/text/ListText.h"
 #include "core/vcard/TextFileReader.h"
 #include "core/vcard/VCardWriter.h"
 
@@ -126,7 +128,7 @@ void Workspace::copyTemplate()
     // A missing or uncopyable template is not reported: the database then
     // has no tables and every store operation fails quietly. A journal
     // left beside the name would be played into the fresh copy.
-    Database::RemoveFiles(m_databaseFile);
+    BookHistory::RemoveBookFiles(m_databaseFile);
     QFile::copy(EmptyDatabaseTemplate(), m_databaseFile);
     // The copy keeps the template's permissions; a read-only installed
     // template must still give a writable working file.
@@ -136,14 +138,18 @@ void Workspace::copyTemplate()
 
 void Workspace::FirstLoad()
 {
-    DatabaseBaglan();
+    const ConnectionScope connection(m_db);
     Books.clear();
+    BookIndex = -1;
+    // Without a database there is no book to choose; the store operations
+    // that follow meet the same error.
+    if (!DatabaseBaglan())
+        return;
     LoadBooks();
     const int bookNo = m_settings.BookNo();
     BookIndex = (bookNo >= 0 && bookNo < Books.size()) ? bookNo : -1;
     if (BookIndex >= 0)
         ActiveBookNoBul(Books.at(BookIndex));
-    DatabaseBaglantiKes();
 }
 
 void Workspace::Clear()
@@ -160,29 +166,25 @@ void Workspace::Close()
 {
     DatabaseBaglantiKes();
     if (!m_databaseFile.isEmpty())
-        Database::RemoveFiles(m_databaseFile);
+        BookHistory::RemoveBookFiles(m_databaseFile);
     // Only now: a book without its mark would be offered by another copy.
     m_databaseLock.unlock();
 }
 
 OrphanBooks::Found Workspace::FindOrphanBooks()
 {
-    return OrphanBooks::Find(m_dataFolder, m_databaseFile);
+    return OrphanBooks::Find(m_dataFolder, m_databaseFile, BookHistory::RemoveBookFiles);
 }
 
 void Workspace::RestoreBook(OrphanBooks::Book &book)
 {
-    try {
+    {
+        const ConnectionScope connection(m_db);
         m_history.RecordAdding(HistoryStep::Kind::Restore, ActiveBookNo, QFileInfo(book.file).size(), [&] {
-            DatabaseBaglan();
-            OrphanBooks::CopyInto(m_db, ActiveBookNo, book.file);
+            LinkStore(m_db).CopyKeptBook(ActiveBookNo, book.file);
             return book.contacts;
         });
-    } catch (const DatabaseError &) {
-        DatabaseBaglantiKes();
-        throw;
     }
-    DatabaseBaglantiKes();
     UnsavedChanges = true;
     // The copy is committed: the left file is no longer needed.
     DeleteBook(book);
@@ -190,7 +192,7 @@ void Workspace::RestoreBook(OrphanBooks::Book &book)
 
 bool Workspace::DeleteBook(OrphanBooks::Book &book)
 {
-    const bool removed = Database::RemoveFiles(book.file);
+    const bool removed = BookHistory::RemoveBookFiles(book.file);
     book.lock.unlock();
     return removed;
 }
@@ -288,13 +290,10 @@ int Workspace::Redo()
 int Workspace::takeStep(bool undo)
 {
     int focus = 0;
-    try {
+    {
+        const ConnectionScope connection(m_db);
         focus = undo ? m_history.Undo() : m_history.Redo();
-    } catch (const DatabaseError &) {
-        DatabaseBaglantiKes();
-        throw;
     }
-    DatabaseBaglantiKes();
     // The book now differs from what was last exported.
     UnsavedChanges = true;
     return focus;
@@ -307,9 +306,11 @@ bool Workspace::LoadNow()
 
 void Workspace::RefreshDatabase()
 {
-    DatabaseBaglan();
-    DatabaseVacuum();
-    DatabaseBaglantiKes();
+    {
+        const ConnectionScope connection(m_db);
+        if (DatabaseBaglan())
+            DatabaseVacuum();
+    }
     List.AppliedLetter.clear();
 }
 
@@ -324,9 +325,10 @@ void Workspace::DeleteListRows(QList<int> rows)
     std::reverse(contacts.begin(), contacts.end()); // the first listed is the step's contact
     // One connection and one transaction for the whole batch: deleting
     // thousands of contacts with an open and close each would take minutes.
-    // A contact whose delete fails is skipped and the others still go.
-    DatabaseBaglan();
-    try {
+    // A contact whose delete fails is skipped and the others still go; when
+    // the batch itself fails, nothing is deleted and the error goes on.
+    {
+        const ConnectionScope connection(m_db);
         if (!contacts.isEmpty()) {
             m_history.Record({HistoryStep::Kind::Delete, contacts.size(), {}}, ActiveBookNo, contacts, [&] {
                 Transaction transaction(m_db);
@@ -337,16 +339,14 @@ void Workspace::DeleteListRows(QList<int> rows)
                 transaction.commit();
             });
         }
-    } catch (const DatabaseError &) {
     }
-    DatabaseBaglantiKes();
     UnsavedChanges = true;
     List.NewContactAfterLoad = true;
 }
 
 void Workspace::SaveActiveContact(const ContactValues &values)
 {
-    DatabaseBaglan();
+    const ConnectionScope connection(m_db);
     if (ActiveContactNo == 0)
         ActiveContactNoBul();
     const QString name = ListText::BuildFullName(values[0], values[1], values[2]);
@@ -357,7 +357,6 @@ void Workspace::SaveActiveContact(const ContactValues &values)
             m_store.SaveContactValue(ActiveBookNo, ActiveContactNo, types[size_t(i)], values[i]);
         transaction.commit();
     });
-    DatabaseBaglantiKes();
     UnsavedChanges = true;
 }
 
@@ -407,18 +406,16 @@ VCardImportResult Workspace::VCFYukle(const VCardImporter::Progress &progress)
 {
     VCardImportResult result;
     const qint64 storedBefore = ImportedContacts();
+    const ConnectionScope connection(m_db);
     try {
         m_history.RecordAdding(HistoryStep::Kind::Import, ActiveBookNo, ImportLines.characterCount(), [&] {
-            DatabaseBaglan();
             result = VCardImporter(m_db, ActiveBookNo, CsvSeparator).VCFYukle(ImportLines, progress, &ImportReport);
             return result.cancelled ? 0 : ImportedContacts() - storedBefore;
         });
     } catch (...) {
-        DatabaseBaglantiKes();
         ImportLines.clear();
         throw;
     }
-    DatabaseBaglantiKes();
     ImportLines.clear();
     return result;
 }
@@ -443,7 +440,6 @@ Workspace::CsvOutcome Workspace::CSVYukle(const QString &path, const std::functi
     int importedContactNo = ActiveContactNo;
     CsvImport::Result result;
     m_history.RecordAdding(HistoryStep::Kind::Import, ActiveBookNo, lines.characterCount(), [&] {
-        DatabaseBaglan();
         result = CsvImport(m_db, m_store)
                      .CSVYukle(lines, CsvSeparator, ActiveBookNo, importedContactNo, progress);
         return qint64(result.contacts);
@@ -487,6 +483,7 @@ ExportRows rowsOf(const ContactList &list)
 Workspace::ExportOutcome Workspace::Export(
     const ExportFormat &format, const QString &path, ExportScope scope, const ExportFrame::Progress &progress)
 {
+    const ConnectionScope connection(m_db);
     ExportOutcome outcome;
     ExportRows rows = ListExportRows();
     if (scope == ExportScope::WholeBook) {
@@ -501,7 +498,6 @@ Workspace::ExportOutcome Workspace::Export(
     ExportFrame frame(format, reader, ActiveBookNo);
     frame.setProgress(progress);
     outcome.result = frame.Save(path, rows);
-    DatabaseBaglantiKes();
     if (outcome.result.written && !outcome.partial() && dynamic_cast<const VCardWriter *>(&format))
         UnsavedChanges = false;
     return outcome;
@@ -515,10 +511,9 @@ ExportFrame::Result Workspace::DosyaKaydet(
 
 ExportFrame::Result Workspace::ExportTo(QIODevice &device, const QString &name, const ExportFormat &format)
 {
+    const ConnectionScope connection(m_db);
     ContactReader reader(m_db);
-    const ExportFrame::Result result = ExportFrame(format, reader, ActiveBookNo).Write(device, name, ListExportRows());
-    DatabaseBaglantiKes();
-    return result;
+    return ExportFrame(format, reader, ActiveBookNo).Write(device, name, ListExportRows());
 }
 
 bool Workspace::SelectBook(int index)
@@ -526,11 +521,9 @@ bool Workspace::SelectBook(int index)
     if (index < 0 || index >= Books.size())
         return true;
     BookIndex = index;
-    DatabaseBaglan();
+    const ConnectionScope connection(m_db);
     ActiveBookNoBul(Books.at(index));
-    const bool saved = m_settings.SetBookNo(index);
-    DatabaseBaglantiKes();
-    return saved;
+    return m_settings.SetBookNo(index);
 }
 
 bool Workspace::SetLanguageFile(const QString &fileName)

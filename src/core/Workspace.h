@@ -7,9 +7,9 @@
 #include "core/list/ContactList.h"
 #include "core/merge/DuplicateGroups.h"
 #include "core/merge/MergePlan.h"
+#include "core/model/ContactValues.h"
 #include "core/report/FileReport.h"
 #include "core/store/ContactStore.h"
-#include "core/store/ContactValues.h"
 #include "core/store/Database.h"
 #include "core/store/OrphanBooks.h"
 #include "core/vcard/ExportFrame.h"
@@ -88,8 +88,11 @@ public:
     // Deletes a left book for good. False when the file could not go.
     bool DeleteBook(OrphanBooks::Book &book);
 
-    // Store operations on the working database.
-    bool DatabaseBaglan();
+    // Store operations on the working database. The connection opens on
+    // first use; DatabaseBaglan opens a fresh one at once and is false when
+    // the database cannot be opened. Work that closes the connection when
+    // done holds a ConnectionScope.
+    [[nodiscard]] bool DatabaseBaglan();
     void DatabaseBaglantiKes();
     void DatabaseVacuum();
     QString BosTablolariOlustur();
@@ -107,6 +110,7 @@ public:
     void RefreshDatabase();
     // Deletes the contacts of the given list rows, last row first, and
     // marks the run as changed; the caller then refreshes and reloads.
+    // Throws DatabaseError when the batch fails (nothing is deleted then).
     void DeleteListRows(QList<int> rows);
     // How many of the duplicate rows (row, row kept for the name) hold a
     // value the kept contact lacks.

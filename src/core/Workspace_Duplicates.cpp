@@ -1,10 +1,11 @@
 // Finding contacts that are one person, merging them and marking those
 // that are not.
 #include "core/Workspace.h"
-#include "core/list/DuplicateValues.h"
 #include "core/merge/BookFacts.h"
+#include "core/merge/DuplicateValues.h"
 #include "core/merge/IncludeRule.h"
 #include "core/merge/PhoneNumbers.h"
+#include "core/store/ConnectionScope.h"
 #include "core/store/ContactReader.h"
 #include "core/store/DatabaseError.h"
 #include "core/store/Transaction.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-const int kOtherProperties = InfoTypes::indexOf(QStringLiteral("OtherProperties"));
-
 bool hasRows(const ContactRows &rows)
 {
     return std::any_of(rows.values.begin(), rows.values.end(), [](const auto &v) { return v.has_value(); });
@@ -28,15 +27,8 @@ bool hasRows(const ContactRows &rows)
 
 std::vector<DuplicateGroup> Workspace::FindDuplicateGroups()
 {
-    std::vector<DuplicateGroup> groups;
-    try {
-        groups = BookFacts::FindGroups(m_db, ActiveBookNo, SortByLastName);
-    } catch (const DatabaseError &) {
-        DatabaseBaglantiKes();
-        throw;
-    }
-    DatabaseBaglantiKes();
-    return groups;
+    const ConnectionScope connection(m_db);
+    return BookFacts::FindGroups(m_db, ActiveBookNo, SortByLastName);
 }
 
 Workspace::DuplicateCopies Workspace::FindDuplicateCopies()
@@ -50,7 +42,8 @@ Workspace::DuplicateCopies Workspace::FindDuplicateCopies()
         return copies;
     PhoneNumbers numbers;
     ContactReader reader(m_db);
-    try {
+    {
+        const ConnectionScope connection(m_db);
         const ContactReader::Batch batch(m_db);
         const auto read = [&](int row) { return reader.Read(ActiveBookNo, List.ContactNoAt(size_t(row))); };
         for (const auto &[keeper, rows] : repeats) {
@@ -73,11 +66,7 @@ Workspace::DuplicateCopies Workspace::FindDuplicateCopies()
                 }
             }
         }
-    } catch (const DatabaseError &) {
-        DatabaseBaglantiKes();
-        throw;
     }
-    DatabaseBaglantiKes();
     std::vector<std::pair<int, QString>> ordered;
     for (qsizetype i = 0; i < copies.rows.size(); ++i)
         ordered.emplace_back(copies.rows[i], copies.names[i]);
@@ -93,14 +82,12 @@ Workspace::DuplicateCopies Workspace::FindDuplicateCopies()
 
 std::vector<ContactValues> Workspace::ReadContacts(const QList<int> &contactNos)
 {
+    const ConnectionScope connection(m_db);
     ContactReader reader(m_db);
     std::vector<ContactValues> contacts;
-    {
-        const ContactReader::Batch batch(m_db);
-        for (int no : contactNos)
-            contacts.push_back(reader.Read(ActiveBookNo, no));
-    }
-    DatabaseBaglantiKes();
+    const ContactReader::Batch batch(m_db);
+    for (int no : contactNos)
+        contacts.push_back(reader.Read(ActiveBookNo, no));
     return contacts;
 }
 
@@ -122,27 +109,20 @@ bool Workspace::MergesWithoutConflict(const DuplicateGroup &group)
 
 int Workspace::MergeContacts(const QList<int> &contactNos, const MergeChoices &choices)
 {
-    DatabaseBaglan();
-    int survivor = 0;
-    try {
-        ContactReader reader(m_db);
-        QList<int> present;
-        for (int no : contactNos) {
-            if (hasRows(reader.ReadRows(ActiveBookNo, no)))
-                present.append(no);
-        }
-        survivor = present.value(0);
-        if (present.size() > 1) {
-            // One step for Undo: the rows of every merged contact come back.
-            m_history.Record({HistoryStep::Kind::Merge, present.size(), {}}, ActiveBookNo, present,
-                [&] { survivor = applyMerge(present, choices); });
-            UnsavedChanges = true;
-        }
-    } catch (const DatabaseError &) {
-        DatabaseBaglantiKes();
-        throw;
+    const ConnectionScope connection(m_db);
+    ContactReader reader(m_db);
+    QList<int> present;
+    for (int no : contactNos) {
+        if (hasRows(reader.ReadRows(ActiveBookNo, no)))
+            present.append(no);
     }
-    DatabaseBaglantiKes();
+    int survivor = present.value(0);
+    if (present.size() > 1) {
+        // One step for Undo: the rows of every merged contact come back.
+        m_history.Record({HistoryStep::Kind::Merge, present.size(), {}}, ActiveBookNo, present,
+            [&] { survivor = applyMerge(present, choices); });
+        UnsavedChanges = true;
+    }
     return survivor;
 }
 
@@ -192,8 +172,8 @@ int Workspace::applyMerge(const QList<int> &contactNos, const MergeChoices &choi
 
 void Workspace::MarkNotDuplicates(const QList<int> &contactNos)
 {
-    DatabaseBaglan();
-    try {
+    {
+        const ConnectionScope connection(m_db);
         // One step for Undo: the marks are kept lines like any other.
         m_history.Record({HistoryStep::Kind::NotDuplicates, contactNos.size(), {}}, ActiveBookNo, contactNos, [&] {
             Transaction transaction(m_db);
@@ -205,7 +185,7 @@ void Workspace::MarkNotDuplicates(const QList<int> &contactNos)
                 facts.push_back(ContactFacts::From(no, values.back()));
             }
             for (size_t a = 0; a < facts.size(); ++a) {
-                QStringList lines = KeptLines::Split(values[a][kOtherProperties]);
+                QStringList lines = KeptLines::Split(values[a][InfoTypes::kOtherProperties]);
                 const qsizetype before = lines.size();
                 for (size_t b = 0; b < facts.size(); ++b) {
                     const QString line = NotDuplicateMark::Line(facts[b].Token());
@@ -214,14 +194,10 @@ void Workspace::MarkNotDuplicates(const QList<int> &contactNos)
                 }
                 if (lines.size() != before)
                     m_store.PutContactValue(ActiveBookNo, facts[a].contactNo,
-                        InfoTypes::all()[size_t(kOtherProperties)], KeptLines::Join(lines));
+                        InfoTypes::all()[size_t(InfoTypes::kOtherProperties)], KeptLines::Join(lines));
             }
             transaction.commit();
         });
-    } catch (const DatabaseError &) {
-        DatabaseBaglantiKes();
-        throw;
     }
-    DatabaseBaglantiKes();
     UnsavedChanges = true;
 }

@@ -1,5 +1,6 @@
 // Deleting the selected contacts and the duplicates among the listed ones.
 #include "core/i18n/Translator.h"
+#include "core/store/DatabaseError.h"
 #include "gui/MessageDialogs.h"
 #include "gui/TAppForm.h"
 #include "ui_TAppForm.h"
@@ -60,7 +61,12 @@ void TAppForm::DeleteRows(const QList<int> &rows, const QString &question)
             LoadContacts(m_workspace.ActiveBookNo, m_workspace.ActiveContactNo);
         return;
     }
-    m_workspace.DeleteListRows(rows);
+    try {
+        m_workspace.DeleteListRows(rows);
+    } catch (const DatabaseError &e) {
+        MessageDialogs::ShowMessage(
+            this, QString::fromUtf8(e.what()), QStringLiteral("ERROR"), MessageDialogs::Kind::Error);
+    }
     RefreshDatabase();
 }
 

@@ -3,9 +3,9 @@
 #include "core/editor/AddressValue.h"
 #include "core/editor/Birthday.h"
 #include "core/i18n/Translator.h"
-#include "core/list/ListText.h"
+#include "core/model/InfoTypes.h"
 #include "core/store/DatabaseError.h"
-#include "core/store/InfoTypes.h"
+#include "core/text/ListText.h"
 #include "gui/DesktopLinks.h"
 #include "gui/KeptLinesBox.h"
 #include "gui/MessageDialogs.h"
@@ -51,8 +51,8 @@ constexpr int kAddress = 5;
 constexpr int kAddressWork = 6;
 constexpr int kNotes = 19;
 constexpr int kPhoto = 20;
-constexpr int kOther = 21;
-constexpr int kSources = 22; // never shown: kept as loaded
+constexpr int kOther = InfoTypes::kOtherProperties;
+constexpr int kSources = InfoTypes::kSourceLines; // never shown: kept as loaded
 constexpr int kNameFields[] = {0, 1, 2, 3, 4}; // first, middle, last, prefix, suffix
 
 // Keys that open the address editor from a read-only address box.

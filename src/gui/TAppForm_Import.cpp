@@ -1,7 +1,7 @@
 // Imports: vCard files chosen, dropped or named on the command line, run by
 // a worker; CSV files from the command line.
 #include "core/i18n/Translator.h"
-#include "core/store/InfoTypes.h"
+#include "core/model/InfoTypes.h"
 #include "gui/BusyCursor.h"
 #include "gui/ContactListModel.h"
 #include "gui/FileDialogs.h"

@@ -1,7 +1,7 @@
 // The contact list: deferred loads, sorting, letter buttons, search and
 // selection.
 #include "core/i18n/Translator.h"
-#include "core/list/ListText.h"
+#include "core/text/ListText.h"
 #include "gui/ContactListModel.h"
 #include "gui/MessageDialogs.h"
 #include "gui/TAppForm.h"

@@ -1,8 +1,8 @@
 // Books left by runs that did not end normally (a crash, a kill, a power
 // cut): offered back at the start, newest first.
 #include "core/i18n/Translator.h"
-#include "core/list/ListText.h"
 #include "core/store/DatabaseError.h"
+#include "core/text/ListText.h"
 #include "gui/BusyCursor.h"
 #include "gui/MessageDialogs.h"
 #include "gui/TAppForm.h"

@@ -9,9 +9,9 @@
 #include "core/carddav/SyncReport.h"
 #include "core/editor/KeptLineLabels.h"
 #include "core/i18n/Translator.h"
-#include "core/list/ListText.h"
+#include "core/model/InfoTypes.h"
 #include "core/store/DatabaseError.h"
-#include "core/store/InfoTypes.h"
+#include "core/text/ListText.h"
 #include "gui/ContactListModel.h"
 #include "gui/DavPasswords.h"
 #include "gui/MessageDialogs.h"
@@ -480,7 +480,7 @@ SyncMerge::Resolution TAppForm::AskConflict(const QString &contactName, const Sy
 {
     QString field = fieldCaption(this, conflict.field);
     QString local = conflict.local, remote = conflict.remote;
-    if (conflict.field == InfoTypes::indexOf(QStringLiteral("OtherProperties"))) {
+    if (conflict.field == InfoTypes::kOtherProperties) {
         // A kept property: shown as the panel's list shows it.
         const auto readable = [](const QString &line) {
             const std::vector<KeptLineLabels::Readable> shown = KeptLineLabels::ReadableLines(line);

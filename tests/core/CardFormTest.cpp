@@ -1,7 +1,7 @@
 // How cards are read that writers fold, escape and encode in their own
 // ways, and that what is written is valid in the version written.
 #include "core/carddav/CardCodec.h"
-#include "core/store/InfoTypes.h"
+#include "core/model/InfoTypes.h"
 #include "core/text/AnsiCodePage.h"
 #include "core/vcard/ParsedContact.h"
 #include "core/vcard/VCardParser.h"

@@ -1,6 +1,7 @@
 #include "core/list/ContactList.h"
 
-#include "core/list/ListText.h"
+#include "core/store/DatabaseError.h"
+#include "core/text/ListText.h"
 #include "core/text/TextTrim.h"
 #include "support/TestSupport.h"
 
@@ -259,6 +260,19 @@ TEST_F(ListFixture, DeletingListRowsRemovesOnlyThoseContacts)
     EXPECT_TRUE(ws.UnsavedChanges);
     EXPECT_TRUE(ws.List.NewContactAfterLoad);
     EXPECT_EQ(load("", ""), QStringList {"Bob"});
+}
+
+TEST_F(ListFixture, AFailedDeleteOfListRowsIsReportedAndDeletesNothing)
+{
+    add({{"Anna", "", ""}, {"Bob", "", ""}});
+    load("", "");
+    // A transaction left open on the connection: the batch cannot begin its own.
+    ASSERT_TRUE(ws.DatabaseBaglan());
+    ws.database().exec("BEGIN;");
+    EXPECT_THROW(ws.DeleteListRows({0}), DatabaseError);
+    EXPECT_FALSE(ws.UnsavedChanges);
+    EXPECT_FALSE(ws.database().isOpen()) << "the connection is closed after the failure too";
+    EXPECT_EQ(load("", ""), (QStringList {"Anna", "Bob"}));
 }
 
 TEST(ContactListWithoutTables, LoadFailsQuietly)

@@ -1,8 +1,8 @@
 #include "core/vcard/ExportFrame.h"
 
 #include "core/csv/CsvWriter.h"
+#include "core/model/InfoTypes.h"
 #include "core/store/ContactReader.h"
-#include "core/store/InfoTypes.h"
 #include "core/vcard/VCardWriter.h"
 #include "support/TestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "core/report/FileReport.h"
 #include "core/report/ImportReportText.h"
 #include "core/report/NameCounts.h"
-#include "core/report/ReportCounter.h"
+#include "core/vcard/ReportCounter.h"
 #include "core/vcard/VCardParser.h"
 #include "support/TestSupport.h"
 

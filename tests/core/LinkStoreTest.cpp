@@ -102,7 +102,7 @@ TEST(LinkStore, ARestoredLeftBookStaysLinked)
     // The new run's book already holds a contact: the left one is renumbered.
     LinkStore links(run.ws.database());
     run.ws.SaveContactValue(run.ws.ActiveBookNo, 1, QStringLiteral("FirstName"), QStringLiteral("Here"));
-    OrphanBooks::CopyInto(run.ws.database(), run.ws.ActiveBookNo, left);
+    links.CopyKeptBook(run.ws.ActiveBookNo, left);
 
     const std::optional<BookLink> book = links.Book(run.ws.ActiveBookNo);
     ASSERT_TRUE(book);

@@ -90,7 +90,7 @@ TEST(OrphanBooks, FindOffersBooksWithContactsNewestFirstAndClearsTheRest)
     BookFileLock running(at("books (6).db")); // another copy's book
     ASSERT_TRUE(running.tryLock());
 
-    OrphanBooks::Found found = OrphanBooks::Find(folder.path(), at("books (7).db"));
+    OrphanBooks::Found found = OrphanBooks::Find(folder.path(), at("books (7).db"), Database::RemoveFiles);
 
     ASSERT_EQ(found.books.size(), 2u);
     EXPECT_EQ(found.books[0].file, at("books (3).db"));

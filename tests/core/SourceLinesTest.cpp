@@ -1,4 +1,4 @@
-#include "core/store/InfoTypes.h"
+#include "core/model/InfoTypes.h"
 #include "core/vcard/SourceLine.h"
 #include "core/vcard/VCardWriter.h"
 #include "support/TestSupport.h"
@@ -133,8 +133,8 @@ TEST(SourceLines, EveryVersionReadsBackTheSameValues)
 {
     // Kept lines are KeptLines' matter (a version leaves out what it does
     // not define); here the fields count.
-    const int sources = InfoTypes::indexOf(QStringLiteral("SourceLines"));
-    const int kept = InfoTypes::indexOf(QStringLiteral("OtherProperties"));
+    const int sources = InfoTypes::kSourceLines;
+    const int kept = InfoTypes::kOtherProperties;
     for (const char *name : kFixtures) {
         Imported imported(fixture(name));
         const ContactValues want = imported.values();

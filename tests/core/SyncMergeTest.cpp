@@ -1,6 +1,6 @@
 #include "core/carddav/SyncMerge.h"
 
-#include "core/store/InfoTypes.h"
+#include "core/model/InfoTypes.h"
 
 #include <gtest/gtest.h>
 

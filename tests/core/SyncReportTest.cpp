@@ -1,6 +1,6 @@
 #include "core/carddav/SyncReport.h"
 
-#include "core/store/InfoTypes.h"
+#include "core/model/InfoTypes.h"
 
 #include <QJsonArray>
 

@@ -1,7 +1,7 @@
 #include "core/vcard/VCardWriter.h"
 
 #include "core/csv/CsvWriter.h"
-#include "core/store/InfoTypes.h"
+#include "core/model/InfoTypes.h"
 #include "core/vcard/VCardParser.h"
 
 #include <gtest/gtest.h>

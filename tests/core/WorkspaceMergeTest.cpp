@@ -116,7 +116,7 @@ TEST(WorkspaceMerge, AFailedMergeChangesNothing)
     Workspace &ws = s.ws;
     const int first = add(ws, {{"FirstName", "Ann"}, {"Phone1", "555 0100 42"}});
     const int second = add(ws, {{"FirstName", "Ann"}, {"Email1", "ann@example.com"}});
-    ws.DatabaseBaglan();
+    ASSERT_TRUE(ws.DatabaseBaglan());
     ws.database().exec("CREATE TRIGGER keep BEFORE DELETE ON CONTACTS BEGIN SELECT RAISE(ABORT, 'kept'); END;");
     ws.DatabaseBaglantiKes();
     EXPECT_THROW(ws.MergeContacts({first, second}), DatabaseError);

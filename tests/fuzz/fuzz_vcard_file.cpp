@@ -12,7 +12,7 @@
 //   every field exactly, the kept lines by name and bare value.
 // 3.0 and 4.0 text is folded as the export folds it before it is read.
 #include "VCardBytes.h"
-#include "core/store/InfoTypes.h"
+#include "core/model/InfoTypes.h"
 #include "core/vcard/LineFolder.h"
 #include "core/vcard/VCardParser.h"
 #include "core/vcard/VCardProperty.h"
@@ -81,7 +81,7 @@ bool writerKeepsAll(const ContactValues &v)
 
 int keptIndex()
 {
-    static const int index = InfoTypes::indexOf(QStringLiteral("OtherProperties"));
+    static const int index = InfoTypes::kOtherProperties;
     return index;
 }
 

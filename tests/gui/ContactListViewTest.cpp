@@ -155,6 +155,25 @@ TEST_F(AppFormFixture, DeleteWithALetterFilterRemovesOnlyListedRows)
     EXPECT_TRUE(captions().isEmpty());
 }
 
+TEST_F(AppFormFixture, AFailedDeleteIsShownAsAnErrorAndDeletesNothing)
+{
+    start();
+    seed({{"Anna", "", ""}, {"Bob", "", ""}});
+    selectRows(*this, {0});
+    // A transaction left open on the connection: the delete cannot begin its own.
+    ASSERT_TRUE(ws().DatabaseBaglan());
+    ws().database().exec("BEGIN;");
+    shown.clear();
+    answers << mrYes;
+    action("Delete1")->trigger();
+    settle();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].message, "Delete Selected Contact?\n\nAnna");
+    EXPECT_EQ(shown[1].caption, "ERROR");
+    EXPECT_FALSE(ws().UnsavedChanges);
+    EXPECT_EQ(captions(), (QStringList {"Anna", "Bob"}));
+}
+
 TEST_F(AppFormFixture, DeleteDuplicatesKeepsTheFirstOfEachName)
 {
     start();

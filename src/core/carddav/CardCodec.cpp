@@ -1,7 +1,7 @@
 #include "core/carddav/CardCodec.h"
 
-#include "core/list/ListText.h"
-#include "core/store/InfoTypes.h"
+#include "core/model/InfoTypes.h"
+#include "core/text/ListText.h"
 #include "core/vcard/LineFolder.h"
 #include "core/vcard/LineList.h"
 #include "core/vcard/SourceLine.h"
@@ -24,7 +24,7 @@ namespace {
 
 int keptIndex()
 {
-    static const int index = InfoTypes::indexOf(QStringLiteral("OtherProperties"));
+    static const int index = InfoTypes::kOtherProperties;
     return index;
 }
 
@@ -134,7 +134,7 @@ QByteArray Write(const ContactValues &values, bool vcard4, const QByteArray &bas
 
 bool IsVersion4(const ContactValues &values, bool bookDefault)
 {
-    static const int sources = InfoTypes::indexOf(QStringLiteral("SourceLines"));
+    static const int sources = InfoTypes::kSourceLines;
     for (const SourceLine &line : SourceLines::Parse(values[sources])) {
         if (line.version == 40 || line.version == 30)
             return line.version == 40;
@@ -144,7 +144,7 @@ bool IsVersion4(const ContactValues &values, bool bookDefault)
 
 bool SameValues(const ContactValues &a, const ContactValues &b)
 {
-    static const int sources = InfoTypes::indexOf(QStringLiteral("SourceLines"));
+    static const int sources = InfoTypes::kSourceLines;
     for (int i = 0; i < InfoTypes::kCount; ++i) {
         if (i != sources && a[i] != b[i])
             return false;

@@ -3,10 +3,10 @@
 #include "core/carddav/CardCodec.h"
 #include "core/history/BookHistory.h"
 #include "core/i18n/Translator.h"
+#include "core/model/InfoTypes.h"
 #include "core/store/ContactReader.h"
 #include "core/store/Database.h"
 #include "core/store/DatabaseError.h"
-#include "core/store/InfoTypes.h"
 #include "core/store/Transaction.h"
 
 #include <QLocale>
@@ -493,7 +493,7 @@ void CardDavSync::merge(const Item &item, const ContactValues &local, const DavR
         outcome.note(SyncEntry::Kind::Asked, name, SyncMerge::ResolutionText(resolution)).fromHere = {conflict.field};
     }
     SyncEntry &entry = outcome.note(SyncEntry::Kind::Merged, name);
-    static const int kSources = InfoTypes::indexOf(QStringLiteral("SourceLines"));
+    static const int kSources = InfoTypes::kSourceLines;
     for (int i = 0; i < InfoTypes::kCount; ++i) {
         if (i == kSources)
             continue; // where the values were read from, not a value

@@ -2,7 +2,7 @@
 
 #include "core/carddav/CardDavClient.h"
 #include "core/carddav/SyncOutcome.h"
-#include "core/store/ContactValues.h"
+#include "core/model/ContactValues.h"
 
 #include <QChar>
 

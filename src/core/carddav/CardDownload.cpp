@@ -3,9 +3,9 @@
 #include "core/carddav/CardCodec.h"
 #include "core/carddav/LinkStore.h"
 #include "core/i18n/Translator.h"
-#include "core/report/ReportCounter.h"
 #include "core/store/Transaction.h"
 #include "core/vcard/LineList.h"
+#include "core/vcard/ReportCounter.h"
 #include "core/vcard/TextFileReader.h"
 #include "core/vcard/VCardParser.h"
 

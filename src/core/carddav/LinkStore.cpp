@@ -1,8 +1,9 @@
 #include "core/carddav/LinkStore.h"
 
+#include "core/model/InfoTypes.h"
 #include "core/store/Database.h"
 #include "core/store/DatabaseError.h"
-#include "core/store/InfoTypes.h"
+#include "core/store/OrphanBooks.h"
 
 #include <QCryptographicHash>
 
@@ -249,4 +250,11 @@ void LinkStore::CopyKeptLinks(int bookNo, bool keepNumbers, qint64 highest)
         return;
     m_db.prepare(kCopyKeptBook).bind(1, bookNo).run();
     m_db.prepare(kCopyKeptLinks).bind(1, bookNo).bind(2, keepNumbers ? 1 : 0).bind(3, highest).run();
+}
+
+void LinkStore::CopyKeptBook(int bookNo, const QString &file)
+{
+    OrphanBooks::CopyInto(m_db, bookNo, file, [this, bookNo](const OrphanBooks::Numbering &numbering) {
+        CopyKeptLinks(bookNo, numbering.keepNumbers, numbering.highest);
+    });
 }

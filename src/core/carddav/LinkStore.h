@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/store/ContactValues.h"
+#include "core/model/ContactValues.h"
 
 #include <QByteArray>
 #include <QString>
@@ -68,6 +68,10 @@ public:
     // syncs on. Nothing happens when the file links no book or several, or
     // when `bookNo` is linked already.
     void CopyKeptLinks(int bookNo, bool keepNumbers, qint64 highest);
+    // OrphanBooks::CopyInto of a left working database into `bookNo`, its
+    // server links copied in the same transaction: a book linked to a
+    // server address book stays linked.
+    void CopyKeptBook(int bookNo, const QString &file);
 
     // A digest of all values of a contact: tells an edit without a copy.
     static QByteArray ValuesHash(const ContactValues &values);

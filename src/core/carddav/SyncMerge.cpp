@@ -1,7 +1,7 @@
 #include "core/carddav/SyncMerge.h"
 
 #include "core/i18n/Translator.h"
-#include "core/store/InfoTypes.h"
+#include "core/model/InfoTypes.h"
 #include "core/vcard/VCardEscape.h"
 #include "core/vcard/VCardProperty.h"
 
@@ -106,8 +106,8 @@ void keptLineConflicts(
 
 ContactMerge MergeContact(const ContactValues &base, const ContactValues &local, const ContactValues &remote)
 {
-    static const int kKept = InfoTypes::indexOf(QStringLiteral("OtherProperties"));
-    static const int kSources = InfoTypes::indexOf(QStringLiteral("SourceLines"));
+    static const int kKept = InfoTypes::kOtherProperties;
+    static const int kSources = InfoTypes::kSourceLines;
     ContactMerge out;
     for (int i = 0; i < InfoTypes::kCount; ++i) {
         // Source lines merge line by line and are never asked about; a kept
@@ -151,7 +151,7 @@ QString KeptLineFor(int field, const QString &value)
 
 void Resolve(ContactValues &merged, const Conflict &conflict, Resolution resolution)
 {
-    static const int kKept = InfoTypes::indexOf(QStringLiteral("OtherProperties"));
+    static const int kKept = InfoTypes::kOtherProperties;
     if (conflict.field == kKept) {
         // The merged lines hold both; the answer drops one or keeps both.
         QStringList kept = KeptLines::Split(merged[kKept]);

@@ -1,7 +1,7 @@
 #include "core/carddav/SyncReport.h"
 
 #include "core/i18n/Translator.h"
-#include "core/store/InfoTypes.h"
+#include "core/model/InfoTypes.h"
 
 #include <QJsonArray>
 

@@ -1,6 +1,6 @@
 #include "core/cli/FileExtension.h"
 
-#include "core/list/ListText.h"
+#include "core/text/ListText.h"
 
 namespace FileExtension {
 

@@ -86,7 +86,7 @@ void JsonExport::AppendContact(
     bool first = true;
     // The lines the values were read from say how the card was written,
     // not what the contact holds: they stay out of the data.
-    static const int kSources = InfoTypes::indexOf(QStringLiteral("SourceLines"));
+    static const int kSources = InfoTypes::kSourceLines;
     for (int i = 0; i < InfoTypes::kCount; ++i) {
         const auto &value = rows.values[size_t(i)];
         if (!value || i == kSources)

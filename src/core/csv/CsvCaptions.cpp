@@ -1,7 +1,7 @@
 #include "core/csv/CsvCaptions.h"
 
 #include "core/csv/CsvExportColumns.h"
-#include "core/store/InfoTypes.h"
+#include "core/model/InfoTypes.h"
 
 #include <QHash>
 #include <QString>

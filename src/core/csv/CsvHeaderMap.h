@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/csv/CsvCaptions.h"
-#include "core/store/ContactValues.h"
+#include "core/model/ContactValues.h"
 
 #include <QStringList>
 

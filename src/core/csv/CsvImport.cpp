@@ -1,10 +1,10 @@
 #include "core/csv/CsvImport.h"
 
+#include "core/model/InfoTypes.h"
 #include "core/store/ContactStore.h"
 #include "core/store/ContactUpsert.h"
 #include "core/store/Database.h"
 #include "core/store/DatabaseError.h"
-#include "core/store/InfoTypes.h"
 #include "core/store/Transaction.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "core/csv/CsvRowValues.h"
 
-#include "core/store/InfoTypes.h"
+#include "core/model/InfoTypes.h"
 
 #include <QStringList>
 

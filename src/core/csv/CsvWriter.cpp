@@ -1,7 +1,7 @@
 #include "core/csv/CsvWriter.h"
 
 #include "core/csv/CsvExportColumns.h"
-#include "core/store/InfoTypes.h"
+#include "core/model/InfoTypes.h"
 
 namespace {
 

@@ -64,6 +64,13 @@ QString BookHistory::FolderFor(const QString &databaseFile)
     return databaseFile + QStringLiteral("-history");
 }
 
+bool BookHistory::RemoveBookFiles(const QString &databaseFile)
+{
+    const bool removed = Database::RemoveFiles(databaseFile);
+    QDir(FolderFor(databaseFile)).removeRecursively();
+    return removed;
+}
+
 void BookHistory::Record(
     const Label &label, int bookNo, const QList<int> &contactNos, const std::function<void()> &change)
 {

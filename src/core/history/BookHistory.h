@@ -48,6 +48,10 @@ public:
     void SetFolder(const QString &folder);
     // The history's folder beside a working database.
     static QString FolderFor(const QString &databaseFile);
+    // Deletes a working database with its journal files
+    // (Database::RemoveFiles) and the undo history beside it. True when the
+    // database file is gone.
+    static bool RemoveBookFiles(const QString &databaseFile);
 
     // Runs `change`, which may change only the rows of `contactNos` in
     // `bookNo`, and records it as one step. The contacts' current rows are

@@ -1,7 +1,7 @@
 #include "core/history/HistoryText.h"
 
 #include "core/i18n/Translator.h"
-#include "core/list/ListText.h"
+#include "core/text/ListText.h"
 
 namespace {
 

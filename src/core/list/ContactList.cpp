@@ -1,9 +1,9 @@
 #include "core/list/ContactList.h"
 
 #include "core/list/BookNames.h"
-#include "core/list/ListText.h"
 #include "core/store/Database.h"
 #include "core/store/DatabaseError.h"
+#include "core/text/ListText.h"
 #include "core/text/TextTrim.h"
 
 #include <QCollator>

@@ -1,6 +1,6 @@
 #include "core/list/TMyRecord.h"
 
-#include "core/list/ListText.h"
+#include "core/text/ListText.h"
 
 #include <QStringDecoder>
 

@@ -1,8 +1,8 @@
 #include "core/merge/ContactFacts.h"
 
-#include "core/list/ListText.h"
 #include "core/merge/DuplicateKeys.h"
 #include "core/merge/PhoneNumbers.h"
+#include "core/text/ListText.h"
 #include "core/vcard/VCardLine.h"
 #include "core/vcard/VCardProperty.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/merge/DuplicateKeys.h"
 #include "core/merge/PhoneNumbers.h"
-#include "core/store/InfoTypes.h"
+#include "core/model/InfoTypes.h"
 #include "core/vcard/SourceLine.h"
 #include "core/vcard/VCardEscape.h"
 #include "core/vcard/VCardProperty.h"
@@ -235,7 +235,7 @@ public:
 
     static inline const int kPhone = InfoTypes::indexOf(QStringLiteral("Phone1"));
     static inline const int kEmail = InfoTypes::indexOf(QStringLiteral("Email1"));
-    static inline const int kOther = InfoTypes::indexOf(QStringLiteral("OtherProperties"));
+    static inline const int kOther = InfoTypes::kOtherProperties;
 
 private:
     static bool isPhoneLine(const VCardProperty &p) { return p.is(u"TEL") && !p.hasType(u"FAX"); }

@@ -1,6 +1,6 @@
 #include "core/store/ContactUpsert.h"
 
-#include "core/store/InfoTypes.h"
+#include "core/model/InfoTypes.h"
 
 #include <array>
 

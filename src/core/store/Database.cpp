@@ -1,9 +1,7 @@
 #include "core/store/Database.h"
 
-#include "core/history/BookHistory.h"
 #include "core/store/DatabaseError.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <sqlite3.h>
@@ -65,9 +63,6 @@ bool Database::RemoveFiles(const QString &path)
     const bool removed = QFile::remove(path) || !QFile::exists(path);
     for (const char *suffix : {"-journal", "-wal", "-shm"})
         QFile::remove(path + QLatin1String(suffix));
-    // The undo history the program keeps beside a working database goes
-    // with it.
-    QDir(BookHistory::FolderFor(path)).removeRecursively();
     return removed;
 }
 

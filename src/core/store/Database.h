@@ -44,8 +44,8 @@ public:
 
     // Deletes a database file with the journal files SQLite may keep
     // beside it (a journal left from another file would be played into a
-    // new one of the same name) and the book's undo history. True when the
-    // database file is gone.
+    // new one of the same name). True when the database file is gone. A
+    // working book's undo history goes with BookHistory::RemoveBookFiles.
     static bool RemoveFiles(const QString &path);
 
     // Closes the connection if it is open, then opens it. Throws

@@ -1,6 +1,5 @@
 #include "core/store/OrphanBooks.h"
 
-#include "core/carddav/LinkStore.h"
 #include "core/store/Database.h"
 #include "core/store/DatabaseError.h"
 #include "core/store/Transaction.h"
@@ -68,7 +67,7 @@ bool OrphanBooks::IsWorkingDatabaseName(const QString &fileName)
     return workingName().match(fileName).hasMatch();
 }
 
-OrphanBooks::Found OrphanBooks::Find(const QString &dataFolder, const QString &ownFile)
+OrphanBooks::Found OrphanBooks::Find(const QString &dataFolder, const QString &ownFile, const RemoveBook &removeBook)
 {
     Found found;
     const QDir folder(dataFolder);
@@ -85,7 +84,7 @@ OrphanBooks::Found OrphanBooks::Find(const QString &dataFolder, const QString &o
         if (!contacts) {
             found.unreadable << book.file;
         } else if (*contacts == 0) {
-            Database::RemoveFiles(book.file);
+            removeBook(book.file);
         } else {
             book.contacts = *contacts;
             found.books.push_back(std::move(book));
@@ -97,7 +96,7 @@ OrphanBooks::Found OrphanBooks::Find(const QString &dataFolder, const QString &o
     return found;
 }
 
-void OrphanBooks::CopyInto(Database &db, int bookNo, const QString &file)
+void OrphanBooks::CopyInto(Database &db, int bookNo, const QString &file, const CopyAlong &copyAlong)
 {
     // ATTACH names the file through a bound value and must run outside a
     // transaction; the transaction covers the copy only.
@@ -130,8 +129,8 @@ void OrphanBooks::CopyInto(Database &db, int bookNo, const QString &file)
             .bind(2, keepNumbers ? 1 : 0)
             .bind(3, highest)
             .run();
-        // A book linked to a server address book stays linked.
-        LinkStore(db).CopyKeptLinks(bookNo, keepNumbers, highest);
+        if (copyAlong)
+            copyAlong({keepNumbers, highest});
         transaction.commit();
     } catch (const DatabaseError &) {
         try {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class Database;
@@ -30,18 +31,32 @@ public:
         QStringList unreadable; // not a readable working database; left alone
     };
 
+    // Deletes a working database and whatever the program keeps beside it.
+    using RemoveBook = std::function<void(const QString &databaseFile)>;
     // Looks at the working databases of `dataFolder` other than `ownFile`
     // that no running copy holds. One without any contact is deleted on
-    // the spot, and so are lock files left without their database.
-    static Found Find(const QString &dataFolder, const QString &ownFile);
+    // the spot by `removeBook`, and lock files left without their database
+    // are deleted too.
+    static Found Find(const QString &dataFolder, const QString &ownFile, const RemoveBook &removeBook);
 
     // True for "books.db" and "books (N).db".
     static bool IsWorkingDatabaseName(const QString &fileName);
 
+    // How CopyInto numbered the copied contacts: their own numbers, or on
+    // from `highest`, in the order of their numbers.
+    struct Numbering {
+        bool keepNumbers = false;
+        qint64 highest = 0;
+    };
+    // Copies what else the file keeps about its contacts (server links),
+    // inside the copy's transaction with the file attached as "kept".
+    using CopyAlong = std::function<void(const Numbering &numbering)>;
+
     // Copies every row of every contact of `file`, whatever its
     // information type, into book `bookNo` of the open database `db`, in
-    // one transaction. The contacts keep their numbers when `db` holds no
+    // one transaction, then runs `copyAlong` (when set) in the same
+    // transaction. The contacts keep their numbers when `db` holds no
     // contact yet, else they are numbered on from the highest. Throws
     // DatabaseError after rolling back; `file` itself is only read.
-    static void CopyInto(Database &db, int bookNo, const QString &file);
+    static void CopyInto(Database &db, int bookNo, const QString &file, const CopyAlong &copyAlong = {});
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/store/ContactValues.h"
+#include "core/model/ContactValues.h"
 
 #include <QString>
 

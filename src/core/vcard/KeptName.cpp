@@ -1,6 +1,6 @@
 #include "core/vcard/KeptName.h"
 
-#include "core/list/ListText.h"
+#include "core/text/ListText.h"
 #include "core/vcard/VCardEscape.h"
 #include "core/vcard/VCardProperty.h"
 #include "core/vcard/VCardValues.h"

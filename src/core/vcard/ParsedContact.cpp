@@ -1,6 +1,6 @@
 #include "core/vcard/ParsedContact.h"
 
-#include "core/store/InfoTypes.h"
+#include "core/model/InfoTypes.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "core/vcard/VCardImporter.h"
 
-#include "core/report/ReportCounter.h"
+#include "core/model/InfoTypes.h"
 #include "core/store/ContactUpsert.h"
 #include "core/store/Database.h"
 #include "core/store/DatabaseError.h"
-#include "core/store/InfoTypes.h"
 #include "core/store/Transaction.h"
 #include "core/vcard/ContactParsingThread.h"
+#include "core/vcard/ReportCounter.h"
 #include "core/vcard/VCardParser.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "core/vcard/VCardParser.h"
 
-#include "core/report/ReportCounter.h"
+#include "core/vcard/ReportCounter.h"
 #include "core/vcard/VCardLine.h"
 #include "core/vcard/VCardValues.h"
 

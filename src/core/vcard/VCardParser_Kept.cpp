@@ -1,7 +1,7 @@
 // The parser's kept lines: property lines no field takes, and field values
 // that a later line replaced or that found no slot, in their stored form.
-#include "core/report/ReportCounter.h"
 #include "core/vcard/KeptName.h"
+#include "core/vcard/ReportCounter.h"
 #include "core/vcard/VCardEscape.h"
 #include "core/vcard/VCardLine.h"
 #include "core/vcard/VCardParser.h"

@@ -1,6 +1,6 @@
 // The extents of a value's lines (soft breaks, folds) and how the value is
 // made from them: joined, unfolded, decoded.
-#include "core/report/ReportCounter.h"
+#include "core/vcard/ReportCounter.h"
 #include "core/vcard/VCardLine.h"
 #include "core/vcard/VCardParser.h"
 #include "core/vcard/VCardValues.h"

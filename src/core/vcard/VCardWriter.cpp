@@ -1,6 +1,6 @@
 #include "core/vcard/VCardWriter.h"
 
-#include "core/store/InfoTypes.h"
+#include "core/model/InfoTypes.h"
 #include "core/text/TextLines.h"
 #include "core/vcard/KeptLineWriter.h"
 #include "core/vcard/KeptName.h"

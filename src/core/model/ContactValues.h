@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/store/InfoTypes.h"
+#include "core/model/InfoTypes.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "core/list/ListText.h"
+#include "core/text/ListText.h"
 
 #include "core/text/TextTrim.h"
 

@@ -1,4 +1,4 @@
-#include "core/store/InfoTypes.h"
+#include "core/model/InfoTypes.h"
 
 namespace InfoTypes {
 

@@ -1,4 +1,4 @@
-#include "core/report/ReportCounter.h"
+#include "core/vcard/ReportCounter.h"
 
 #include "core/vcard/VCardLine.h"
 

@@ -1,4 +1,4 @@
-#include "core/store/ContactValues.h"
+#include "core/model/ContactValues.h"
 
 #include <algorithm>
 

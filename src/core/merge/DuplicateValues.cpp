@@ -1,7 +1,7 @@
-#include "core/list/DuplicateValues.h"
+#include "core/merge/DuplicateValues.h"
 
 #include "core/merge/PhoneNumbers.h"
-#include "core/store/InfoTypes.h"
+#include "core/model/InfoTypes.h"
 #include "core/vcard/VCardProperty.h"
 
 #include <QSet>
@@ -57,7 +57,7 @@ struct Held {
         }
     }
 
-    static inline const int kOther = InfoTypes::indexOf(QStringLiteral("OtherProperties"));
+    static inline const int kOther = InfoTypes::kOtherProperties;
 };
 
 bool isNamePart(const QString &type)
