@@ -3,6 +3,8 @@
 #include <QCryptographicHash>
 #include <QStringList>
 
+#include <cstdint>
+
 QString SourceLine::ToStored() const
 {
     QString out;
@@ -50,41 +52,22 @@ bool SourceLine::FromStored(QStringView stored, SourceLine &out)
     return true;
 }
 
-std::uint64_t SourceLine::FingerprintHash(QStringView value)
+void SourceLine::FingerprintDigits(QStringView value, char16_t (&digits)[16])
 {
     std::uint64_t hash = 0xcbf29ce484222325ULL;
     for (const QChar c : value) {
         hash ^= c.unicode();
         hash *= 0x100000001b3ULL;
     }
-    return hash;
+    for (int k = 15; k >= 0; --k, hash >>= 4)
+        digits[k] = u"0123456789abcdef"[hash & 0xF];
 }
 
 QString SourceLine::Fingerprint(QStringView value)
 {
-    std::uint64_t hash = FingerprintHash(value);
-    QString out(16, Qt::Uninitialized);
-    QChar *digit = out.data() + 16;
-    for (int k = 0; k < 16; ++k, hash >>= 4)
-        *--digit = QLatin1Char("0123456789abcdef"[hash & 0xF]);
-    return out;
-}
-
-bool SourceLine::HashOfFingerprint(QStringView fingerprint, std::uint64_t &hash)
-{
-    if (fingerprint.size() != 16)
-        return false;
-    hash = 0;
-    for (const QChar c : fingerprint) {
-        const char16_t u = c.unicode();
-        if (u >= u'0' && u <= u'9')
-            hash = hash << 4 | std::uint64_t(u - u'0');
-        else if (u >= u'a' && u <= u'f')
-            hash = hash << 4 | std::uint64_t(u - u'a' + 10);
-        else
-            return false;
-    }
-    return true;
+    char16_t digits[16];
+    FingerprintDigits(value, digits);
+    return QString(reinterpret_cast<const QChar *>(digits), 16);
 }
 
 QString SourceLine::LegacyFingerprint(QStringView value)

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringView>
 
-#include <cstdint>
 #include <vector>
 
 // The line a field's value was read from, kept with the contact so that a
@@ -42,10 +41,8 @@ struct SourceLine {
     // 64-bit FNV-1a hash of its UTF-16 units. It is only ever compared for
     // equality with a value's fingerprint taken now, so a fast hash will do.
     static QString Fingerprint(QStringView value);
-    // The hash behind Fingerprint(), and back from its digits (false for
-    // a text that is no such fingerprint).
-    static std::uint64_t FingerprintHash(QStringView value);
-    static bool HashOfFingerprint(QStringView fingerprint, std::uint64_t &hash);
+    // The same digits written into `digits`, without an allocation.
+    static void FingerprintDigits(QStringView value, char16_t (&digits)[16]);
     // The form lines stored by earlier versions carry: the first 12 hex
     // digits of the SHA-1 of the value's UTF-16 bytes. Such lines are still
     // matched in that form.

@@ -2,8 +2,6 @@
 
 #include "core/vcard/VCardLine.h"
 
-#include <optional>
-
 using namespace VCardLine;
 
 namespace {
@@ -134,15 +132,16 @@ private:
 
 SourceLineWriter::SourceLineWriter(VCardVersion target, const QString &stored) : m_target(target), m_stored(stored)
 {
-    if (m_stored.isEmpty())
-        return;
-    for (QStringView piece : QStringView(m_stored).split(u'\n', Qt::SkipEmptyParts)) {
+    const QStringView text(m_stored);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
         SourceLine::View view;
-        if (!SourceLine::FromStored(piece, view))
-            continue;
-        Line line {view.field, view.version, view.fingerprint, view.line, headOf(view.line)};
-        line.hashed = SourceLine::HashOfFingerprint(view.fingerprint, line.hash);
-        m_lines.push_back(line);
+        if (end > start && SourceLine::FromStored(text.sliced(start, end - start), view))
+            m_lines.push_back({view.field, view.version, view.fingerprint, view.line, {}});
+        start = end + 1;
     }
     m_used.assign(m_lines.size(), false);
 }
@@ -152,19 +151,20 @@ SourceLineWriter::Match SourceLineWriter::take(QStringView field, QStringView va
     if (m_lines.empty())
         return {};
     // Each form is worked out once, and only if some line carries it.
-    std::optional<std::uint64_t> current;
+    char16_t digits[16];
+    bool hashed = false;
     QString legacy;
     const auto holdsValue = [&](const Line &l) {
-        if (l.hashed) {
-            if (!current)
-                current = SourceLine::FingerprintHash(value);
-            return l.hash == *current;
+        if (SourceLine::IsLegacyFingerprint(l.fingerprint)) {
+            if (legacy.isNull())
+                legacy = SourceLine::LegacyFingerprint(value);
+            return l.fingerprint == legacy;
         }
-        if (!SourceLine::IsLegacyFingerprint(l.fingerprint))
-            return false;
-        if (legacy.isNull())
-            legacy = SourceLine::LegacyFingerprint(value);
-        return l.fingerprint == legacy;
+        if (!hashed) {
+            SourceLine::FingerprintDigits(value, digits);
+            hashed = true;
+        }
+        return l.fingerprint == QStringView(digits, 16);
     };
     const auto find = [&](auto &&fits) -> size_t {
         for (size_t i = 0; i < m_lines.size(); ++i) {
@@ -182,6 +182,7 @@ SourceLineWriter::Match SourceLineWriter::take(QStringView field, QStringView va
     if (at == m_lines.size())
         return {};
     m_used[at] = true;
+    m_lines[at].head = headOf(m_lines[at].text);
     return {&m_lines[at], unchanged};
 }
 

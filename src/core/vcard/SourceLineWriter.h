@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <QStringView>
 
-#include <cstdint>
 #include <vector>
 
 // Writes field values on the lines they were read from (SourceLine): an
@@ -18,7 +17,7 @@
 // to the writer's own form.
 //
 // The stored lines are read once per contact, as views into the stored
-// text, each line's head parsed once.
+// text; a line's head is parsed once, when a field takes the line.
 class SourceLineWriter {
 public:
     SourceLineWriter(VCardVersion target, const QString &stored);
@@ -29,10 +28,7 @@ public:
         int version = 0;
         QStringView fingerprint;
         QStringView text; // the property line
-        VCardLine::Head head;
-        // The fingerprint's hash, when it is in the current form.
-        std::uint64_t hash = 0;
-        bool hashed = false;
+        VCardLine::Head head; // parsed when the line is taken
     };
 
     struct Match {
