@@ -213,3 +213,41 @@ TEST(SourceLines, StoredFormRoundTrip)
     EXPECT_TRUE(SourceLines::Parse(QStringLiteral("garbage\nPhone1;99;x:TEL:1\n;;:")).empty());
     EXPECT_NE(SourceLine::NameFingerprint("ab", "c", "", "", ""), SourceLine::NameFingerprint("a", "bc", "", "", ""));
 }
+
+// Lines stored with either fingerprint form (the SHA-1 one that books
+// written by earlier versions carry, the current one) find their value: an
+// unchanged value comes back as its line was, a changed one on the line's
+// head.
+TEST(SourceLines, BothFingerprintFormsFindTheirValue)
+{
+    const QString phone = QStringLiteral("+49 170 9998877");
+    const QString name = SourceLine::NameKey(QStringLiteral("John"), {}, QStringLiteral("Doe"), {}, {});
+    const struct {
+        const char *label;
+        QString (*fingerprint)(QStringView);
+    } forms[] = {{"legacy", &SourceLine::LegacyFingerprint}, {"current", &SourceLine::Fingerprint}};
+    for (const auto &form : forms) {
+        SCOPED_TRACE(form.label);
+        EXPECT_EQ(SourceLine::IsLegacyFingerprint(form.fingerprint(phone)), form.fingerprint == forms[0].fingerprint);
+        ContactValues v;
+        v.set(QStringLiteral("FirstName"), QStringLiteral("John"));
+        v.set(QStringLiteral("LastName"), QStringLiteral("Doe"));
+        v.set(QStringLiteral("Phone1"), phone);
+        v.set(QStringLiteral("SourceLines"),
+            SourceLines::Join({
+                {QStringLiteral("Name"), 30, form.fingerprint(name), QStringLiteral("item2.N:Doe;John;;;")},
+                {QStringLiteral("Phone1"), 30, form.fingerprint(phone),
+                    QStringLiteral("item1.TEL;TYPE=CELL,VOICE,pref:+49 170 9998877")},
+            }));
+        const VCardWriter writer(VCardVersion::V30, false);
+        QStringList entries = writer.ContactEntries(QStringLiteral("John Doe"), v);
+        EXPECT_TRUE(entries.contains(QStringLiteral("item2.N:Doe;John;;;"))) << entries.join(u'|').toStdString();
+        EXPECT_TRUE(entries.contains(QStringLiteral("item1.TEL;TYPE=CELL,VOICE,pref:+49 170 9998877")))
+            << entries.join(u'|').toStdString();
+
+        v.set(QStringLiteral("Phone1"), QStringLiteral("+49 30 1234"));
+        entries = writer.ContactEntries(QStringLiteral("John Doe"), v);
+        EXPECT_TRUE(entries.contains(QStringLiteral("item1.TEL;TYPE=CELL,VOICE,pref:+49 30 1234")))
+            << entries.join(u'|').toStdString();
+    }
+}

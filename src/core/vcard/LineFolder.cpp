@@ -1,5 +1,7 @@
 #include "core/vcard/LineFolder.h"
 
+#include "core/vcard/VCardLine.h"
+
 namespace {
 
 constexpr QStringView kLineEnd = u"\r\n";
@@ -61,12 +63,26 @@ bool isContinuation(QStringView line)
     return line.startsWith(u' ') || line.startsWith(u'\t');
 }
 
+// Whether `head` holds "QUOTED-PRINTABLE" in any letter case. Every line
+// is asked, so the test looks for the word's first letter before
+// comparing; none of the word's letters has another character folding
+// to it, so ASCII case is all there is to compare.
+bool mentionsQuotedPrintable(QStringView head)
+{
+    constexpr QStringView word = u"QUOTED-PRINTABLE";
+    for (qsizetype i = 0; i + word.size() <= head.size(); ++i) {
+        if ((head[i].unicode() | 0x20) == u'q' && VCardLine::equalsUpper(head.sliced(i, word.size()), word))
+            return true;
+    }
+    return false;
+}
+
 bool isQuotedPrintableHead(QStringView line)
 {
     if (isContinuation(line))
         return false;
     const qsizetype colon = line.indexOf(u':');
-    return colon > 0 && line.first(colon).contains(u"QUOTED-PRINTABLE", Qt::CaseInsensitive);
+    return colon > 0 && mentionsQuotedPrintable(line.first(colon));
 }
 
 // "PHOTO...:" or "group.PHOTO...:": the photo's Base64 block follows.

@@ -3,6 +3,8 @@
 #include <QCryptographicHash>
 #include <QStringList>
 
+#include <cstdint>
+
 QString SourceLine::ToStored() const
 {
     QString out;
@@ -17,7 +19,7 @@ QString SourceLine::ToStored() const
     return out;
 }
 
-bool SourceLine::FromStored(QStringView stored, SourceLine &out)
+bool SourceLine::FromStored(QStringView stored, View &out)
 {
     const qsizetype colon = stored.indexOf(u':');
     if (colon < 0)
@@ -31,14 +33,44 @@ bool SourceLine::FromStored(QStringView stored, SourceLine &out)
     const int version = meta.sliced(a + 1, b - a - 1).toInt(&ok);
     if (!ok || (version != 0 && version != 21 && version != 30 && version != 40))
         return false;
-    out.field = meta.first(a).toString();
+    out.field = meta.first(a);
     out.version = version;
-    out.fingerprint = meta.sliced(b + 1).toString();
-    out.line = stored.sliced(colon + 1).toString();
+    out.fingerprint = meta.sliced(b + 1);
+    out.line = stored.sliced(colon + 1);
     return !out.line.isEmpty();
 }
 
+bool SourceLine::FromStored(QStringView stored, SourceLine &out)
+{
+    View view;
+    if (!FromStored(stored, view))
+        return false;
+    out.field = view.field.toString();
+    out.version = view.version;
+    out.fingerprint = view.fingerprint.toString();
+    out.line = view.line.toString();
+    return true;
+}
+
+void SourceLine::FingerprintDigits(QStringView value, char16_t (&digits)[16])
+{
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const QChar c : value) {
+        hash ^= c.unicode();
+        hash *= 0x100000001b3ULL;
+    }
+    for (int k = 15; k >= 0; --k, hash >>= 4)
+        digits[k] = u"0123456789abcdef"[hash & 0xF];
+}
+
 QString SourceLine::Fingerprint(QStringView value)
+{
+    char16_t digits[16];
+    FingerprintDigits(value, digits);
+    return QString(reinterpret_cast<const QChar *>(digits), 16);
+}
+
+QString SourceLine::LegacyFingerprint(QStringView value)
 {
     const QByteArray hash = QCryptographicHash::hash(
         QByteArrayView(reinterpret_cast<const char *>(value.utf16()), value.size() * qsizetype(sizeof(char16_t))),
@@ -46,12 +78,18 @@ QString SourceLine::Fingerprint(QStringView value)
     return QString::fromLatin1(hash.toHex().left(12));
 }
 
-QString SourceLine::NameFingerprint(
+QString SourceLine::NameKey(
     const QString &first, const QString &middle, const QString &last, const QString &prefix, const QString &suffix)
 {
     // A separator no stored part holds keeps "ab"+"c" apart from "a"+"bc".
     const QChar unit(0x1F);
-    return Fingerprint(QString(first + unit + middle + unit + last + unit + prefix + unit + suffix));
+    return first + unit + middle + unit + last + unit + prefix + unit + suffix;
+}
+
+QString SourceLine::NameFingerprint(
+    const QString &first, const QString &middle, const QString &last, const QString &prefix, const QString &suffix)
+{
+    return Fingerprint(NameKey(first, middle, last, prefix, suffix));
 }
 
 namespace SourceLines {

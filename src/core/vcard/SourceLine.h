@@ -24,14 +24,34 @@ struct SourceLine {
     QString fingerprint;
     QString line;
 
+    // A stored line's parts as views into its text.
+    struct View {
+        QStringView field;
+        int version = 0;
+        QStringView fingerprint;
+        QStringView line;
+    };
+
     QString ToStored() const;
     // False for a text that is no stored source line.
     static bool FromStored(QStringView stored, SourceLine &out);
+    static bool FromStored(QStringView stored, View &out);
 
-    // A short, stable fingerprint of a stored value.
+    // A short, stable fingerprint of a stored value: 16 hex digits of a
+    // 64-bit FNV-1a hash of its UTF-16 units. It is only ever compared for
+    // equality with a value's fingerprint taken now, so a fast hash will do.
     static QString Fingerprint(QStringView value);
-    // The fingerprint of the five name parts (first, middle, last, prefix,
-    // suffix) as one value.
+    // The same digits written into `digits`, without an allocation.
+    static void FingerprintDigits(QStringView value, char16_t (&digits)[16]);
+    // The form lines stored by earlier versions carry: the first 12 hex
+    // digits of the SHA-1 of the value's UTF-16 bytes. Such lines are still
+    // matched in that form.
+    static QString LegacyFingerprint(QStringView value);
+    static bool IsLegacyFingerprint(QStringView fingerprint) { return fingerprint.size() == 12; }
+    // The five name parts (first, middle, last, prefix, suffix) as the one
+    // value the name's fingerprint is taken of.
+    static QString NameKey(
+        const QString &first, const QString &middle, const QString &last, const QString &prefix, const QString &suffix);
     static QString NameFingerprint(
         const QString &first, const QString &middle, const QString &last, const QString &prefix, const QString &suffix);
 

@@ -130,13 +130,42 @@ private:
 
 } // namespace
 
-SourceLineWriter::SourceLineWriter(VCardVersion target, const QString &stored)
-    : m_target(target), m_lines(SourceLines::Parse(stored)), m_used(m_lines.size(), false)
+SourceLineWriter::SourceLineWriter(VCardVersion target, const QString &stored) : m_target(target), m_stored(stored)
 {
+    const QStringView text(m_stored);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        SourceLine::View view;
+        if (end > start && SourceLine::FromStored(text.sliced(start, end - start), view))
+            m_lines.push_back({view.field, view.version, view.fingerprint, view.line, {}});
+        start = end + 1;
+    }
+    m_used.assign(m_lines.size(), false);
 }
 
-SourceLineWriter::Match SourceLineWriter::take(QStringView field, const QString &fingerprint)
+SourceLineWriter::Match SourceLineWriter::take(QStringView field, QStringView value)
 {
+    if (m_lines.empty())
+        return {};
+    // Each form is worked out once, and only if some line carries it.
+    char16_t digits[16];
+    bool hashed = false;
+    QString legacy;
+    const auto holdsValue = [&](const Line &l) {
+        if (SourceLine::IsLegacyFingerprint(l.fingerprint)) {
+            if (legacy.isNull())
+                legacy = SourceLine::LegacyFingerprint(value);
+            return l.fingerprint == legacy;
+        }
+        if (!hashed) {
+            SourceLine::FingerprintDigits(value, digits);
+            hashed = true;
+        }
+        return l.fingerprint == QStringView(digits, 16);
+    };
     const auto find = [&](auto &&fits) -> size_t {
         for (size_t i = 0; i < m_lines.size(); ++i) {
             if (!m_used[i] && fits(m_lines[i]))
@@ -144,16 +173,16 @@ SourceLineWriter::Match SourceLineWriter::take(QStringView field, const QString 
         }
         return m_lines.size();
     };
-    size_t at = find([&](const SourceLine &l) { return l.field == field && l.fingerprint == fingerprint; });
+    size_t at = find([&](const Line &l) { return l.field == field && holdsValue(l); });
     if (at == m_lines.size())
-        at = find(
-            [&](const SourceLine &l) { return kindOf(l.field) == kindOf(field) && l.fingerprint == fingerprint; });
+        at = find([&](const Line &l) { return kindOf(l.field) == kindOf(field) && holdsValue(l); });
     bool unchanged = at < m_lines.size();
     if (!unchanged)
-        at = find([&](const SourceLine &l) { return l.field == field; });
+        at = find([&](const Line &l) { return l.field == field; });
     if (at == m_lines.size())
         return {};
     m_used[at] = true;
+    m_lines[at].head = headOf(m_lines[at].text);
     return {&m_lines[at], unchanged};
 }
 
@@ -161,23 +190,22 @@ bool SourceLineWriter::verbatim(const Match &match) const
 {
     if (!match.line || !match.unchanged || match.line->version != versionNumber(m_target))
         return false;
-    const QString &line = match.line->line;
-    if (isAscii(line))
+    if (isAscii(match.line->text))
         return true;
     // The file is written in UTF-8: 8-bit text must say so in 2.1 and
     // must not claim another charset anywhere.
-    const QStringView charset = charsetOf(headOf(line).params);
+    const QStringView charset = charsetOf(match.line->head.params);
     if (charset.isEmpty())
         return m_target != VCardVersion::V21;
     return equalsUpper(charset, u"UTF-8");
 }
 
-bool SourceLineWriter::rawValueFits(const SourceLine &line) const
+bool SourceLineWriter::rawValueFits(const Line &line) const
 {
     const int target = versionNumber(m_target);
     if (line.version < 30 || target < 30)
         return false;
-    const Head head = headOf(line.line);
+    const Head &head = line.head;
     if (declaresQuotedPrintable(head.params))
         return false;
     if (line.version == target)
@@ -185,9 +213,9 @@ bool SourceLineWriter::rawValueFits(const SourceLine &line) const
     return !equalsUpper(head.name, u"TEL") && !equalsUpper(head.name, u"BDAY");
 }
 
-QString SourceLineWriter::head(const SourceLine &line, bool withoutValue) const
+QString SourceLineWriter::head(const Line &line, bool withoutValue) const
 {
-    const Head h = headOf(line.line);
+    const Head &h = line.head;
     const int target = versionNumber(m_target);
     const int source = line.version == 0 ? 21 : line.version;
     const bool same = source == target;
@@ -247,28 +275,28 @@ QString SourceLineWriter::head(const SourceLine &line, bool withoutValue) const
     });
     if (pref)
         out.preference(rank);
-    const QStringView text(line.line);
+    const QStringView text = line.text;
     return out.head(text.first(h.name.data() - text.data() + h.name.size()));
 }
 
-bool SourceLineWriter::isUriValue(const SourceLine &line)
+bool SourceLineWriter::isUriValue(const Line &line)
 {
     bool uri = false;
-    forEachParam(headOf(line.line).params, [&uri](QStringView name, QStringView value) {
+    forEachParam(line.head.params, [&uri](QStringView name, QStringView value) {
         if (equalsUpper(name, u"VALUE") && equalsUpper(unquoted(value), u"URI"))
             uri = true;
     });
     return uri;
 }
 
-bool SourceLineWriter::isQuotedPrintable(const SourceLine &line)
+bool SourceLineWriter::isQuotedPrintable(const Line &line)
 {
-    return declaresQuotedPrintable(headOf(line.line).params);
+    return declaresQuotedPrintable(line.head.params);
 }
 
-QStringView SourceLineWriter::rawValue(const SourceLine &line)
+QStringView SourceLineWriter::rawValue(const Line &line)
 {
-    return valueOf(line.line);
+    return line.head.colon < 0 ? QStringView() : line.text.sliced(line.head.colon + 1);
 }
 
 QList<QStringView> SourceLineWriter::rawComponents(QStringView value)

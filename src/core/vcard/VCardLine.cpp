@@ -118,50 +118,6 @@ bool hasWholeHead(QStringView line)
     return false;
 }
 
-namespace {
-
-// A line whose head a fold cuts: it is followed by a continuation line,
-// has no whole head and is no piece of a quoted-printable soft break.
-bool headIsCut(const LineList &lines, qsizetype i)
-{
-    if (i + 1 >= lines.size() || !startsWithBlank(lines.at(i + 1), true))
-        return false;
-    const QStringView line = lines.at(i);
-    if (line.isEmpty() || startsWithBlank(line, true) || (i > 0 && lines.at(i - 1).endsWith(u'=')))
-        return false;
-    return !hasWholeHead(line);
-}
-
-} // namespace
-
-std::optional<LineList> JoinCutHeads(const LineList &lines)
-{
-    qsizetype first = -1;
-    for (qsizetype i = 0; i + 1 < lines.size() && first < 0; ++i) {
-        if (headIsCut(lines, i))
-            first = i;
-    }
-    if (first < 0)
-        return std::nullopt;
-    LineList out;
-    out.reserve(lines.characterCount(), lines.size());
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i < first || !headIsCut(lines, i)) {
-            out.append(lines.at(i));
-            continue;
-        }
-        qsizetype k = i + 1;
-        out.appendToOpenLine(lines.at(i));
-        while (k < lines.size() && startsWithBlank(lines.at(k), true))
-            out.appendToOpenLine(lines.at(k++).mid(1));
-        out.endLine();
-        for (qsizetype j = i + 1; j < k; ++j)
-            out.append(u" ");
-        i = k - 1;
-    }
-    return out;
-}
-
 bool mayVanish(QChar c)
 {
     switch (c.unicode()) {

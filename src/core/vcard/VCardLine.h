@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringView>
 
-#include <optional>
 #include <vector>
 
 // Tests and pieces of one vCard text line, as the parser sees it: letter
@@ -91,14 +90,6 @@ bool mayVanish(QChar c);
 
 // Whether a line's head ends in it: a colon outside double quotes.
 bool hasWholeHead(QStringView line);
-
-// The lines with every property line whose head a fold cuts (no colon
-// outside quotes before the next line, which begins with a blank: a fold
-// inside the parameters or a quoted parameter value) joined with the
-// lines that continue it. Each joined continuation line becomes a lone
-// space, so line numbers stay as they were and the value reads the same.
-// None when no head is cut, which is the rule.
-std::optional<LineList> JoinCutHeads(const LineList &lines);
 
 // Splits a structured name at ";": a part that starts with a double quote
 // runs to the next single double quote (a doubled one stands for one), and

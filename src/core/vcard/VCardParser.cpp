@@ -133,8 +133,7 @@ QString withoutTelPrefix(const QString &text)
 
 } // namespace
 
-VCardParser::VCardParser(const LineList &lines, QChar csvSeparator)
-    : m_joined(VCardLine::JoinCutHeads(lines)), m_lines(m_joined ? *m_joined : lines), m_csvSeparator(csvSeparator)
+VCardParser::VCardParser(const LineList &lines, QChar csvSeparator) : m_lines(lines), m_csvSeparator(csvSeparator)
 {
 }
 

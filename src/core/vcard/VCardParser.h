@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/vcard/HeadJoinedLines.h"
 #include "core/vcard/LineList.h"
 #include "core/vcard/ParsedContact.h"
 
@@ -8,7 +9,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 // Reads vCard text lines into contacts, in order: one at each END:VCARD
@@ -128,7 +128,7 @@ private:
     void placePhones(std::array<QString, 3> &phones);
     void resolveNames();
     QString sourceLines(const ParsedContact &c);
-    QString sourceText(const ValueRef &ref, bool headOnly) const;
+    void appendSourceText(QString &out, const ValueRef &ref, bool headOnly) const;
 
     ValueRef chainedRef(qsizetype i, unsigned words);
     ValueRef foldedRef(qsizetype i, bool tabsToo, bool quotedPrintable);
@@ -147,9 +147,8 @@ private:
     QString decoded(const QString &raw, const ValueRef &ref) const;
     void noteFallback(qsizetype line, const QString &fallback) const;
 
-    // The lines with heads cut by folds joined (JoinCutHeads), when any is.
-    std::optional<LineList> m_joined;
-    const LineList &m_lines;
+    // The lines, heads cut by folds joined.
+    HeadJoinedLines m_lines;
     const QChar m_csvSeparator;
     ReportCounter *m_report = nullptr;
     qsizetype m_pos = 0;

@@ -4,15 +4,13 @@
 #include "core/vcard/VCardLine.h"
 #include "core/vcard/VCardParser.h"
 
-#include <QStringList>
-
 using namespace VCardLine;
 
-// The property line of a value unfolded: soft-break lines of a
-// quoted-printable value join without their "=", folded lines without
-// their first blank. A photo keeps only its head (and a data URI's media
-// part): its data is the field's.
-QString VCardParser::sourceText(const ValueRef &ref, bool headOnly) const
+// The property line of a value unfolded, appended to `out`: soft-break
+// lines of a quoted-printable value join without their "=", folded lines
+// without their first blank. A photo keeps only its head (and a data URI's
+// media part): its data is the field's.
+void VCardParser::appendSourceText(QString &out, const ValueRef &ref, bool headOnly) const
 {
     const QStringView first = m_lines.at(ref.line);
     if (headOnly) {
@@ -20,57 +18,69 @@ QString VCardParser::sourceText(const ValueRef &ref, bool headOnly) const
         QStringView value = first.sliced(colon + 1);
         const qsizetype comma = value.indexOf(u',');
         const bool dataUri = startsWithUpper(value, u"DATA:") && comma >= 0;
-        return first.first(colon + 1).toString() + (dataUri ? value.first(comma + 1).toString() : QString());
+        out += first.first(colon + 1);
+        if (dataUri)
+            out += value.first(comma + 1);
+        return;
     }
-    if (ref.tailEnd == ref.line)
-        return first.toString();
-    QString text = first.toString();
+    out += first;
     for (qsizetype k = ref.line + 1; k <= ref.tailEnd; ++k) {
         const QStringView piece = m_lines.at(k);
-        if (ref.quotedPrintable && text.endsWith(u'=') && (k <= ref.chainEnd || !startsWithBlank(piece, true))) {
-            text.chop(1);
-            text.append(piece);
+        if (ref.quotedPrintable && out.endsWith(u'=') && (k <= ref.chainEnd || !startsWithBlank(piece, true))) {
+            out.chop(1);
+            out += piece;
         } else {
-            text.append(piece.mid(1));
+            out += piece.mid(1);
         }
     }
-    return text;
 }
 
+// The stored form of SourceLines: "FIELD;VERSION;FINGERPRINT:LINE" per line,
+// LF-joined, written straight into one text.
 QString VCardParser::sourceLines(const ParsedContact &c)
 {
-    std::vector<SourceLine> lines;
-    const auto add = [&](const char *field, const ValueRef &ref, const QString &value, bool headOnly = false) {
+    QString out;
+    const QString version = QString::number(m_version);
+    const auto open = [&](QStringView field, const QString &fingerprint) {
+        if (!out.isEmpty())
+            out += u'\n';
+        out += field;
+        out += u';';
+        out += version;
+        out += u';';
+        out += fingerprint;
+        out += u':';
+    };
+    const auto add = [&](QStringView field, const ValueRef &ref, const QString &value, bool headOnly = false) {
         if (ref.line < 0 || value.isEmpty())
             return;
-        lines.push_back(
-            {QString::fromLatin1(field), m_version, SourceLine::Fingerprint(value), sourceText(ref, headOnly)});
+        open(field, SourceLine::Fingerprint(value));
+        appendSourceText(out, ref, headOnly);
     };
-    const auto addSlot = [&](const char *field, int slot, const QString &value, bool headOnly = false) {
+    const auto addSlot = [&](QStringView field, int slot, const QString &value, bool headOnly = false) {
         const Slot &s = m_slots[size_t(slot)];
         if (s.state != Slot::State::Unset)
             add(field, s.ref, value, headOnly);
     };
     if (!m_wholeNameEmpty && m_nameLine.line >= 0) {
-        lines.push_back({QStringLiteral("Name"), m_version,
-            SourceLine::NameFingerprint(c.firstName, c.middleName, c.lastName, c.prefix, c.suffix),
-            sourceText(m_nameLine, false)});
+        open(u"Name", SourceLine::NameFingerprint(c.firstName, c.middleName, c.lastName, c.prefix, c.suffix));
+        appendSourceText(out, m_nameLine, false);
     }
-    addSlot("FN", FormattedName, c.formattedName);
-    static const char *const kPhones[] = {"Phone1", "Phone2", "Phone3"};
+    addSlot(u"FN", FormattedName, c.formattedName);
+    static constexpr QStringView kPhones[] = {u"Phone1", u"Phone2", u"Phone3"};
     for (size_t k = 0; k < 3; ++k)
         add(kPhones[k], m_phoneLine[k], c.phones[k]);
-    static const char *const kEmails[] = {"Email1", "Email2", "Email3"};
+    static constexpr QStringView kEmails[] = {u"Email1", u"Email2", u"Email3"};
     for (size_t k = 0; k < 3; ++k)
         addSlot(kEmails[k], int(Email1 + k), c.emails[k]);
-    addSlot("Organization", Organization, c.organization);
-    addSlot("Address", Address, c.address);
-    addSlot("AddressWork", AddressWork, c.addressWork);
-    addSlot("Birthday", Birthday, c.birthday);
-    addSlot("Website", Website, c.website);
-    addSlot("Title", Title, c.title);
-    addSlot("Role", Role, c.role);
-    addSlot("Geolocation", Geolocation, c.geolocation);
+    addSlot(u"Organization", Organization, c.organization);
+    addSlot(u"Address", Address, c.address);
+    addSlot(u"AddressWork", AddressWork, c.addressWork);
+    addSlot(u"Birthday", Birthday, c.birthday);
+    addSlot(u"Website", Website, c.website);
+    addSlot(u"Title", Title, c.title);
+    addSlot(u"Role", Role, c.role);
+    addSlot(u"Geolocation", Geolocation, c.geolocation);
     // A 2.1 note's folds are line breaks of its text: unfolding the line
     // would change the note, so such a note is written anew.
     const Slot &note = m_slots[Notes];
@@ -80,7 +90,7 @@ QString VCardParser::sourceLines(const ParsedContact &c)
             foldsBreakLines = startsWithBlank(m_lines.at(k), true);
     }
     if (!foldsBreakLines)
-        addSlot("Notes", Notes, c.notes);
-    addSlot("Photo", Photo, c.photo, true);
-    return SourceLines::Join(lines);
+        addSlot(u"Notes", Notes, c.notes);
+    addSlot(u"Photo", Photo, c.photo, true);
+    return out;
 }

@@ -216,7 +216,7 @@ QString VCardWriter::PhotoPrefix(VCardVersion version, QStringView photo)
     return QStringLiteral("PHOTO:data:image/") + type.toLower() + QStringLiteral(";base64,");
 }
 
-QString VCardWriter::PhotoEntry(const QString &prefix, const QString &photo)
+QString VCardWriter::PhotoEntry(QStringView prefix, const QString &photo)
 {
     // A blank last line is kept here, unlike the notes; the final trim
     // removes it anyway when it holds nothing but blanks.
@@ -353,32 +353,34 @@ QString VCardWriter::withCharset(const QString &head, const QString &value) cons
 template <typename Sink>
 void VCardWriter::emitSourced(Sink &&entry, SourceLineWriter &sources, const Field &field) const
 {
-    const SourceLineWriter::Match match = sources.take(field.name, field.fingerprint);
+    const SourceLineWriter::Match match = sources.take(field.name, field.key);
     if (field.extraParams.isEmpty() && sources.verbatim(match)) {
         // A quoted-printable value gets its soft breaks back: 2.1 lines are
         // never folded otherwise.
-        const QString &text = match.line->line;
+        const QStringView text = match.line->text;
         if (SourceLineWriter::isQuotedPrintable(*match.line)) {
             const qsizetype start = text.size() - SourceLineWriter::rawValue(*match.line).size();
-            entry(text.first(start), QuotedPrintableWrap(QStringView(text).sliced(start)));
+            entry(text.first(start), QuotedPrintableWrap(text.sliced(start)));
         } else {
-            entry(text, QString());
+            entry(text, QStringView());
         }
         return;
     }
     const bool qp = field.prefix.endsWith(kQpParams);
-    QString value = field.value;
+    QString value = ownValue(field);
     const QString valueText = field.textValue ? QStringLiteral(";VALUE=text") : QString();
     if (!match.line) {
         const QString head = field.prefix.chopped(qp ? kQpParams.size() : 1) + valueText + field.extraParams;
         entry(qp ? head + kQpParams : withCharset(head, value), value);
         return;
     }
-    const SourceLine &line = *match.line;
+    const SourceLineWriter::Line &line = *match.line;
     if (sources.rawValueFits(line)) {
         const QStringView raw = SourceLineWriter::rawValue(line);
         QString text;
-        if (!field.components.isEmpty())
+        if (field.structured)
+            text = componentsValue(raw, field.stored->split(u';'), field.address);
+        else if (!field.components.isEmpty())
             text = componentsValue(raw, field.components, field.address);
         else if (match.unchanged)
             text = raw.toString();
@@ -390,6 +392,21 @@ void VCardWriter::emitSourced(Sink &&entry, SourceLineWriter &sources, const Fie
         value.prepend(QLatin1String("tel:"));
     const QString head = sources.head(line, field.textValue) + valueText + field.extraParams;
     entry(qp ? head + kQpParams : withCharset(head, value), value);
+}
+
+QString VCardWriter::ownValue(const Field &field) const
+{
+    if (field.form)
+        return (this->*field.form)(*field.stored);
+    if (!field.nameParts)
+        return field.value;
+    QString value;
+    for (qsizetype i = 0; i < field.components.size(); ++i) {
+        if (i > 0)
+            value += QLatin1Char(';');
+        value += textValue(field.components[i]);
+    }
+    return value;
 }
 
 template <typename Sink>
@@ -413,14 +430,13 @@ void VCardWriter::emitContact(Sink &&entry, const QString &fullName, const Conta
     SourceLineWriter sources(m_version, values[t.sources]);
     Field name;
     name.name = u"Name";
-    name.fingerprint = SourceLine::NameFingerprint(
-        values[t.first], values[t.middle], values[t.last], values[t.prefix], values[t.suffix]);
+    // The name's key is built only when there are lines to find.
+    const QString nameKey = sources.isEmpty()
+        ? QString()
+        : SourceLine::NameKey(values[t.first], values[t.middle], values[t.last], values[t.prefix], values[t.suffix]);
+    name.key = nameKey;
     name.components = {values[t.last], values[t.first], values[t.middle], values[t.prefix], values[t.suffix]};
-    for (qsizetype i = 0; i < name.components.size(); ++i) {
-        if (i > 0)
-            name.value += QLatin1Char(';');
-        name.value += textValue(name.components[i]);
-    }
+    name.nameParts = true;
     name.prefix = m_qp ? QStringLiteral("N") + kQpParams : QStringLiteral("N:");
     emitSourced(entry, sources, name);
 
@@ -442,12 +458,14 @@ void VCardWriter::emitContact(Sink &&entry, const QString &fullName, const Conta
             it = kept.erase(it);
         }
     };
-    const auto simple = [&](QStringView fieldName, const QString &stored, const QString &prefix, QString value) {
+    using Form = QString (VCardWriter::*)(const QString &) const;
+    const auto simple = [&](QStringView fieldName, const QString &stored, const QString &prefix, Form form) {
         Field field;
         field.name = fieldName;
-        field.fingerprint = SourceLine::Fingerprint(stored);
+        field.key = stored;
         field.prefix = prefix;
-        field.value = std::move(value);
+        field.form = form;
+        field.stored = &stored;
         return field;
     };
     const auto emitField = [&](int type, size_t i, const QString &value) {
@@ -455,25 +473,25 @@ void VCardWriter::emitContact(Sink &&entry, const QString &fullName, const Conta
         const bool email = type == t.props[3] || type == t.props[4] || type == t.props[5];
         if (type == t.props[9] && m_version == VCardVersion::V40) {
             const QString date = BirthdayDate40(value);
-            Field field
-                = simple(typeName, value, m_prefixes[i + 1], date.isNull() ? textValue(value) : plainValue(date));
+            Field field = simple(typeName, value, m_prefixes[i + 1], nullptr);
+            field.value = date.isNull() ? textValue(value) : plainValue(date);
             field.textValue = date.isNull();
             emitSourced(entry, sources, field);
         } else if (type == t.title || type == t.role || (email && m_escape)) {
-            emitSourced(entry, sources, simple(typeName, value, m_prefixes[i + 1], textValue(value)));
+            emitSourced(entry, sources, simple(typeName, value, m_prefixes[i + 1], &VCardWriter::textValue));
         } else if (type == t.organization || type == t.address || type == t.addressWork) {
-            Field field = simple(typeName, value, m_prefixes[i + 1], structuredValue(value));
-            field.components = value.split(u';');
+            Field field = simple(typeName, value, m_prefixes[i + 1], &VCardWriter::structuredValue);
+            field.structured = true;
             field.address = type != t.organization;
             if (field.address)
                 field.extraParams = takeLabel(kept, type == t.addressWork);
             emitSourced(entry, sources, field);
         } else {
-            emitSourced(entry, sources, simple(typeName, value, m_prefixes[i + 1], plainValue(value)));
+            emitSourced(entry, sources, simple(typeName, value, m_prefixes[i + 1], &VCardWriter::plainValue));
         }
     };
     if (!formattedName.isEmpty())
-        emitSourced(entry, sources, simple(u"FN", formattedName, m_prefixes[0], textValue(formattedName)));
+        emitSourced(entry, sources, simple(u"FN", formattedName, m_prefixes[0], &VCardWriter::textValue));
     keptAfter(u"FN");
     for (size_t i = 0; i < t.props.size(); ++i) {
         const int type = t.props[i];
@@ -486,8 +504,11 @@ void VCardWriter::emitContact(Sink &&entry, const QString &fullName, const Conta
     }
 
     const auto [notePrefix, noteValue] = noteEntry(values[t.notes]);
-    if (!notePrefix.isEmpty())
-        emitSourced(entry, sources, simple(u"Notes", values[t.notes], notePrefix, noteValue));
+    if (!notePrefix.isEmpty()) {
+        Field note = simple(u"Notes", values[t.notes], notePrefix, nullptr);
+        note.value = noteValue;
+        emitSourced(entry, sources, note);
+    }
     keptAfter(u"NOTE");
     // Kept photos follow the field's photo, which is written last.
     std::vector<VCardProperty> keptPhotos;
@@ -502,9 +523,9 @@ void VCardWriter::emitContact(Sink &&entry, const QString &fullName, const Conta
 
     const QString &photo = values[t.photo];
     if (!photo.isEmpty()) {
-        const SourceLineWriter::Match match = sources.take(u"Photo", SourceLine::Fingerprint(photo));
+        const SourceLineWriter::Match match = sources.take(u"Photo", photo);
         const bool own = sources.verbatim(match);
-        entry(PhotoEntry(own ? match.line->line : PhotoPrefix(m_version, photo), photo), QString());
+        entry(PhotoEntry(own ? match.line->text : QStringView(PhotoPrefix(m_version, photo)), photo), QStringView());
     }
     kept = std::move(keptPhotos);
     keptAfter(u"PHOTO");
@@ -514,7 +535,7 @@ void VCardWriter::emitContact(Sink &&entry, const QString &fullName, const Conta
 void VCardWriter::AppendContact(QString &out, const QString &fullName, const ContactValues &values) const
 {
     emitContact(
-        [&out](const QString &head, const QString &tail) {
+        [&out](QStringView head, QStringView tail) {
             out += head;
             out += tail;
             out += kCrLf;
@@ -526,6 +547,13 @@ QStringList VCardWriter::ContactEntries(const QString &fullName, const ContactVa
 {
     QStringList entries;
     emitContact(
-        [&entries](const QString &head, const QString &tail) { entries.append(head + tail); }, fullName, values);
+        [&entries](QStringView head, QStringView tail) {
+            QString entry;
+            entry.reserve(head.size() + tail.size());
+            entry += head;
+            entry += tail;
+            entries.append(std::move(entry));
+        },
+        fullName, values);
     return entries;
 }

@@ -53,7 +53,7 @@ public:
     static QStringList NoteLines(const QString &notes);
     // The photo block as one entry: the Base64 lines under `prefix`, later
     // non-empty lines indented by one space.
-    static QString PhotoEntry(const QString &prefix, const QString &photo);
+    static QString PhotoEntry(QStringView prefix, const QString &photo);
     // The head of a PHOTO line in `version`, with the image type its
     // first bytes show: 2.1 "PHOTO;ENCODING=BASE64;JPEG:", 3.0
     // "PHOTO;ENCODING=b;TYPE=JPEG:", 4.0 "PHOTO:data:image/jpeg;base64,".
@@ -70,10 +70,17 @@ private:
     // and use the line its value was read from.
     struct Field {
         QStringView name; // the information type, or "Name", "FN"
-        QString fingerprint; // of the stored value (SourceLine)
+        QStringView key; // the stored value, whose fingerprint finds its line (SourceLine)
         QString prefix; // the writer's own head, with its colon
-        QString value; // the writer's own value
-        QStringList components; // of a structured value, as stored
+        // The writer's own value: made from `key` by `form` when one is
+        // given (only when the value is not written as its line was),
+        // else `value`.
+        QString (VCardWriter::*form)(const QString &) const = nullptr;
+        const QString *stored = nullptr; // the value `form` takes
+        QString value;
+        QStringList components; // of the name, as stored
+        bool structured = false; // ORG or ADR: components split from the stored value
+        bool nameParts = false; // the value is `components` as text, ";"-joined
         bool address = false;
         QString extraParams; // ";NAME=value" added to the head
         bool textValue = false; // a 4.0 text birthday: VALUE=text, whatever the line said
@@ -81,6 +88,7 @@ private:
 
     template <typename Sink> void emitContact(Sink &&entry, const QString &fullName, const ContactValues &values) const;
     template <typename Sink> void emitSourced(Sink &&entry, SourceLineWriter &sources, const Field &field) const;
+    QString ownValue(const Field &field) const;
     // The note's head and value; empty for no note.
     std::pair<QString, QString> noteEntry(const QString &notes) const;
     // `head` closed by its colon, with CHARSET=UTF-8 before it where 2.1
