@@ -25,17 +25,20 @@ bool ContactList::LoadNow(Database &db, int bookNo, QString startsWith, const QS
     const size_t previous = ListRows.size();
     ListRows.clear();
 
-    BookNames names;
+    BookNames readNames;
     std::optional<SearchQuery> query; // an all-fields search
     try {
-        names.Read(db, bookNo);
         if (!contains.isEmpty() && SearchIn == SearchMode::AllFields) {
+            // The names come with the search texts, read once per change.
             m_searchIndex.Refresh(db, bookNo);
             query.emplace(contains);
+        } else {
+            readNames.Read(db, bookNo);
         }
     } catch (const DatabaseError &) {
         return false;
     }
+    const BookNames &names = query ? m_searchIndex.names() : readNames;
     ListRows.reserve(startsWith.isEmpty() && contains.isEmpty() ? names.size() : previous);
     size_t cursor = 0;
     for (size_t i = 0; i < names.size(); ++i) {

@@ -22,6 +22,7 @@ void SearchIndex::Refresh(Database &db, int bookNo)
     m_db = nullptr;
     m_text.clear();
     m_entries.clear();
+    m_names.Read(db, bookNo);
     read(db, bookNo);
     m_db = &db;
     m_bookNo = bookNo;
