@@ -18,7 +18,6 @@
 namespace {
 
 enum Role { StoredLine = Qt::UserRole, ShownValue, Custom };
-constexpr int kMaxRowsShown = 6;
 const QString kCustomName = QStringLiteral("X-CUSTOM");
 
 // What a value cell shows: the text with its escapes undone. Binary data
@@ -73,6 +72,7 @@ KeptLinesBox::KeptLinesBox(QWidget *parent) : QWidget(parent)
     m_table->setEditTriggers(
         QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     m_table->setTabKeyNavigation(false);
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // fitHeight shows every row
     layout->addWidget(m_table);
 
     auto *buttons = new QHBoxLayout;
@@ -207,7 +207,10 @@ void KeptLinesBox::itemChanged(QTableWidgetItem *item)
 
 void KeptLinesBox::fitHeight()
 {
-    const int rows = std::min(std::max(m_table->rowCount(), 1), kMaxRowsShown);
+    // Every row is shown: the panel around the box scrolls, so the table
+    // needs no scroll bar of its own inside it, and the Add and Delete
+    // buttons stay under the last row.
+    const int rows = std::max(m_table->rowCount(), 1);
     const int rowHeight = m_table->verticalHeader()->defaultSectionSize();
     m_table->setFixedHeight(rows * rowHeight + 2 * m_table->frameWidth() + 2);
 }

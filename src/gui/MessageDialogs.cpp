@@ -1,9 +1,11 @@
 #include "gui/MessageDialogs.h"
 
 #include "core/i18n/Translator.h"
+#include "gui/AccessibleNames.h"
 #include "gui/Mnemonics.h"
 
 #include <QAbstractButton>
+#include <QIcon>
 #include <QPushButton>
 
 namespace MessageDialogs {
@@ -88,11 +90,15 @@ int CustomMessageDlg(QWidget *parent, const QString &message, Kind kind, QMessag
         QAbstractButton *button = box.addButton(b.button);
         if (k < buttonCaptions.size())
             button->setText(buttonCaptions.at(k));
+        // A style's icon belongs to the standard button's meaning (a red X
+        // on Cancel), not to the choice its caption now offers.
+        button->setIcon(QIcon());
         results.append({button, b.result});
         ++k;
     }
     // The test hook above sees the captions without the marks.
     Mnemonics::AddToButtons(&box);
+    AccessibleNames::Assign(&box);
     if (defaultButton != QMessageBox::NoButton && buttons.testFlag(defaultButton))
         box.setDefaultButton(defaultButton);
     else if (buttons.testFlag(QMessageBox::Ok))
@@ -115,6 +121,7 @@ void ShowMessage(QWidget *parent, const QString &message, const QString &caption
     }
     QMessageBox box(iconFor(kind), caption, message, QMessageBox::Ok, parent);
     Mnemonics::AddToButtons(&box);
+    AccessibleNames::Assign(&box);
     box.exec();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QMenu>
 #include <QMenuBar>
 
 namespace Mnemonics {
@@ -19,8 +20,29 @@ void AddToMenuBar(QMenuBar *bar)
         }
     }
     const QStringList marked = MnemonicText::Assign(titles);
-    for (qsizetype i = 0; i < menus.size(); ++i)
+    for (qsizetype i = 0; i < menus.size(); ++i) {
         menus[i]->setText(marked[i]);
+        AddToMenu(menus[i]->menu());
+    }
+}
+
+void AddToMenu(QMenu *menu)
+{
+    QList<QAction *> items;
+    QStringList captions;
+    for (QAction *action : menu->actions()) {
+        if (!action->isSeparator() && !action->text().isEmpty()) {
+            items.append(action);
+            captions.append(action->text());
+        }
+    }
+    const QStringList marked = MnemonicText::Assign(captions);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items[i]->text() != marked[i])
+            items[i]->setText(marked[i]);
+        if (QMenu *submenu = items[i]->menu())
+            AddToMenu(submenu);
+    }
 }
 
 void AddToButtons(QWidget *window)

@@ -2,6 +2,7 @@
 
 #include "core/i18n/Translator.h"
 #include "core/online/Http.h"
+#include "gui/AccessibleNames.h"
 #include "gui/MessageDialogs.h"
 #include "gui/Mnemonics.h"
 #include "gui/OnlinePictures.h"
@@ -96,6 +97,7 @@ void TAboutBox::FormCreate()
     ui->BitBtn1->setText(Translate(QStringLiteral("OK")));
     ui->BitBtn2->setText(Translate(QStringLiteral("Info")));
     Mnemonics::AddToButtons(this);
+    AccessibleNames::Assign(this);
     ui->Credits1->setText(Translate(QStringLiteral("Acknowledgements...")));
     ui->Howtouninstall1->setText(Translate(QStringLiteral("How to uninstall...")));
     ui->LicensePrivacyPolicy1->setText(Translate(QStringLiteral("License...")));

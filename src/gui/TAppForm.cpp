@@ -73,12 +73,14 @@ void TAppForm::FormCreate(const WorkspaceOptions &options)
     setWindowTitle(m_workspace.identity().AppCaption);
     SetupWindow();
     SetupList();
+    SetupSearch();
     SetupEditor();
     SetupPhoto();
     SetupImport();
     SetupReport();
     SetupExport();
     SetupServer();
+    SetupKeyboard();
     ApplySettings();
     TranslateCaptions();
     ConnectHandlers();
@@ -111,6 +113,7 @@ void TAppForm::ApplySettings()
     } else {
         ui->vCard40->setChecked(true);
     }
+    ApplyWindowPlacement();
 }
 
 void TAppForm::TimerLoadTimer()
@@ -158,6 +161,7 @@ void TAppForm::ResettoDefaults1Click()
     if (!RestartQuery())
         return;
     QFile::remove(m_workspace.DataFolder() + QStringLiteral("settings.ini"));
+    m_settingsReset = true;
     QCoreApplication::processEvents();
     startNewCopy();
     m_skipCloseQuery = true;
@@ -219,6 +223,8 @@ void TAppForm::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    if (!m_settingsReset)
+        RememberWindowPlacement();
     FormClose();
     event->accept();
 }

@@ -17,6 +17,7 @@
 class DavCertificateError;
 class ContactListModel;
 class KeptLinesBox;
+class LetterBar;
 class QEvent;
 class QLabel;
 class QLineEdit;
@@ -75,8 +76,11 @@ public Q_SLOTS:
     void RefreshDatabase();
     void FullName1Click();
     void LastName1Click();
+    // The search box (TAppForm_Search.cpp)
     void SearchBox1Change(const QString &text);
     void SearchBox1InvokeSearch();
+    void SearchModeClick(SearchMode mode);
+    void SearchAsYouTypeClick(bool checked);
     void SelectAll1Click();
     void SelectAll2Click();
     // Another address book chosen: the panel's contact is not in it.
@@ -169,6 +173,12 @@ private:
 
     // TAppForm_Layout.cpp
     void SetupWindow();
+    // The letter bar's keys and the Tab order.
+    void SetupKeyboard();
+    // The size, place and list width of the last run, or on the first
+    // start a size that shows the whole panel.
+    void ApplyWindowPlacement();
+    void RememberWindowPlacement();
     void ConnectHandlers();
     void TranslateCaptions();
     void FormResize();
@@ -200,10 +210,13 @@ private:
     void UpdateDeleteActions();
     QList<int> SelectedRows() const;
     void SetStatusText(const QString &text);
-    // Down in the search box moves to the list, as Enter does after its
-    // search.
+    // Down in the search box moves to the list; Enter searches and leaves
+    // the focus in the box, so the text can be changed at once.
     bool SearchBox1KeyDown(QObject *watched, QEvent *event);
-    void FocusListFromSearch(bool selectFirst);
+    void FocusListFromSearch();
+
+    // TAppForm_Search.cpp
+    void SetupSearch();
 
     // TAppForm_Editor.cpp
     void SetupEditor();
@@ -306,7 +319,8 @@ private:
     void ShowSyncSummary(const QString &bookName, const SyncOutcome &outcome);
     void LastSyncReport1Click();
     SyncMerge::Resolution AskConflict(const QString &contactName, const SyncMerge::Conflict &conflict);
-    SyncMerge::DeletionChoice AskDeletions(int hereDeletions, int hereContacts, int serverDeletions, int serverContacts);
+    SyncMerge::DeletionChoice AskDeletions(
+        int hereDeletions, int hereContacts, int serverDeletions, int serverContacts);
     int ChooseServerBook(const std::vector<CardDavClient::AddressBook> &books);
     // At exit: offers to send the changes not sent. False keeps the window.
     bool ServerCloseQuery(bool &unsent);
@@ -318,6 +332,7 @@ private:
     bool Image1MouseDown(QObject *watched, QEvent *event);
 
     std::unique_ptr<Ui::TAppForm> ui;
+    QTimer *searchTimer = nullptr; // runs the search after a pause in typing
     QAction *OpenServerBook1 = nullptr;
     QAction *SyncWithServer1 = nullptr;
     QLabel *ServerPanel = nullptr;
@@ -349,6 +364,7 @@ private:
     int m_nearRowAfterLoad = -1;
     CsvFormat m_csvFormat = CsvFormat::Default;
     QList<QPushButton *> m_letterButtons;
+    LetterBar *letterBar = nullptr;
     QString m_storedAddress; // the kept ";"-joined home address
     QString m_storedAddressWork; // the kept ";"-joined work address
     ContactPhoto m_photo; // the photo of the contact being edited
@@ -363,6 +379,8 @@ private:
     QImage m_placeholder;
     bool m_selectItemAttached = true;
     bool m_skipCloseQuery = false;
+    bool m_settingsReset = false; // Reset to Defaults removed settings.ini: nothing is written back
+
     bool m_closed = false;
     // The books left by other runs are offered once per run; while the
     // questions are open the command-line files wait.

@@ -2,6 +2,7 @@
 // reloading after each change it makes.
 #include "gui/TAppForm.h"
 #include "gui/TFindDuplicatesForm.h"
+#include "gui/WindowPlacement.h"
 #include "ui_TAppForm.h"
 
 void TAppForm::FindDuplicates1Click()
@@ -16,6 +17,8 @@ void TAppForm::FindDuplicates1Click()
         m_duplicatesForm->SetBeforeChange([this] { return ResolveContactEdits() != EditsOutcome::Cancelled; });
         connect(m_duplicatesForm, &TFindDuplicatesForm::ContactsChanged, this, &TAppForm::DuplicatesChanged);
     }
+    if (!m_duplicatesForm->isVisible())
+        WindowPlacement::CentreOn(m_duplicatesForm, this);
     m_duplicatesForm->show();
     m_duplicatesForm->raise();
     m_duplicatesForm->activateWindow();

@@ -1,6 +1,5 @@
 // The details panel: showing, editing, saving, starting and deleting a
 // contact; the address boxes and the mail and web buttons.
-#include "core/editor/AddressValue.h"
 #include "core/editor/Birthday.h"
 #include "core/i18n/Translator.h"
 #include "core/model/InfoTypes.h"
@@ -9,6 +8,7 @@
 #include "gui/DesktopLinks.h"
 #include "gui/KeptLinesBox.h"
 #include "gui/MessageDialogs.h"
+#include "gui/PanelText.h"
 #include "gui/TAppForm.h"
 #include "gui/TFormAddress.h"
 #include "ui_TAppForm.h"
@@ -49,6 +49,7 @@ constexpr const char *kEditNames[InfoTypes::kCount] = {
 
 constexpr int kAddress = 5;
 constexpr int kAddressWork = 6;
+constexpr int kOrganization = 7;
 constexpr int kNotes = 19;
 constexpr int kPhoto = 20;
 constexpr int kOther = InfoTypes::kOtherProperties;
@@ -134,6 +135,8 @@ void TAppForm::LoadContactDetails()
             ShowPhoto(ContactPhoto::FromStoredText(value));
         else if (i == kOther)
             m_keptBox->setStored(value);
+        else if (i == kOrganization)
+            EditFor(i)->setText(PanelText::OrganizationLine(value));
         else if (i != kSources)
             EditFor(i)->setText(value);
     }
@@ -158,7 +161,7 @@ void TAppForm::SetStoredAddress(bool work, const QString &stored)
 {
     (work ? m_storedAddressWork : m_storedAddress) = stored;
     QLineEdit *box = work ? ui->Edit17 : ui->Edit4;
-    box->setText(AddressValue::Flatten(stored));
+    box->setText(PanelText::AddressLine(stored));
     box->setCursorPosition(0); // show where the address starts
 }
 

@@ -2,17 +2,23 @@
 // place where handlers are connected, caption translation and the notes
 // box split.
 #include "core/i18n/Translator.h"
+#include "gui/AccessibleNames.h"
+#include "gui/FieldColumns.h"
 #include "gui/KeptLinesBox.h"
+#include "gui/LetterBar.h"
 #include "gui/Mnemonics.h"
 #include "gui/QtTranslations.h"
 #include "gui/TAppForm.h"
+#include "gui/WindowPlacement.h"
 #include "ui_TAppForm.h"
 
 #include <QActionGroup>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QShortcut>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,6 +33,16 @@ QString captionKey(QObject *object, const QString &current)
     object->setProperty("captionKey", current);
     return current;
 }
+
+const QString kWindowGeometryKey = QStringLiteral("WindowGeometry");
+const QString kListSplitKey = QStringLiteral("ListSplit");
+// The panel's rows from the home phone on form the right-hand column of a
+// wide panel: nine rows on each side.
+constexpr int kFirstRightFieldRow = 9;
+// Fits a 1366x768 screen with room for the window frame and a task bar.
+constexpr QSize kFirstStartSize(1280, 760);
+constexpr int kFirstStartListWidth = 340;
+constexpr int kFrameAllowance = 40;
 
 int roundHalfEven(double value)
 {
@@ -77,9 +93,70 @@ void TAppForm::SetupWindow()
     // The search strip lines up with the list between the letter columns.
     const int letterColumn = ui->Button1->maximumWidth() + ui->LayoutList->spacing();
     ui->LayoutTop->setContentsMargins(letterColumn, 0, letterColumn, 0);
-    ui->Splitter1->setStretchFactor(1, 1);
+    // A wider window widens the list too, not only the panel.
+    ui->Splitter1->setStretchFactor(0, 1);
+    ui->Splitter1->setStretchFactor(1, 3);
     ui->Splitter1->setSizes({283, 435});
     ui->Splitter2->installEventFilter(this);
+    // From the home phone on, the fields go beside the others when the
+    // panel is wide enough.
+    new FieldColumns(ui->LayoutFields, kFirstRightFieldRow, ui->ScrollBox1);
+}
+
+void TAppForm::ApplyWindowPlacement()
+{
+    const IniFile &ini = m_workspace.settings().ini();
+    const QByteArray geometry
+        = QByteArray::fromBase64(ini.readString(Settings::kSection, kWindowGeometryKey).toLatin1());
+    const QByteArray split = QByteArray::fromBase64(ini.readString(Settings::kSection, kListSplitKey).toLatin1());
+    if (!split.isEmpty())
+        ui->Splitter1->restoreState(split);
+    if (!geometry.isEmpty() && restoreGeometry(geometry))
+        return;
+    // The first start: large enough that the panel's fields need no scroll
+    // bar on a 1366x768 screen, centred on the screen.
+    const QScreen *shown = screen();
+    if (!shown)
+        return;
+    const QRect available = shown->availableGeometry();
+    const QSize size(std::min(kFirstStartSize.width(), available.width() - kFrameAllowance),
+        std::min(kFirstStartSize.height(), available.height() - kFrameAllowance));
+    resize(size);
+    ui->Splitter1->setSizes({kFirstStartListWidth, size.width() - kFirstStartListWidth});
+    move(WindowPlacement::CentredWithin(size, available, available).topLeft());
+}
+
+void TAppForm::RememberWindowPlacement()
+{
+    // Two writes of the file, once per run; a failed one only loses the
+    // placement for the next start.
+    Settings &settings = m_workspace.settings();
+    settings.WriteValue(Settings::kSection, kWindowGeometryKey, QString::fromLatin1(saveGeometry().toBase64()));
+    settings.WriteValue(Settings::kSection, kListSplitKey, QString::fromLatin1(ui->Splitter1->saveState().toBase64()));
+}
+
+void TAppForm::SetupKeyboard()
+{
+    letterBar = new LetterBar(m_letterButtons, this);
+    // Tab goes as the eye reads: the search, the list, the letters (one
+    // stop), the panel's fields row by row with their buttons, the kept
+    // lines, the notes, then the buttons that act on the contact.
+    QList<QWidget *> chain = {ui->ButtonLoad, ui->ComboBox1, ui->SearchBox1, ui->ListView1};
+    // Only the letter button last used takes Tab focus; the chain passes
+    // the others by.
+    for (QPushButton *button : m_letterButtons)
+        chain << button;
+    chain << ui->Edit1 << ui->Edit2 << ui->Edit3 << ui->Edit19 << ui->Edit20 << ui->Edit15 << ui->Edit4
+          << ui->ButtonEditAdr1 << ui->Edit17 << ui->ButtonEditAdr2 << ui->Edit5 << ui->Edit6 << ui->Edit7 << ui->Edit8
+          << ui->Edit14 << ui->Button31 << ui->Edit9 << ui->Button28 << ui->Edit10 << ui->Button29 << ui->Edit11
+          << ui->Button30 << ui->Edit12 << ui->Edit13 << ui->Edit18;
+    for (QWidget *child : m_keptBox->findChildren<QWidget *>()) {
+        if (child->focusPolicy() & Qt::TabFocus)
+            chain << child;
+    }
+    chain << ui->MemoNotes << ui->ButtonNew << ui->ButtonSave << ui->ButtonDelete;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 void TAppForm::ConnectHandlers()
@@ -93,7 +170,6 @@ void TAppForm::ConnectHandlers()
     connect(ui->LastName1, &QAction::triggered, this, &TAppForm::LastName1Click);
     connect(ui->SearchBox1, &QLineEdit::textChanged, this, &TAppForm::SearchBox1Change);
     connect(ui->SearchBox1, &QLineEdit::returnPressed, this, &TAppForm::SearchBox1InvokeSearch);
-    connect(ui->SearchBox1, &QLineEdit::returnPressed, this, [this] { FocusListFromSearch(false); });
     for (QPushButton *button : std::as_const(m_letterButtons))
         connect(button, &QPushButton::clicked, this, [this, button] { LetterButtonClick(button); });
     connect(ui->ComboBox1, &QComboBox::activated, this, &TAppForm::ComboBox1Change);
@@ -106,6 +182,7 @@ void TAppForm::ConnectHandlers()
         menu.addAction(ui->FindDuplicates1);
         menu.addSeparator();
         menu.addAction(ui->SelectAll1);
+        Mnemonics::AddToMenu(&menu);
         menu.exec(ui->ListView1->viewport()->mapToGlobal(pos));
     });
 
@@ -153,8 +230,12 @@ void TAppForm::TranslateCaptions()
     ui->SearchBox1->setPlaceholderText(Translate(QStringLiteral("Search")));
     m_keptBox->retranslate();
     UpdateUndoActions(); // the captions name the steps
-    // Alt and a letter of the translated title open a top menu.
+    // Alt and a letter open a top menu, and then an item of it.
     Mnemonics::AddToMenuBar(ui->MainMenu1);
+    // What a screen reader calls the controls that no label names.
+    ui->ListView1->setAccessibleName(Translate(QStringLiteral("Contacts")));
+    ui->ComboBox1->setAccessibleName(Translate(QStringLiteral("Address Book")));
+    AccessibleNames::Assign(this);
     QtTranslations::Install(this);
 }
 

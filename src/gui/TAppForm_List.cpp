@@ -269,35 +269,20 @@ void TAppForm::DugmeFontDegistir(const QString &harf, QPushButton *dugme)
     }
 }
 
-void TAppForm::SearchBox1Change(const QString &text)
-{
-    if (text.isEmpty())
-        SearchBox1InvokeSearch();
-}
-
-void TAppForm::SearchBox1InvokeSearch()
-{
-    // A search drops the letter filter; the letter highlight stays.
-    m_workspace.List.LetterFilter.clear();
-    m_workspace.List.SearchText = ui->SearchBox1->text();
-    LoadContacts(m_workspace.ActiveBookNo, 0);
-}
-
 bool TAppForm::SearchBox1KeyDown(QObject *watched, QEvent *event)
 {
     if (watched != ui->SearchBox1 || event->type() != QEvent::KeyPress
         || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Down)
         return false;
-    FocusListFromSearch(true);
+    FocusListFromSearch();
     return true;
 }
 
-void TAppForm::FocusListFromSearch(bool selectFirst)
+void TAppForm::FocusListFromSearch()
 {
     ui->ListView1->setFocus(Qt::TabFocusReason);
-    // Down starts at the top of the list when no row is chosen yet. Enter
-    // only moves: the search it started reloads the list later.
-    if (selectFirst && SelectedRows().isEmpty() && m_model->rowCount() > 0) {
+    // Down starts at the top of the list when no row is chosen yet.
+    if (SelectedRows().isEmpty() && m_model->rowCount() > 0) {
         ui->ListView1->selectionModel()->setCurrentIndex(
             m_model->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }

@@ -3,6 +3,7 @@
 #include "core/i18n/Translator.h"
 #include "gui/TAppForm.h"
 #include "gui/TImportReportForm.h"
+#include "gui/WindowPlacement.h"
 #include "ui_TAppForm.h"
 
 #include <QHBoxLayout>
@@ -47,6 +48,8 @@ void TAppForm::ImportReport1Click()
     if (!m_reportForm)
         m_reportForm = new TImportReportForm(this);
     m_reportForm->ShowReport(m_workspace.ImportReport);
+    if (!m_reportForm->isVisible())
+        WindowPlacement::CentreOn(m_reportForm, this);
     m_reportForm->show();
     m_reportForm->raise();
     m_reportForm->activateWindow();

@@ -3,6 +3,7 @@
 #include "core/history/HistoryText.h"
 #include "core/store/DatabaseError.h"
 #include "gui/BusyCursor.h"
+#include "gui/Mnemonics.h"
 #include "gui/TAppForm.h"
 #include "gui/TFindDuplicatesForm.h"
 #include "ui_TAppForm.h"
@@ -70,4 +71,5 @@ void TAppForm::UpdateUndoActions()
     ui->Redo1->setText(HistoryText::RedoCaption(history.NextRedo()));
     ui->Undo1->setEnabled(history.CanUndo());
     ui->Redo1->setEnabled(history.CanRedo());
+    Mnemonics::AddToMenu(ui->EditMenu1); // the new captions need a letter
 }

@@ -1,6 +1,7 @@
 #include "gui/TChooseBookForm.h"
 
 #include "core/i18n/Translator.h"
+#include "gui/AccessibleNames.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -30,6 +31,7 @@ TChooseBookForm::TChooseBookForm(const QStringList &names, QWidget *parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+    AccessibleNames::Assign(this);
 }
 
 int TChooseBookForm::chosen() const

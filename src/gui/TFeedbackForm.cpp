@@ -1,6 +1,7 @@
 #include "gui/TFeedbackForm.h"
 
 #include "core/i18n/Translator.h"
+#include "gui/AccessibleNames.h"
 #include "gui/MessageDialogs.h"
 #include "gui/Mnemonics.h"
 #include "gui/OnlinePictures.h"
@@ -40,6 +41,7 @@ void TFeedbackForm::FormCreate()
     ui->Label3->setText(Translate(QStringLiteral("Include my e-mail:")));
     ui->BitBtn1->setText(Translate(QStringLiteral("Send")));
     Mnemonics::AddToButtons(this);
+    AccessibleNames::Assign(this);
     ui->Panel4Caption->setText(Translate(QStringLiteral("I like it!")));
     ui->Panel5Caption->setText(Translate(QStringLiteral("I dislike it!")));
 }

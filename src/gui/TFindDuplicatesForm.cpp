@@ -1,6 +1,7 @@
 #include "gui/TFindDuplicatesForm.h"
 
 #include "core/i18n/Translator.h"
+#include "gui/AccessibleNames.h"
 #include "gui/BusyCursor.h"
 #include "gui/DuplicateReview.h"
 #include "gui/MessageDialogs.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -73,6 +75,11 @@ TFindDuplicatesForm::TFindDuplicatesForm(Workspace &workspace, QWidget *parent)
     layout->addLayout(buttons);
 
     Mnemonics::AddToButtons(this);
+
+    AccessibleNames::Assign(this);
+    // Escape closes the window, as it closes a dialog.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     connect(ListGroups, &QListWidget::currentRowChanged, this, &TFindDuplicatesForm::ListGroupsChange);
     connect(Review, &DuplicateReview::IncludedChanged, this, &TFindDuplicatesForm::UpdateButtons);
     connect(ButtonMerge, &QPushButton::clicked, this, &TFindDuplicatesForm::ButtonMergeClick);

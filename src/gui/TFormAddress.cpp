@@ -2,6 +2,7 @@
 
 #include "core/editor/AddressValue.h"
 #include "core/i18n/Translator.h"
+#include "gui/AccessibleNames.h"
 #include "gui/Mnemonics.h"
 #include "ui_TFormAddress.h"
 
@@ -28,6 +29,7 @@ void TFormAddress::FormCreate()
     ui->Button1->setText(Translate(ui->Button1->text()));
     ui->Button2->setText(Translate(ui->Button2->text()));
     Mnemonics::AddToButtons(this);
+    AccessibleNames::Assign(this);
     // Qt's default limit would cut a longer component.
     for (int i = 0; i < AddressValue::kComponentCount; ++i)
         box(i)->setMaxLength(std::numeric_limits<int>::max());

@@ -3,6 +3,7 @@
 #include "core/i18n/Translator.h"
 #include "core/report/ImportReportText.h"
 #include "core/text/WriteAll.h"
+#include "gui/AccessibleNames.h"
 #include "gui/FileDialogs.h"
 #include "gui/MessageDialogs.h"
 #include "gui/Mnemonics.h"
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 TImportReportForm::TImportReportForm(QWidget *parent) : QWidget(parent, Qt::Window)
@@ -39,6 +41,11 @@ TImportReportForm::TImportReportForm(QWidget *parent) : QWidget(parent, Qt::Wind
     layout->addLayout(buttons);
 
     Mnemonics::AddToButtons(this);
+
+    AccessibleNames::Assign(this);
+    // Escape closes the window, as it closes a dialog.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     connect(ButtonSaveAs, &QPushButton::clicked, this, &TImportReportForm::ButtonSaveAsClick);
     connect(ButtonClose, &QPushButton::clicked, this, &TImportReportForm::ButtonCloseClick);
 }

@@ -2,6 +2,7 @@
 
 #include "core/i18n/Translator.h"
 #include "core/online/UpdateChecker.h"
+#include "gui/AccessibleNames.h"
 #include "gui/OnlinePictures.h"
 #include "gui/WebPages.h"
 #include "ui_TNewVer.h"
@@ -59,6 +60,7 @@ TNewVer::TNewVer(const Notice &notice, QWidget *mainWindow)
     TimerStart->start();
     TimerClose->start();
     TimerLink->start();
+    AccessibleNames::Assign(this);
 }
 
 TNewVer::~TNewVer() = default;

@@ -1,6 +1,7 @@
 #include "gui/TServerBookForm.h"
 
 #include "core/i18n/Translator.h"
+#include "gui/AccessibleNames.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -37,6 +38,7 @@ TServerBookForm::TServerBookForm(QWidget *parent)
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    AccessibleNames::Assign(this);
 }
 
 void TServerBookForm::setAccount(const QString &address, const QString &user)

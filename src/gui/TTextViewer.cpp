@@ -1,5 +1,6 @@
 #include "gui/TTextViewer.h"
 
+#include "gui/AccessibleNames.h"
 #include "ui_TTextViewer.h"
 
 #include <QFontDatabase>
@@ -11,6 +12,7 @@ TTextViewer::TTextViewer(const QString &title, const QString &text, QWidget *par
     setWindowTitle(title);
     ui->Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     ui->Memo1->setPlainText(text);
+    AccessibleNames::Assign(this);
 }
 
 TTextViewer::~TTextViewer() = default;

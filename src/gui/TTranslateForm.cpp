@@ -5,6 +5,8 @@
 #include "core/i18n/LanguageChoice.h"
 #include "core/i18n/Translator.h"
 #include "core/online/Http.h"
+#include "gui/AccessibleNames.h"
+#include "gui/LanguageOwnNames.h"
 #include "gui/MessageDialogs.h"
 #include "gui/Mnemonics.h"
 #include "gui/OnlinePictures.h"
@@ -14,6 +16,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 
 #include <stdexcept>
 
@@ -56,6 +59,12 @@ TTranslateForm::TTranslateForm(Workspace &workspace, QWidget *parent)
     ui->Label3->setToolTip(TranslationPage());
     ui->Label3->installEventFilter(this);
 
+    // Cancel (and Escape) leaves the language as it was.
+    cancelButton = new QPushButton(this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    ui->LayoutBottom->addWidget(cancelButton);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
     connect(ui->ComboBox1, &QComboBox::currentIndexChanged, this, &TTranslateForm::ComboBox1Change);
     connect(ui->Button1, &QPushButton::clicked, this, &TTranslateForm::Button1Click);
     connect(ui->Copy1, &QAction::triggered, this, &TTranslateForm::Copy1Click);
@@ -79,7 +88,9 @@ void TTranslateForm::FormCreate()
     ui->Label1->setText(Translate(QStringLiteral("User Interface Language:")));
     ui->Label2->setText(Translate(QStringLiteral("Translated by:")));
     ui->Button1->setText(Translate(QStringLiteral("OK")));
+    cancelButton->setText(Translate(QStringLiteral("Cancel")));
     Mnemonics::AddToButtons(this);
+    AccessibleNames::Assign(this);
     ui->Label3->setText(Translate(QStringLiteral("Contribute to Translation")));
     ui->Copy1->setText(Translate(QStringLiteral("Copy")));
     ui->SelectAll1->setText(Translate(QStringLiteral("Select All")));
@@ -88,25 +99,31 @@ void TTranslateForm::FormCreate()
     const QSignalBlocker blocker(ui->ComboBox1);
     for (const QString &name : LanguageChoice::LanguageNames(translator.AvailableLanguageFiles())) {
         const QString flag = QStringLiteral(":/flags/") + LanguageChoice::FlagNameFor(name) + QStringLiteral(".png");
-        ui->ComboBox1->addItem(QIcon(flag), name);
+        // Shown by its own name; the item's data names its file.
+        ui->ComboBox1->addItem(QIcon(flag), LanguageOwnNames::Of(name), name);
     }
-    const int current = ui->ComboBox1->findText(translator.CurrentLanguageName(), Qt::MatchExactly);
+    const int current = ui->ComboBox1->findData(translator.CurrentLanguageName());
     ui->ComboBox1->setCurrentIndex(current >= 0 && !translator.LoadedLanguageFile().isEmpty()
             ? current
-            : ui->ComboBox1->findText(LanguageChoice::kEnglish));
+            : ui->ComboBox1->findData(LanguageChoice::kEnglish));
     ComboBox1Change();
-    m_rememberedLanguage = ui->ComboBox1->currentText();
+    m_rememberedLanguage = ChosenLanguage();
+}
+
+QString TTranslateForm::ChosenLanguage() const
+{
+    return ui->ComboBox1->currentData().toString();
 }
 
 void TTranslateForm::ComboBox1Change()
 {
-    const QString credit = LanguageChoice::CreditText(ui->ComboBox1->currentText(), m_workspace.LanguagesFolder());
+    const QString credit = LanguageChoice::CreditText(ChosenLanguage(), m_workspace.LanguagesFolder());
     ui->RichEdit1->setPlainText(LanguageChoice::CreditLines(credit).join(u'\n'));
 }
 
 void TTranslateForm::Button1Click()
 {
-    const QString chosen = ui->ComboBox1->currentText();
+    const QString chosen = ChosenLanguage();
     if (chosen == m_rememberedLanguage) {
         accept();
         return;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+class QPushButton;
 class Workspace;
 
 namespace Ui {
@@ -45,9 +46,12 @@ protected:
 
 private:
     void FormCreate();
+    // The list item chosen: a language file's name, or "English".
+    QString ChosenLanguage() const;
     QString TranslationPage() const;
 
     std::unique_ptr<Ui::TTranslateForm> ui;
+    QPushButton *cancelButton = nullptr;
     Workspace &m_workspace;
     QString m_rememberedLanguage;
     bool m_restartRequested = false;

@@ -144,8 +144,8 @@ TEST_F(HeadlessExport, WritesEveryFormatOfTheMixedSet)
     const Case cases[] = {
         // The 2.1 file's own lines come back as they were, quoted-printable
         // ones included.
-        {"vcf21", "BEGIN:VCARD\r\nVERSION:2.1\r\n", "UTF-8", "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=B6rg;;;",
-            "VERSION:3.0"},
+        {"vcf21", "BEGIN:VCARD\r\nVERSION:2.1\r\n", "UTF-8",
+            "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=B6rg;;;", "VERSION:3.0"},
         // A 3.0 card's own line, group and parameters as written.
         {"vcf30", "BEGIN:VCARD\r\nVERSION:3.0\r\n", "UTF-8", "item2.TEL;type=CELL:555-0100", "QUOTED-PRINTABLE"},
         {"vcf40", "BEGIN:VCARD\r\nVERSION:4.0\r\n", "UTF-8", "FN:Hélène Lefèvre", "QUOTED-PRINTABLE"},
@@ -248,6 +248,16 @@ TEST_F(HeadlessExport, FiltersAndSortsTheList)
         {{"--search", "ER"}, {"Alice Baker", "Anna Zimmer", "Jörg Müller", "Søren Østergaard"}},
         {{"--letter", "A", "--search", "zim"}, {"Anna Zimmer"}},
         {{"--letter", "#"}, {}},
+        // --search keeps to the names; --search-all looks at every value,
+        // case and accents ignored, phone numbers by their digits.
+        {{"--search", "example.org"}, {}},
+        {{"--search-all", "example.org"}, {"Alice Baker", "Anna Zimmer"}},
+        {{"--search-all", "cafe zoe"}, {"Hélène Lefèvre"}},
+        {{"--search-all", "MUNCHEN"}, {"Jörg Müller"}},
+        {{"--search-all", "chess"}, {"Bob Young"}},
+        {{"--search-all", "0170 123-4567"}, {}}, // not the digits of +49 170 1234567
+        {{"--search-all", "170 123-4567"}, {"Jörg Müller"}},
+        {{"--letter", "B", "--search-all", "example"}, {"Bob Young"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.options.join(' ').toStdString());
@@ -308,6 +318,7 @@ TEST_F(HeadlessExport, ExitStatusAndMessages)
         {{"--export", work("out.vcf"), "--letter", "ab", v40}, 2, "ab"},
         {{"--export", work("out.vcf"), "--separator", "::", v40}, 2, "::"},
         {{"--export", work("out.vcf"), "--bogus", v40}, 2, "bogus"},
+        {{"--export", work("out.vcf"), "--search", "a", "--search-all", "b", v40}, 2, "--search-all"},
         {{"--export", work("out.txt"), "--format", "json", v40}, 0, ""},
         {{"--export=" + work("OUT.Json"), v40}, 0, ""},
     };

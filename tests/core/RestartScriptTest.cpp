@@ -50,6 +50,7 @@ TEST(RestartScript, RunsTheProgramAndNothingInjectedThroughItsPath)
     EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
 
     EXPECT_EQ(testsupport::readFile(folder + QStringLiteral("/marker")), "started\n");
+    EXPECT_FALSE(QFile::exists(script)); // the script removed itself
     for (const char *name : {"pwned", "pwned2"}) {
         EXPECT_FALSE(QFile::exists(dir.filePath(QString::fromLatin1(name)))) << name;
         EXPECT_FALSE(QFile::exists(folder + u'/' + QString::fromLatin1(name))) << name;

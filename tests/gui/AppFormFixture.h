@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -73,6 +74,8 @@ struct AppFormFixture : ::testing::Test {
         return found;
     }
     QAction *action(const char *name) const { return w<QAction>(name); }
+    // A menu item's caption as read, without its mnemonic mark.
+    static QString caption(const QAction *item) { return QString(item->text()).remove(u'&'); }
     QTableView *list() const { return w<QTableView>("ListView1"); }
 
     void seed(const QList<Person> &people)
@@ -102,6 +105,16 @@ struct AppFormFixture : ::testing::Test {
         for (int row = 0; row < model->rowCount(); ++row)
             out << model->index(row, 0).data().toString();
         return out;
+    }
+
+    // The shipped German file and the table that names its locale.
+    void useShippedGerman()
+    {
+        const QString languages = folder.makeLanguagesFolder();
+        for (const char *name : {"German.lang.txt", "LanguageCodes.csv"}) {
+            QFile::copy(QStringLiteral(CW_SOURCE_DIR "/resources/Languages/") + QLatin1String(name),
+                languages + u'/' + QLatin1String(name));
+        }
     }
 
     QString status() const { return w<QLabel>("StatusPanel")->text(); }

@@ -101,18 +101,18 @@ TEST_F(AppFormFixture, CaptionsAreTranslatedExceptLettersAndVersions)
         "{Notes}Notizen\r\n{Contact Details}Kontaktdetails\r\n{First Name}Vorname\r\n"
         "{Search}Suchen\r\n{Send Email}E-Mail senden\r\n{A}X\r\n{vCard 2.1}Y\r\n");
     start("[Settings]\r\nLanguageFile=German.lang.txt\r\n");
-    EXPECT_EQ(action("Clear1")->text(), "Leeren");
+    EXPECT_EQ(caption(action("Clear1")), "Leeren");
     EXPECT_EQ(w<QMenu>("File1")->title(), "&Datei"); // with its mnemonic
     EXPECT_EQ(w<QMenu>("ExporttoCSV1")->title(), "Als CSV exportieren");
     EXPECT_EQ(w<QLabel>("LabelNotes")->text(), "Notizen");
     EXPECT_EQ(w<QLabel>("LabelFirstName")->text(), "Vorname");
-    EXPECT_EQ(action("FullName1")->text(), "Vorname");
+    EXPECT_EQ(caption(action("FullName1")), "Vorname");
     EXPECT_EQ(w<QGroupBox>("GroupBox1")->title(), " Kontaktdetails ");
     EXPECT_EQ(w<QLineEdit>("SearchBox1")->placeholderText(), "Suchen");
     EXPECT_EQ(w<QWidget>("Button28")->toolTip(), "E-Mail senden");
     EXPECT_EQ(w<QPushButton>("Button1")->text(), "A");
-    EXPECT_EQ(action("vCard21")->text(), "vCard 2.1");
-    EXPECT_EQ(action("Delete1")->text(), "Delete"); // no entry: the key
+    EXPECT_EQ(caption(action("vCard21")), "vCard 2.1");
+    EXPECT_EQ(caption(action("Delete1")), "Delete"); // no entry: the key
     form.reset();
     Translator::global().reset();
 }

@@ -121,7 +121,7 @@ TEST_F(DuplicatesWindow, ReviewUntickChooseAndMerge)
 
     // The merge is one step of the Edit menu's Undo, and the open window
     // lists the group again once it is undone.
-    EXPECT_EQ(action("Undo1")->text(), "Undo Merge of 2 Contacts");
+    EXPECT_EQ(caption(action("Undo1")), "Undo Merge of 2 Contacts");
     action("Undo1")->trigger();
     settle();
     EXPECT_EQ(value(first, "Birthday"), "1980-01-02");
@@ -176,7 +176,7 @@ TEST_F(DuplicatesWindow, NotDuplicatesSurvivesAnExportAndReimport)
     EXPECT_EQ(groups()->count(), 0);
     EXPECT_EQ(w<QLabel>("LabelSummary")->text(), "No duplicate items found!");
     // The marks are a step of their own: Undo offers the pair again.
-    EXPECT_EQ(action("Undo1")->text(), "Undo Not Duplicates of 2 Contacts");
+    EXPECT_EQ(caption(action("Undo1")), "Undo Not Duplicates of 2 Contacts");
     action("Undo1")->trigger();
     settle();
     EXPECT_EQ(groups()->count(), 1);

@@ -1,7 +1,7 @@
 // The window without a mouse: the menus open with Alt and a letter or F10,
-// Tab leaves the list, Down and Enter lead from the search box into the
-// list, and every dialog button has a letter of its own. Every step is a
-// key event sent where the keyboard would send it.
+// Tab leaves the list, Down leads from the search box into the list, and
+// every dialog button has a letter of its own. Every step is a key event
+// sent where the keyboard would send it.
 #include "AppFormFixture.h"
 #include "core/i18n/MnemonicText.h"
 #include "core/i18n/Translator.h"
@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -117,16 +118,6 @@ struct Keyboard : AppFormFixture {
         start(settingsIni);
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-
-    // The shipped German file and the table that names its locale.
-    void useShippedGerman()
-    {
-        const QString languages = folder.makeLanguagesFolder();
-        for (const char *name : {"German.lang.txt", "LanguageCodes.csv"}) {
-            QFile::copy(QStringLiteral(CW_SOURCE_DIR "/resources/Languages/") + QLatin1String(name),
-                languages + u'/' + QLatin1String(name));
-        }
     }
 
     // The menu that Alt with this letter (or another key) opens.
@@ -236,7 +227,7 @@ TEST_F(Keyboard, TabLeavesTheListBothWays)
     }
 }
 
-TEST_F(Keyboard, DownOrEnterInTheSearchBoxMovesToTheList)
+TEST_F(Keyboard, DownInTheSearchBoxMovesToTheList)
 {
     startFocused();
     seed({{"Ann", "", "Lee"}, {"Bob", "", "Ray"}, {"Cid", "", "Moe"}});
@@ -251,15 +242,19 @@ TEST_F(Keyboard, DownOrEnterInTheSearchBoxMovesToTheList)
     press(Qt::Key_Down);
     EXPECT_EQ(w<QLineEdit>("Edit1")->text(), "Bob");
 
-    // A search started with Enter: the list takes the keys, and Down
-    // chooses the first row found.
+    // A search started with Enter: the box keeps the keys (Ctrl+A selects
+    // its text, not every contact), and Down chooses the first row found.
     press(Qt::Key_F, Qt::ControlModifier);
     QTest::keyClicks(w<QLineEdit>("SearchBox1"), "moe");
     press(Qt::Key_Return);
     settle();
-    EXPECT_EQ(QApplication::focusWidget(), list());
+    EXPECT_EQ(QApplication::focusWidget(), w<QLineEdit>("SearchBox1"));
     EXPECT_EQ(captions(), QStringList {"Cid Moe"});
+    press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(w<QLineEdit>("SearchBox1")->selectedText(), "moe");
+    EXPECT_FALSE(list()->selectionModel()->hasSelection());
     press(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), list());
     EXPECT_EQ(w<QLineEdit>("Edit1")->text(), "Cid");
 }
 
@@ -290,6 +285,9 @@ TEST_F(Keyboard, TheExitQuestionIsAnsweredWithAltAndALetter)
         QStringList seen;
         onModal([&](QWidget *box) {
             seen = buttonCaptions(box);
+            // Choices carry no icon of a standard button's meaning.
+            for (QAbstractButton *button : box->findChildren<QAbstractButton *>())
+                EXPECT_TRUE(button->icon().isNull()) << button->text().toStdString();
             pressButtonOf(box, cancel);
         });
         press(Qt::Key_Q, Qt::ControlModifier);
@@ -332,7 +330,7 @@ TEST_F(Keyboard, EveryDialogButtonHasAMnemonic)
         const char *close; // a button caption, or empty for Escape
     } dialogs[] = {
         {"About1", {"&OK", "&Info"}, "OK"},
-        {"Language1", {"&OK"}, "OK"},
+        {"Language1", {"&OK", "&Cancel"}, "Cancel"},
         {"SendFeedback1", {"&Send"}, ""},
     };
     for (const auto &d : dialogs) {
@@ -378,4 +376,115 @@ TEST_F(Keyboard, QtsOwnDialogsFollowTheChosenLanguage)
     press(Qt::Key_O, Qt::ControlModifier);
     QTRY_VERIFY(!QApplication::activeModalWidget());
     EXPECT_EQ(cancel.remove(u'&'), "Abbrechen");
+}
+
+// Every menu item has a letter of its own within its menu, in every
+// language: Alt+H, then the letter of "Language..." opens the language
+// window, which Escape closes.
+TEST_F(Keyboard, MenuItemsAreChosenByTheirLetters)
+{
+    for (const char *language : {"", "German"}) {
+        SCOPED_TRACE(language);
+        if (*language) {
+            useShippedGerman();
+            startFocused("[Settings]\r\nLanguageFile=German.lang.txt\r\n");
+        } else {
+            startFocused();
+        }
+        for (QMenu *menu : form->findChild<QMenuBar *>()->findChildren<QMenu *>()) {
+            SCOPED_TRACE(menu->objectName().toStdString());
+            QStringList captions;
+            for (QAction *item : menu->actions()) {
+                if (!item->isSeparator())
+                    captions << item->text();
+            }
+            expectDistinctMnemonics(captions);
+        }
+
+        const auto letter = MnemonicText::Of(action("Language1")->text());
+        ASSERT_TRUE(letter.has_value());
+        bool opened = false;
+        onModal([&](QWidget *dialog) {
+            opened = dialog->objectName() == "TranslateForm";
+            press(Qt::Key_Escape);
+        });
+        const auto help = MnemonicText::Of(w<QMenu>("Help1")->title());
+        ASSERT_TRUE(help.has_value());
+        ASSERT_EQ(menuOpenedBy(Qt::Key(help->unicode())), w<QMenu>("Help1"));
+        press(Qt::Key(letter->unicode()));
+        dialogClosed();
+        EXPECT_TRUE(opened);
+
+        // A submenu's item: Alt and the letter of "Settings", the letter of
+        // "Search", the letter of "All Fields".
+        const auto settings = MnemonicText::Of(w<QMenu>("Settings1")->title());
+        const auto search = MnemonicText::Of(w<QMenu>("searchMenu")->title());
+        const auto allFields = MnemonicText::Of(action("searchModeAllFieldsAction")->text());
+        ASSERT_TRUE(settings && search && allFields);
+        ASSERT_EQ(menuOpenedBy(Qt::Key(settings->unicode())), w<QMenu>("Settings1"));
+        press(Qt::Key(search->unicode()));
+        ASSERT_EQ(QApplication::activePopupWidget(), w<QMenu>("searchMenu"));
+        press(Qt::Key(allFields->unicode()));
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_TRUE(action("searchModeAllFieldsAction")->isChecked());
+
+        form.reset();
+        Translator::global().reset();
+    }
+}
+
+// Tab from the search box: the list, the letter bar (one stop), then the
+// panel's first field. In the bar the arrow keys move and Enter presses.
+TEST_F(Keyboard, TabWalksSearchListLettersAndFields)
+{
+    startFocused();
+    seed({{"Ann"}, {"Bob"}, {"Cy"}});
+    press(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), w<QLineEdit>("SearchBox1"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), list());
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w("Button1"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w("Edit1"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w("Edit2"));
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w("Button1"));
+
+    // Right, Right, Enter: "C"; Left wraps from "A" to "#".
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), w("Button3"));
+    press(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(captions(), QStringList {"Cy"});
+    press(Qt::Key_Home);
+    press(Qt::Key_Left);
+    EXPECT_EQ(QApplication::focusWidget(), w("Button27"));
+
+    // The bar stays one stop, at the letter last used.
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), w("Button2"));
+    press(Qt::Key_Space);
+    settle();
+    EXPECT_EQ(captions(), QStringList {"Bob"});
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w("Edit1"));
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w("Button2"));
+}
+
+TEST_F(Keyboard, EscapeClosesTheFindDuplicatesWindow)
+{
+    startFocused();
+    seed({{"Ann", "", "Lee"}, {"Ann", "", "Lee"}});
+    chooseInMenu(menuOpenedBy(Qt::Key_E), "FindDuplicates2");
+    auto *duplicates = w<QWidget>("FindDuplicatesForm");
+    ASSERT_NE(duplicates, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(duplicates));
+    press(Qt::Key_Escape);
+    QTRY_VERIFY(!duplicates->isVisible());
 }

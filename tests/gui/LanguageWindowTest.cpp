@@ -81,7 +81,12 @@ struct LanguageWindow : AppFormFixture {
     {
         return window->findChild<QPlainTextEdit *>(QStringLiteral("RichEdit1"))->toPlainText();
     }
-    static void choose(QWidget *window, const QString &item) { combo(window)->setCurrentText(item); }
+    // Items are chosen by the file they stand for; they show the language's
+    // own name.
+    static void choose(QWidget *window, const QString &item)
+    {
+        combo(window)->setCurrentIndex(combo(window)->findData(item));
+    }
 };
 
 } // namespace
@@ -105,7 +110,7 @@ TEST_F(LanguageWindow, ListsLanguagesSortedWithTheirFlags)
     language("klingon", "{INFO:Translated By}Kor\r\n");
     start();
     auto window = openWindow();
-    ASSERT_EQ(items(window.get()), QStringList({"English", "French", "German", "klingon"}));
+    ASSERT_EQ(items(window.get()), QStringList({"English", "Français", "Deutsch", "klingon"}));
     const char *flags[] = {"english", "fr", "de", "xx"};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(flags[i]);
@@ -164,7 +169,7 @@ TEST_F(LanguageWindow, OkOnTheActiveLanguageClosesWithoutAQuestion)
     language("German", "{INFO:Translated By}Ann\r\n");
     start("[Settings]\r\nLanguageFile=German.lang.txt\r\n");
     auto window = openWindow();
-    EXPECT_EQ(combo(window.get())->currentText(), "German");
+    EXPECT_EQ(combo(window.get())->currentText(), "Deutsch");
     window->Button1Click();
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_FALSE(window->isVisible());

@@ -104,7 +104,7 @@ TEST_F(ServerBook, OpenEditSyncConflictAndSendAtExit)
 
     // What the sync took is one step of Edit, Undo; taken back, the
     // contact holds this side's value again, waiting to be sent.
-    EXPECT_EQ(action("Undo1")->text(), QStringLiteral("Undo Sync of 1 Contact"));
+    EXPECT_EQ(caption(action("Undo1")), QStringLiteral("Undo Sync of 1 Contact"));
     action("Undo1")->trigger();
     settle();
     EXPECT_EQ(ws().GetContactValue(ws().ActiveBookNo, ann, QStringLiteral("Email1")), "mine@example.org");

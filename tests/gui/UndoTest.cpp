@@ -96,9 +96,9 @@ TEST_F(Undo, TheItemsNameTheStepAndFollowTheHistory)
     };
     const auto check = [&](int i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(undo()->text(), QString::fromLatin1(expected[i].undoText));
+        EXPECT_EQ(caption(undo()), QString::fromLatin1(expected[i].undoText));
         EXPECT_EQ(undo()->isEnabled(), expected[i].undoEnabled);
-        EXPECT_EQ(redo()->text(), QString::fromLatin1(expected[i].redoText));
+        EXPECT_EQ(caption(redo()), QString::fromLatin1(expected[i].redoText));
         EXPECT_EQ(redo()->isEnabled(), expected[i].redoEnabled);
     };
     check(0);
@@ -130,12 +130,12 @@ TEST_F(Undo, TheItemsAreTranslated)
     const QString languages = folder.makeLanguagesFolder();
     QFile::copy(QStringLiteral(CW_SOURCE_DIR "/resources/Languages/German.lang.txt"), languages + "/German.lang.txt");
     start("[Settings]\r\nLanguageFile=German.lang.txt\r\n");
-    EXPECT_EQ(undo()->text(), QStringLiteral("Rückgängig"));
+    EXPECT_EQ(caption(undo()), QStringLiteral("Rückgängig"));
     saveNew("Jane", "Doe");
-    EXPECT_EQ(undo()->text(), QStringLiteral("Speichern von Jane Doe rückgängig machen"));
+    EXPECT_EQ(caption(undo()), QStringLiteral("Speichern von Jane Doe rückgängig machen"));
     undo()->trigger();
     settle();
-    EXPECT_EQ(redo()->text(), QStringLiteral("Speichern von Jane Doe wiederholen"));
+    EXPECT_EQ(caption(redo()), QStringLiteral("Speichern von Jane Doe wiederholen"));
     form.reset();
     Translator::global().reset();
 }
@@ -209,14 +209,14 @@ TEST_F(Undo, CtrlZInATextBoxUndoesTypingThereAndElsewhereTheBook)
     settle();
     EXPECT_EQ(captions(), QStringList {"Jane Doe"}); // the book is as it was
     EXPECT_TRUE(shown.isEmpty());
-    EXPECT_EQ(undo()->text(), "Undo Save of Jane Doe");
+    EXPECT_EQ(caption(undo()), "Undo Save of Jane Doe");
 
     list()->setFocus();
     answers << mrNo; // the box was typed in: asked about before the book is undone
     QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
     settle();
     EXPECT_EQ(captions(), QStringList());
-    EXPECT_EQ(redo()->text(), "Redo Save of Jane Doe");
+    EXPECT_EQ(caption(redo()), "Redo Save of Jane Doe");
     QTest::keyClick(list(), Qt::Key_Y, Qt::ControlModifier);
     settle();
     EXPECT_EQ(captions(), QStringList {"Jane Doe"});

@@ -24,10 +24,13 @@ QByteArray ShellQuote(const QByteArray &word)
 
 QByteArray Text(const QString &programPath)
 {
-    // exec: the shell gives its place to the program instead of waiting.
+    // The script removes itself first, so no restart leaves it behind (the
+    // shell reads on through its open file); exec: the shell gives its
+    // place to the program instead of waiting.
     return "#!/bin/sh\n"
            "# This file was created automatically to restart the program.\n"
            "# It is safe to delete this file.\n"
+           "rm -f -- \"$0\"\n"
            "sleep 1\n"
            "exec "
         + ShellQuote(QFile::encodeName(programPath)) + '\n';

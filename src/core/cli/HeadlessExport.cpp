@@ -114,7 +114,6 @@ int HeadlessExport::Main(const QStringList &arguments, const HeadlessEnvironment
     return status;
 }
 
-
 void HeadlessExport::warn(const QString &text)
 {
     m_progress->clear();
@@ -196,6 +195,7 @@ int HeadlessExport::Run()
 
     ws.List.LetterFilter = m_options.letter;
     ws.List.SearchText = m_options.search;
+    ws.List.SearchIn = m_options.searchAllFields ? SearchMode::AllFields : SearchMode::NamesOnly;
     const bool loaded = ws.LoadNow();
     ws.DatabaseBaglantiKes();
     if (!loaded) {

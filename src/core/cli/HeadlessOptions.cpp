@@ -14,6 +14,7 @@ const QString kQuotedPrintable = QStringLiteral("quoted-printable");
 const QString kSort = QStringLiteral("sort");
 const QString kLetter = QStringLiteral("letter");
 const QString kSearch = QStringLiteral("search");
+const QString kSearchAll = QStringLiteral("search-all");
 const QString kSeparator = QStringLiteral("separator");
 const QString kReport = QStringLiteral("report");
 const QString kMergeDuplicates = QStringLiteral("merge-duplicates");
@@ -90,6 +91,7 @@ ParsedHeadlessOptions HeadlessOptions::Parse(const QStringList &arguments)
     valued(kSort);
     valued(kLetter);
     valued(kSearch);
+    valued(kSearchAll);
     valued(kSeparator);
     valued(kReport);
     valued(kUpload);
@@ -147,7 +149,10 @@ ParsedHeadlessOptions HeadlessOptions::Parse(const QStringList &arguments)
         o.letter = letter;
     }
 
-    o.search = parser.value(kSearch);
+    if (parser.isSet(kSearch) && parser.isSet(kSearchAll))
+        return failure(QStringLiteral("Give either --search or --search-all, not both."));
+    o.searchAllFields = parser.isSet(kSearchAll);
+    o.search = parser.value(o.searchAllFields ? kSearchAll : kSearch);
 
     if (parser.isSet(kSeparator)) {
         const QString separator = parser.value(kSeparator);
@@ -175,8 +180,9 @@ QString HeadlessOptions::Usage()
 {
     return QStringLiteral("Usage: cardwright [FILE.vcf|FILE.csv]...\n"
                           "       cardwright --export OUTPUT [--format FORMAT] [--quoted-printable]\n"
-                          "                  [--sort first|last] [--letter L] [--search TEXT]\n"
-                          "                  [--separator C] [--report FILE] [--merge-duplicates]\n"
+                          "                  [--sort first|last] [--letter L]\n"
+                          "                  [--search TEXT | --search-all TEXT] [--separator C]\n"
+                          "                  [--report FILE] [--merge-duplicates]\n"
                           "                  [--upload URL] [--password-file FILE] INPUT...\n"
                           "       cardwright --upload URL [--password-file FILE] [options] INPUT...\n"
                           "       cardwright --version | --help\n"
@@ -193,6 +199,10 @@ QString HeadlessOptions::Usage()
                           "  --sort first|last   list order, by first name (default) or last name\n"
                           "  --letter L          only names starting with L (A to Z, or # for digits)\n"
                           "  --search TEXT       only names containing TEXT\n"
+                          "  --search-all TEXT   only contacts with a value containing TEXT (names,\n"
+                          "                      organization, e-mail, address, notes, kept lines,\n"
+                          "                      ...), case and accents ignored; phone numbers by\n"
+                          "                      their digits\n"
                           "  --separator C       CSV separator (default: the locale's list separator)\n"
                           "  --report FILE       write a JSON report of what each input gave and\n"
                           "                      left out to FILE\n"

@@ -14,7 +14,7 @@ struct ParsedHeadlessOptions;
 
 // The command line of a headless export:
 //   cardwright --export OUTPUT [--format FORMAT] [--quoted-printable]
-//              [--sort first|last] [--letter L] [--search TEXT]
+//              [--sort first|last] [--letter L] [--search TEXT | --search-all TEXT]
 //              [--separator C] [--report FILE] [--merge-duplicates]
 //              [--upload URL] [--password-file FILE] INPUT...
 // with --upload the OUTPUT may be left out.
@@ -25,6 +25,7 @@ struct HeadlessOptions {
     bool sortByLastName = false;
     QString letter; // "A".."Z", "#" or empty
     QString search;
+    bool searchAllFields = false; // --search-all: search looks at every value
     std::optional<QChar> separator; // none: the locale's list separator
     QString report; // the JSON report of the inputs goes here; empty: none
     bool mergeDuplicates = false; // merge the groups of duplicates without conflicts first

@@ -1,6 +1,7 @@
 #include "core/list/ContactList.h"
 
-#include "core/list/BookNames.h"
+#include "core/store/BookNames.h"
+#include "core/search/SearchQuery.h"
 #include "core/store/Database.h"
 #include "core/store/DatabaseError.h"
 #include "core/text/ListText.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 bool ContactList::LoadNow(Database &db, int bookNo, QString startsWith, const QString &contains, bool sortByLastName)
 {
@@ -23,19 +25,31 @@ bool ContactList::LoadNow(Database &db, int bookNo, QString startsWith, const QS
     const size_t previous = ListRows.size();
     ListRows.clear();
 
-    BookNames names;
+    BookNames readNames;
+    std::optional<SearchQuery> query; // an all-fields search
     try {
-        names.Read(db, bookNo);
+        if (!contains.isEmpty() && SearchIn == SearchMode::AllFields) {
+            // The names come with the search texts, read once per change.
+            m_searchIndex.Refresh(db, bookNo);
+            query.emplace(contains);
+        } else {
+            readNames.Read(db, bookNo);
+        }
     } catch (const DatabaseError &) {
         return false;
     }
+    const BookNames &names = query ? m_searchIndex.names() : readNames;
     ListRows.reserve(startsWith.isEmpty() && contains.isEmpty() ? names.size() : previous);
+    size_t cursor = 0;
     for (size_t i = 0; i < names.size(); ++i) {
+        // Tested before the row is built: a search keeps few of them.
+        if (query && !query->MatchedBy(m_searchIndex.TextOf(names.contactNo(i), cursor)))
+            continue;
         TMyRecord row = TMyRecord::FromUtf8(names.contactNo(i), names.part(i, BookNames::First),
             names.part(i, BookNames::Middle), names.part(i, BookNames::Last));
         if (!startsWith.isEmpty() && !MatchesLetter(row.FFullName, startsWith))
             continue;
-        if (!contains.isEmpty() && !ListText::TextContains(row.FFullName, contains))
+        if (!query && !contains.isEmpty() && !ListText::TextContains(row.FFullName, contains))
             continue;
         ListRows.push_back(std::move(row));
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/list/TMyRecord.h"
+#include "core/search/SearchIndex.h"
+#include "core/search/SearchMode.h"
 
 #include <QList>
 #include <QLocale>
@@ -18,11 +20,13 @@ public:
     std::vector<TMyRecord> ListRows;
     QString LetterFilter; // "A".."Z", "#" or empty
     QString SearchText; // empty for none
+    SearchMode SearchIn = SearchMode::NamesOnly; // where SearchText is looked for
     QString AppliedLetter; // the letter filter the previous load applied
     bool NewContactAfterLoad = false;
 
     // Rebuilds ListRows from one pivot query over the book's contacts, kept
-    // by the letter and search filters and sorted. A second load with the
+    // by the letter and search filters and sorted. An all-fields search
+    // reads the book's values only when they changed since the last one. A second load with the
     // letter already applied drops the letter filter (the toggle). Returns
     // false when the query failed; the list is then empty.
     bool LoadNow(Database &db, int bookNo, QString startsWith, const QString &contains, bool sortByLastName);
@@ -50,4 +54,7 @@ public:
     // Whether the full name is kept by the letter filter: "#" keeps a leading
     // digit, "A".."Z" a leading letter in either case, anything else nothing.
     static bool MatchesLetter(QStringView fullName, const QString &letter);
+
+private:
+    SearchIndex m_searchIndex; // every contact's values, for all-fields searches
 };

@@ -1,4 +1,4 @@
-#include "core/list/BookNames.h"
+#include "core/store/BookNames.h"
 
 #include "core/store/Database.h"
 
