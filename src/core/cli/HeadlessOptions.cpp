@@ -14,6 +14,7 @@ const QString kQuotedPrintable = QStringLiteral("quoted-printable");
 const QString kSort = QStringLiteral("sort");
 const QString kLetter = QStringLiteral("letter");
 const QString kSearch = QStringLiteral("search");
+const QString kGroup = QStringLiteral("group");
 const QString kSeparator = QStringLiteral("separator");
 const QString kReport = QStringLiteral("report");
 const QString kMergeDuplicates = QStringLiteral("merge-duplicates");
@@ -90,6 +91,7 @@ ParsedHeadlessOptions HeadlessOptions::Parse(const QStringList &arguments)
     valued(kSort);
     valued(kLetter);
     valued(kSearch);
+    valued(kGroup);
     valued(kSeparator);
     valued(kReport);
     valued(kUpload);
@@ -148,6 +150,7 @@ ParsedHeadlessOptions HeadlessOptions::Parse(const QStringList &arguments)
     }
 
     o.search = parser.value(kSearch);
+    o.group = parser.value(kGroup);
 
     if (parser.isSet(kSeparator)) {
         const QString separator = parser.value(kSeparator);
@@ -177,7 +180,8 @@ QString HeadlessOptions::Usage()
                           "       cardwright --export OUTPUT [--format FORMAT] [--quoted-printable]\n"
                           "                  [--sort first|last] [--letter L] [--search TEXT]\n"
                           "                  [--separator C] [--report FILE] [--merge-duplicates]\n"
-                          "                  [--upload URL] [--password-file FILE] INPUT...\n"
+                          "                  [--upload URL] [--password-file FILE] [--group NAME]\n"
+                          "                  INPUT...\n"
                           "       cardwright --upload URL [--password-file FILE] [options] INPUT...\n"
                           "       cardwright --version | --help\n"
                           "\n"
@@ -193,6 +197,7 @@ QString HeadlessOptions::Usage()
                           "  --sort first|last   list order, by first name (default) or last name\n"
                           "  --letter L          only names starting with L (A to Z, or # for digits)\n"
                           "  --search TEXT       only names containing TEXT\n"
+                          "  --group NAME        only the contacts of the group NAME (any case)\n"
                           "  --separator C       CSV separator (default: the locale's list separator)\n"
                           "  --report FILE       write a JSON report of what each input gave and\n"
                           "                      left out to FILE\n"

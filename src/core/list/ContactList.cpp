@@ -1,5 +1,6 @@
 #include "core/list/ContactList.h"
 
+#include "core/groups/Groups.h"
 #include "core/list/BookNames.h"
 #include "core/list/ListText.h"
 #include "core/store/Database.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 bool ContactList::LoadNow(Database &db, int bookNo, QString startsWith, const QString &contains, bool sortByLastName)
 {
@@ -24,13 +26,21 @@ bool ContactList::LoadNow(Database &db, int bookNo, QString startsWith, const QS
     ListRows.clear();
 
     BookNames names;
+    std::optional<QSet<int>> members;
     try {
         names.Read(db, bookNo);
+        if (!GroupFilter.isEmpty()) {
+            Groups groups;
+            groups.Read(db, bookNo);
+            members = groups.Members(GroupFilter);
+        }
     } catch (const DatabaseError &) {
         return false;
     }
-    ListRows.reserve(startsWith.isEmpty() && contains.isEmpty() ? names.size() : previous);
+    ListRows.reserve(startsWith.isEmpty() && contains.isEmpty() && !members ? names.size() : previous);
     for (size_t i = 0; i < names.size(); ++i) {
+        if (members && !members->contains(names.contactNo(i)))
+            continue;
         TMyRecord row = TMyRecord::FromUtf8(names.contactNo(i), names.part(i, BookNames::First),
             names.part(i, BookNames::Middle), names.part(i, BookNames::Last));
         if (!startsWith.isEmpty() && !MatchesLetter(row.FFullName, startsWith))
