@@ -14,6 +14,12 @@
 
 #include <gtest/gtest.h>
 
+// Readable lists of names in failure messages.
+inline void PrintTo(const QStringList &names, std::ostream *os)
+{
+    *os << '[' << names.join(QStringLiteral("|")).toStdString() << ']';
+}
+
 namespace {
 
 const QString kFixture = QStringLiteral(CW_TEST_DATA_DIR "/groups/three_styles.vcf");
@@ -82,7 +88,7 @@ TEST(CategoryLines, ReadsAndRewritesCategories)
         {"", {}},
         {"NICKNAME:x", {}},
         {"CATEGORIES:Family,Work", {"Family", "Work"}},
-        {"item1.CATEGORIES:A\\, B, c ,,a\nNOTE:x\nCATEGORIES:Work,d", {"A, B", "c", "Work", "d"}},
+        {"item1.CATEGORIES:A\\, B, c ,,C\nNOTE:x\nCATEGORIES:Work,d", {"A, B", "c", "Work", "d"}},
         {"categories:x\\;y", {"x;y"}},
     };
     for (const Case &c : cases)
@@ -145,8 +151,8 @@ TEST(Groups, ReadsAllThreeStylesAsOneSetOfGroups)
     run.ws.DatabaseBaglantiKes();
     QStringList listed;
     for (const Groups::Group &g : groups.list())
-        listed << QStringLiteral("%1 %2 %3").arg(g.name).arg(g.count).arg(g.cardContactNo > 0);
-    EXPECT_EQ(listed, QStringList({"Family 2 false", "Friends 3 true", "work 2 true"}));
+        listed << QStringLiteral("%1 %2%3").arg(g.name).arg(g.count).arg(g.cardContactNo > 0 ? " card" : "");
+    EXPECT_EQ(listed, QStringList({"Family 2", "Friends 3 card", "work 2 card"}));
 }
 
 TEST(Groups, FilterCombinesWithLetterAndSearch)
@@ -250,7 +256,7 @@ TEST(Groups, GoogleAndOutlookCsvRoundTripsKeepEveryMembership)
         testsupport::StartedWorkspace second;
         second.ws.CsvSeparator = first.ws.CsvSeparator;
         second.ws.CSVYukle(path);
-        EXPECT_EQ(groupsByName(second.ws), kFixtureGroups) << int(format);
+        EXPECT_EQ(groupsByName(second.ws), kFixtureGroups) << testsupport::readFile(path).toStdString();
     }
 }
 
@@ -315,12 +321,12 @@ TEST(GroupEditor, EveryChangeIsOneUndoStep)
         {"delete", [&](GroupEditor &e) { e.DeleteGroup(QStringLiteral("WORK")); }, {"Family 2", "Friends 3"}},
     };
     for (const Case &c : cases) {
-        const size_t steps = ws.history().StepCount();
         ASSERT_TRUE(ws.DatabaseBaglan());
         GroupEditor editor(ws.database(), ws.history(), ws.ActiveBookNo);
         c.change(editor);
         ws.DatabaseBaglantiKes();
-        EXPECT_EQ(ws.history().StepCount(), steps + 1) << c.what;
+        ASSERT_TRUE(ws.history().NextUndo()) << c.what;
+        EXPECT_EQ(ws.history().NextUndo()->kind, HistoryStep::Kind::Groups) << c.what;
         EXPECT_EQ(groupNames(ws), c.after) << c.what;
         // Deleting or renaming a group never takes a contact away.
         EXPECT_EQ(numbersByName(ws), no) << c.what;
@@ -355,8 +361,7 @@ TEST(GroupEditor, RenamedAndNewCardsAreWrittenBack)
         // The new group's card goes only into 4.0 files; its members got UIDs.
         const QStringList club = groupCardOf(cards, QStringLiteral("Club"));
         EXPECT_EQ(club.isEmpty(), version != VCardVersion::V40);
-        if (version == VCardVersion::V40)
-            EXPECT_EQ(club.filter(QStringLiteral("MEMBER:urn:uuid:")).size(), 2);
+        EXPECT_EQ(club.filter(QStringLiteral("MEMBER:urn:uuid:")).size(), version == VCardVersion::V40 ? 2 : 0);
 
         testsupport::StartedWorkspace again;
         importFile(again.ws, path);

@@ -144,14 +144,14 @@ QString CsvRowValues::birthday() const
         + month.rightJustified(2, zero) + QLatin1Char('-') + day.rightJustified(2, zero);
 }
 
-// Google writes its own groups with a leading "* " ("* myContacts",
-// "* starred"): they are no groups of the user's.
+// Google separates groups by " ::: " and writes its own with a leading
+// "* " ("* myContacts", "* starred"): they are no groups of the user's.
 void CsvRowValues::takeGroups(const QString &value)
 {
     const bool google = value.contains(QLatin1String(":::"));
     for (const QString &part : value.split(google ? QStringLiteral(":::") : QStringLiteral(";"))) {
         const QString name = part.trimmed();
-        if (!name.isEmpty() && !(google && name.startsWith(u'*')))
+        if (!name.isEmpty() && !name.startsWith(QLatin1String("* ")))
             m_groupNames = CategoryLines::Added(m_groupNames, name);
     }
 }

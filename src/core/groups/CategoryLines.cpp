@@ -85,8 +85,11 @@ QStringList CategoryLines::Names(const QString &keptLines)
     // Most contacts have no categories: look before splitting.
     if (!keptLines.contains(kCategories, Qt::CaseInsensitive))
         return names;
-    for (const QString &line : KeptLines::Split(keptLines)) {
-        const VCardProperty p = VCardProperty::FromLine(line);
+    for (const QStringView line : QStringView(keptLines).split(u'\n')) {
+        // Most kept lines are no CATEGORIES line: only those are parsed.
+        if (!line.contains(kCategories, Qt::CaseInsensitive))
+            continue;
+        const VCardProperty p = VCardProperty::FromLine(line.trimmed());
         if (!p.is(kCategories))
             continue;
         for (const QString &name : SplitValue(p.value)) {

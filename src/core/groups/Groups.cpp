@@ -14,7 +14,44 @@ constexpr const char *kSelectGroups
     = "select CONTACTNO, INFOTYPE, INFOVALUE from CONTACTS where BOOKNO=:B and "
       "((INFOTYPE='OtherProperties' and INFOVALUE like '%CATEGORIES%') or INFOTYPE='GroupCard');";
 
+constexpr const char *kSelectMaybeMembers
+    = "select CONTACTNO, INFOVALUE from CONTACTS where BOOKNO=:B and INFOTYPE='OtherProperties' and "
+      "INFOVALUE like :P escape '\\';";
+
+// A LIKE pattern for the kept lines that may list the group. LIKE ignores
+// only ASCII case, and the stored lines escape "," ";" "\\" and line
+// breaks: a name with other letters or those is looked for by the
+// CATEGORIES name alone.
+QString likePattern(const QString &name)
+{
+    bool plain = true;
+    for (const QChar c : name)
+        plain = plain && c.unicode() < 128 && c.unicode() >= 32 && c != u',' && c != u';' && c != u'\\';
+    if (!plain)
+        return QStringLiteral("%CATEGORIES%");
+    QString escaped;
+    for (const QChar c : name) {
+        if (c == u'%' || c == u'_' || c == u'\\')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return QStringLiteral("%CATEGORIES%") + escaped + u'%';
+}
+
 } // namespace
+
+QSet<int> Groups::MembersOf(Database &db, int bookNo, const QString &name)
+{
+    QSet<int> members;
+    const QString wanted = name.trimmed();
+    Statement q = db.prepare(kSelectMaybeMembers);
+    q.bind(1, bookNo).bind(2, likePattern(wanted));
+    while (q.step()) {
+        if (CategoryLines::Contains(CategoryLines::Names(q.text(1)), wanted))
+            members.insert(int(q.integer(0)));
+    }
+    return members;
+}
 
 void Groups::Read(Database &db, int bookNo)
 {

@@ -35,6 +35,9 @@ public:
     QStringList Of(int contactNo) const { return m_byContact.value(contactNo); }
     // The contacts in the group of that name (any case).
     QSet<int> Members(QStringView name) const;
+    // The same straight from the book, reading only the kept lines that
+    // may name the group: the list filter's query. Throws DatabaseError.
+    static QSet<int> MembersOf(Database &db, int bookNo, const QString &name);
 
 private:
     void add(const QString &name, int contactNo);

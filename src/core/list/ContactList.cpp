@@ -29,11 +29,8 @@ bool ContactList::LoadNow(Database &db, int bookNo, QString startsWith, const QS
     std::optional<QSet<int>> members;
     try {
         names.Read(db, bookNo);
-        if (!GroupFilter.isEmpty()) {
-            Groups groups;
-            groups.Read(db, bookNo);
-            members = groups.Members(GroupFilter);
-        }
+        if (!GroupFilter.isEmpty())
+            members = Groups::MembersOf(db, bookNo, GroupFilter);
     } catch (const DatabaseError &) {
         return false;
     }
