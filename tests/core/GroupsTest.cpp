@@ -11,7 +11,6 @@
 #include <QMap>
 
 #include <functional>
-
 #include <gtest/gtest.h>
 
 // Readable lists of names in failure messages.

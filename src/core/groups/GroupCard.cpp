@@ -200,8 +200,7 @@ GroupCard GroupCard::renamed(const QString &name) const
             card.m_lines.append(p.lines);
             continue;
         }
-        card.m_lines.append(
-            headText(p.whole()) + u':' + escapedText(name) + (n ? QStringLiteral(";;;;") : QString()));
+        card.m_lines.append(headText(p.whole()) + u':' + escapedText(name) + (n ? QStringLiteral(";;;;") : QString()));
     }
     card.m_name = name;
     return card;
