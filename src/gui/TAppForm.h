@@ -13,9 +13,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DavCertificateError;
 class ContactListModel;
+class GroupEditor;
+class GroupFilterBox;
 class KeptLinesBox;
 class LetterBar;
 class QEvent;
@@ -192,6 +195,31 @@ private:
     void LoaderStep(int showContactNo, int nearRow = -1);
     void MyThreadTerminate(const QString &error);
     void LetterButtonClick(QPushButton *button);
+
+    // TAppForm_Groups.cpp
+    void SetupGroupFilter();
+    void SetupGroupActions();
+    // The panel's row of groups, above the kept lines.
+    void SetupGroupPanel();
+    void ShowContactGroups(const QString &keptLines);
+    void AddToGroup1Click();
+    void RemoveFromGroup1Click();
+    void NewGroup1Click();
+    void RenameGroup1Click();
+    void DeleteGroup1Click();
+    // The book's group names, in list order; empty on a store error.
+    QStringList GroupNames();
+    // The group an action on one group acts on: the one the filter shows,
+    // else the one the user picks among `names`.
+    std::optional<QString> GroupToActOn(const QString &caption, const QStringList &names);
+    // Runs a group change with the panel's edits settled first; reloads the
+    // list after it. False when nothing ran.
+    bool RunGroupChange(const std::function<void(GroupEditor &)> &change);
+    QList<int> SelectedContactNos() const;
+    // Lists the book's groups in the filter after a load.
+    void RefreshGroupFilter();
+    void GroupFilterChange(const QString &name);
+
     void DugmeFontDegistir(const QString &harf, QPushButton *dugme);
     void KisiSayisiGoster();
     void ListView1SelectItem();
@@ -365,6 +393,13 @@ private:
     CsvFormat m_csvFormat = CsvFormat::Default;
     QList<QPushButton *> m_letterButtons;
     LetterBar *letterBar = nullptr;
+    GroupFilterBox *m_groupFilter = nullptr; // owned by the window
+    QLineEdit *m_groupsEdit = nullptr; // the panel's groups, owned by the panel
+    QAction *m_addToGroup = nullptr;
+    QAction *m_removeFromGroup = nullptr;
+    QAction *m_newGroup = nullptr;
+    QAction *m_renameGroup = nullptr;
+    QAction *m_deleteGroup = nullptr;
     QString m_storedAddress; // the kept ";"-joined home address
     QString m_storedAddressWork; // the kept ";"-joined work address
     ContactPhoto m_photo; // the photo of the contact being edited

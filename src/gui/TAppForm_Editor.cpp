@@ -110,6 +110,7 @@ void TAppForm::SetupEditor()
     m_keptBox = new KeptLinesBox(ui->ScrollBox1Contents);
     ui->LayoutScroll->addWidget(m_keptBox);
     connect(m_keptBox, &KeptLinesBox::changed, this, &TAppForm::DoModifiedContact);
+    SetupGroupPanel();
 }
 
 QLineEdit *TAppForm::EditFor(int infoTypeIndex) const
@@ -140,6 +141,7 @@ void TAppForm::LoadContactDetails()
         else if (i != kSources)
             EditFor(i)->setText(value);
     }
+    ShowContactGroups(stored[kOther]);
     RememberShownValues(stored);
     DisabledYap();
     ui->ButtonDelete->setEnabled(true);
@@ -308,6 +310,7 @@ void TAppForm::StartBlankContact()
     m_storedAddressWork.clear();
     ui->MemoNotes->setPlainText(QString());
     m_keptBox->setStored(QString());
+    ShowContactGroups(QString());
     ClearImage1Click();
     RememberShownValues({});
     DisabledYap();

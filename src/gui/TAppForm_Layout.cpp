@@ -181,6 +181,8 @@ void TAppForm::ConnectHandlers()
         menu.addAction(ui->DeleteDuplicates1);
         menu.addAction(ui->FindDuplicates1);
         menu.addSeparator();
+        menu.addActions({m_addToGroup, m_removeFromGroup});
+        menu.addSeparator();
         menu.addAction(ui->SelectAll1);
         Mnemonics::AddToMenu(&menu);
         menu.exec(ui->ListView1->viewport()->mapToGlobal(pos));

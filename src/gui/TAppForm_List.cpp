@@ -33,6 +33,7 @@ void TAppForm::SetupList()
 
     for (int i = 1; i <= 27; ++i)
         m_letterButtons << findChild<QPushButton *>(QStringLiteral("Button%1").arg(i));
+    SetupGroupFilter();
     UpdateDeleteActions(); // nothing is chosen yet
 }
 
@@ -74,6 +75,7 @@ void TAppForm::LoaderStep(int showContactNo, int nearRow)
     }
     try {
         m_workspace.LoadNow();
+        RefreshGroupFilter();
         KisiSayisiGoster();
         ShowServerStatus();
         m_model->setShowLastNameFirst(ui->LastName1->isChecked());

@@ -218,16 +218,17 @@ TEST_F(HeadlessExport, JsonListsEveryStoredValueInTypeOrderWithCsvImportedFirst)
     ASSERT_EQ(json.status, 0) << json.err.toStdString();
     // The CSV file is imported first whatever the argument order, so its
     // contacts take numbers 1 and 2; the list is sorted by first name.
-    const QByteArray expected = "[\r\n"
-                                "{\"ContactNo\": 3, \"FullName\": \"Bob Young\", \"FullName2\": \"Young, Bob\", "
-                                "\"Values\": {\"FirstName\": \"Bob\", \"LastName\": \"Young\", "
-                                "\"Email1\": \"bob@example.net\", \"Notes\": \"plays \\\"chess\\\"\"}},\r\n"
-                                "{\"ContactNo\": 1, \"FullName\": \"Carl Smith\", \"FullName2\": \"Smith, Carl\", "
-                                "\"Values\": {\"FirstName\": \"Carl\", \"LastName\": \"Smith\", "
-                                "\"Phone1\": \"555-0199\"}},\r\n"
-                                "{\"ContactNo\": 2, \"FullName\": \"Dora Quinn\", \"FullName2\": \"Quinn, Dora\", "
-                                "\"Values\": {\"FirstName\": \"Dora\", \"LastName\": \"Quinn\"}}\r\n"
-                                "]\r\n";
+    const QByteArray expected
+        = "[\r\n"
+          "{\"ContactNo\": 3, \"FullName\": \"Bob Young\", \"FullName2\": \"Young, Bob\", "
+          "\"Values\": {\"FirstName\": \"Bob\", \"LastName\": \"Young\", "
+          "\"Email1\": \"bob@example.net\", \"Notes\": \"plays \\\"chess\\\"\"}, \"Groups\": []},\r\n"
+          "{\"ContactNo\": 1, \"FullName\": \"Carl Smith\", \"FullName2\": \"Smith, Carl\", "
+          "\"Values\": {\"FirstName\": \"Carl\", \"LastName\": \"Smith\", "
+          "\"Phone1\": \"555-0199\"}, \"Groups\": []},\r\n"
+          "{\"ContactNo\": 2, \"FullName\": \"Dora Quinn\", \"FullName2\": \"Quinn, Dora\", "
+          "\"Values\": {\"FirstName\": \"Dora\", \"LastName\": \"Quinn\"}, \"Groups\": []}\r\n"
+          "]\r\n";
     EXPECT_EQ(json.out.toStdString(), expected.toStdString());
 }
 
@@ -262,6 +263,38 @@ TEST_F(HeadlessExport, FiltersAndSortsTheList)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.options.join(' ').toStdString());
         EXPECT_EQ(fullNames(jsonOf(c.options, kMixed)), c.names);
+    }
+}
+
+// Groups of all three styles: --group lists one group's contacts (no group
+// card among them), and every JSON contact carries its groups.
+TEST_F(HeadlessExport, GroupOptionListsOneGroupAndJsonGivesEachContactsGroups)
+{
+    const QStringList input = {QStringLiteral("../groups/three_styles.vcf")};
+    const QJsonArray all = jsonOf({}, input);
+    EXPECT_EQ(fullNames(all), QStringList({"Ann Archer", "Bob Baker", "Cy Cole", "Dee Dunn", "Eve Eden"}));
+    QStringList groups;
+    for (const auto &c : all) {
+        QStringList names;
+        for (const auto &g : c.toObject().value(QStringLiteral("Groups")).toArray())
+            names << g.toString();
+        groups << names.join(u'|');
+    }
+    EXPECT_EQ(groups, QStringList({"Family|Work|Friends", "family", "work|Friends", "Friends", ""}));
+
+    struct Case {
+        QStringList options;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {{"--group", "FAMILY"}, {"Ann Archer", "Bob Baker"}},
+        {{"--group", "friends", "--letter", "c"}, {"Cy Cole"}},
+        {{"--group", "Work"}, {"Ann Archer", "Cy Cole"}},
+        {{"--group", "nobody"}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        EXPECT_EQ(fullNames(jsonOf(c.options, input)), c.names);
     }
 }
 

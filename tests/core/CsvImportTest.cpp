@@ -410,7 +410,9 @@ TEST_F(CsvImportTest, OtherAddressBooksExportsMapByCaption)
                  // Address 1 is labelled "Work", address 2 "Home".
                  {"AddressWork", ";Suite 4;12 Marina Road;Lagos Island;Lagos;102273;NG"},
                  {"Address", ";;Flat 3, 5 Bourdillon Road;Ikoyi;Lagos;106104;NG"},
-                 {"Website", "https://example.ng/zoe"}},
+                 {"Website", "https://example.ng/zoe"},
+                 // Google's own "* myContacts" is no group of the user's.
+                 {"OtherProperties", "CATEGORIES:Work"}},
                 {{"FirstName", "Ngozi"}, {"MiddleName", "Adaeze"}, {"LastName", "Ọkọnkwọ"}, {"Birthday", "--03-15"},
                     {"Email1", "ngozi@example.com"}, {"Phone1", "+234 803 555 0123 ::: +234 803 555 0124"},
                     {"Address", "PMB 2040;;7 Ogui Road;Enugu;;400001;"}},
@@ -426,7 +428,7 @@ TEST_F(CsvImportTest, OtherAddressBooksExportsMapByCaption)
                  {"Phone1", "+234 1 555 0141"}, {"Phone2", "+234 1 555 0140"}, {"Phone3", "+234 803 555 0142"},
                  {"Birthday", "5/14/1979"}, {"Email1", "chinedu@obifreight.example"},
                  {"Notes", "Quote ref \"Q-17\"\r\nShips on Fridays; not on holidays"},
-                 {"Website", "www.obifreight.example"}},
+                 {"Website", "www.obifreight.example"}, {"OtherProperties", "CATEGORIES:Suppliers"}},
                 {{"FirstName", "Amaka"}, {"LastName", "Eze"}, {"Phone1", "+234 805 555 0160"},
                     {"AddressWork", "PO Box 51;;;Port Harcourt;;;Nigeria"}, {"Email1", "amaka.eze@example.com"},
                     {"Email2", "a.eze@work.example"}, {"Birthday", "0/0/00"}}}},

@@ -45,7 +45,7 @@ TEST(ImportReport, EachFileReportsWhatWasReadKeptAndLeftOut)
         {"google.csv", R"({"file": "", "type": "csv", "encoding": "UTF-8", "fallbacks": [],
             "cardsRead": 3, "contactsStored": 2, "cardsEmpty": 1,
             "kept": {}, "leftOut": {}, "droppedNoSlot": {}, "replaced": {}, "garbageLines": 0,
-            "csvHeader": "google", "skippedColumns": ["Nickname", "Group Membership"],
+            "csvHeader": "google", "skippedColumns": ["Nickname"],
             "unclosedQuoteRecords": 1, "error": null})"},
         {"lovelace40.vcf", R"({"file": "", "type": "vcard", "encoding": "UTF-8", "fallbacks": [],
             "cardsRead": 2, "contactsStored": 2, "cardsEmpty": 0,

@@ -69,10 +69,10 @@ TEST(JsonExport, ListsStoredRowsInTypeOrderAndLeavesAbsentOnesOut)
             ann += QStringLiteral(", ");
         ann += QLatin1Char('"') + InfoTypes::all()[size_t(i)] + QStringLiteral("\": \"") + full[i] + QLatin1Char('"');
     }
-    ann += QStringLiteral("}}");
+    ann += QStringLiteral("}, \"Groups\": []}");
     const QString expected = QStringLiteral("[\r\n") + ann
         + QStringLiteral(",\r\n{\"ContactNo\": 2, \"FullName\": \"Bo\", \"FullName2\": \"Bo\", "
-                         "\"Values\": {\"FirstName\": \"Bo\", \"Notes\": \"n\"}}\r\n]\r\n");
+                         "\"Values\": {\"FirstName\": \"Bo\", \"Notes\": \"n\"}, \"Groups\": []}\r\n]\r\n");
     EXPECT_EQ(QString::fromUtf8(buffer.data()), expected);
 }
 

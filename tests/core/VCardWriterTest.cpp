@@ -223,6 +223,9 @@ TEST(CsvWriter, EveryLineBreakBecomesASpace)
         const QString row = CsvWriter::ForFormat(format, u',').Row(QStringLiteral("x\ny"), values);
         EXPECT_FALSE(row.contains(u'\r') || row.contains(u'\n')) << row.toStdString();
         EXPECT_TRUE(row.contains(QLatin1String("a b"))) << row.toStdString();
-        EXPECT_TRUE(row.endsWith(QLatin1String("line one line two three "))) << row.toStdString();
+        // Google and Outlook end with the groups column, the others with the notes.
+        EXPECT_TRUE(row.endsWith(QLatin1String("line one line two three "))
+            || row.contains(QLatin1String(",line one line two three ,")))
+            << row.toStdString();
     }
 }

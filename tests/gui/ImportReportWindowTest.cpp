@@ -91,6 +91,6 @@ TEST_F(AppFormFixture, ImportReportCoversCommandLineCsvAndVCardFiles)
     const QString text = w<QPlainTextEdit>("MemoReport")->toPlainText();
     EXPECT_TRUE(text.startsWith("File: " + reportData("google.csv") + "\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("CSV header: google\n"));
-    EXPECT_TRUE(text.contains("Columns skipped: Nickname, Group Membership\n"));
+    EXPECT_TRUE(text.contains("Columns skipped: Nickname\n"));
     EXPECT_TRUE(text.contains("\nFile: " + reportData("lovelace40.vcf") + "\n"));
 }

@@ -196,6 +196,7 @@ int HeadlessExport::Run()
     ws.List.LetterFilter = m_options.letter;
     ws.List.SearchText = m_options.search;
     ws.List.SearchIn = m_options.searchAllFields ? SearchMode::AllFields : SearchMode::NamesOnly;
+    ws.List.GroupFilter = m_options.group;
     const bool loaded = ws.LoadNow();
     ws.DatabaseBaglantiKes();
     if (!loaded) {

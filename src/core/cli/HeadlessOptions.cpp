@@ -15,6 +15,7 @@ const QString kSort = QStringLiteral("sort");
 const QString kLetter = QStringLiteral("letter");
 const QString kSearch = QStringLiteral("search");
 const QString kSearchAll = QStringLiteral("search-all");
+const QString kGroup = QStringLiteral("group");
 const QString kSeparator = QStringLiteral("separator");
 const QString kReport = QStringLiteral("report");
 const QString kMergeDuplicates = QStringLiteral("merge-duplicates");
@@ -92,6 +93,7 @@ ParsedHeadlessOptions HeadlessOptions::Parse(const QStringList &arguments)
     valued(kLetter);
     valued(kSearch);
     valued(kSearchAll);
+    valued(kGroup);
     valued(kSeparator);
     valued(kReport);
     valued(kUpload);
@@ -153,6 +155,7 @@ ParsedHeadlessOptions HeadlessOptions::Parse(const QStringList &arguments)
         return failure(QStringLiteral("Give either --search or --search-all, not both."));
     o.searchAllFields = parser.isSet(kSearchAll);
     o.search = parser.value(o.searchAllFields ? kSearchAll : kSearch);
+    o.group = parser.value(kGroup);
 
     if (parser.isSet(kSeparator)) {
         const QString separator = parser.value(kSeparator);
@@ -181,8 +184,8 @@ QString HeadlessOptions::Usage()
     return QStringLiteral("Usage: cardwright [FILE.vcf|FILE.csv]...\n"
                           "       cardwright --export OUTPUT [--format FORMAT] [--quoted-printable]\n"
                           "                  [--sort first|last] [--letter L]\n"
-                          "                  [--search TEXT | --search-all TEXT] [--separator C]\n"
-                          "                  [--report FILE] [--merge-duplicates]\n"
+                          "                  [--search TEXT | --search-all TEXT] [--group NAME]\n"
+                          "                  [--separator C] [--report FILE] [--merge-duplicates]\n"
                           "                  [--upload URL] [--password-file FILE] INPUT...\n"
                           "       cardwright --upload URL [--password-file FILE] [options] INPUT...\n"
                           "       cardwright --version | --help\n"
@@ -203,6 +206,7 @@ QString HeadlessOptions::Usage()
                           "                      organization, e-mail, address, notes, kept lines,\n"
                           "                      ...), case and accents ignored; phone numbers by\n"
                           "                      their digits\n"
+                          "  --group NAME        only the contacts of the group NAME (any case)\n"
                           "  --separator C       CSV separator (default: the locale's list separator)\n"
                           "  --report FILE       write a JSON report of what each input gave and\n"
                           "                      left out to FILE\n"

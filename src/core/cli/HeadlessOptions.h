@@ -16,7 +16,7 @@ struct ParsedHeadlessOptions;
 //   cardwright --export OUTPUT [--format FORMAT] [--quoted-printable]
 //              [--sort first|last] [--letter L] [--search TEXT | --search-all TEXT]
 //              [--separator C] [--report FILE] [--merge-duplicates]
-//              [--upload URL] [--password-file FILE] INPUT...
+//              [--upload URL] [--password-file FILE] [--group NAME] INPUT...
 // with --upload the OUTPUT may be left out.
 struct HeadlessOptions {
     QString output; // "-" is standard output
@@ -26,6 +26,7 @@ struct HeadlessOptions {
     QString letter; // "A".."Z", "#" or empty
     QString search;
     bool searchAllFields = false; // --search-all: search looks at every value
+    QString group; // only this group's contacts; empty: all
     std::optional<QChar> separator; // none: the locale's list separator
     QString report; // the JSON report of the inputs goes here; empty: none
     bool mergeDuplicates = false; // merge the groups of duplicates without conflicts first

@@ -1,5 +1,6 @@
 #include "core/cli/JsonExport.h"
 
+#include "core/vcard/CategoryLines.h"
 #include "core/i18n/Translator.h"
 #include "core/list/ContactList.h"
 #include "core/store/BookValues.h"
@@ -98,7 +99,16 @@ void JsonExport::AppendContact(
         out += QLatin1String(": ");
         AppendString(out, *value);
     }
-    out += QLatin1String("}}");
+    out += QLatin1String("}, \"Groups\": [");
+    static const int kKept = InfoTypes::indexOf(QStringLiteral("OtherProperties"));
+    const auto &kept = rows.values[size_t(kKept)];
+    const QStringList groups = kept ? CategoryLines::Names(*kept) : QStringList();
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        if (g > 0)
+            out += QLatin1String(", ");
+        AppendString(out, groups[g]);
+    }
+    out += QLatin1String("]}");
 }
 
 ExportFrame::Result JsonExport::Save(const QString &path) const

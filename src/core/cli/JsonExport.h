@@ -12,9 +12,10 @@ class QIODevice;
 // The listed contacts as a JSON array, one object per list row in list
 // order:
 //   {"ContactNo": 7, "FullName": "...", "FullName2": "...",
-//    "Values": {"FirstName": "...", ...}}
+//    "Values": {"FirstName": "...", ...}, "Groups": ["Family", ...]}
 // Values holds every row the contact has in the store, empty texts
-// included, keyed in the order of the information types. The text is
+// included, keyed in the order of the information types; Groups the
+// contact's groups (CategoryLines), none as []. The text is
 // UTF-8 without mark, one contact per line, lines ending in CR LF.
 class JsonExport {
 public:

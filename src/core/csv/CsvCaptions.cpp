@@ -102,6 +102,7 @@ constexpr NativeCaption kNative[] = {
     {"Address # - Type", Kind::AddressType, nullptr, -1, N},
     {"Address # - Label", Kind::AddressType, nullptr, -1, N},
     // A birthday in three columns.
+    {"Labels", Kind::Groups},
     {"Birth Year", Kind::BirthPart, nullptr, 0},
     {"Birth Month", Kind::BirthPart, nullptr, 1},
     {"Birth Day", Kind::BirthPart, nullptr, 2},
@@ -120,6 +121,8 @@ Target fromType(const char *type)
     if (!type)
         return {Kind::FullName};
     const QString name = QString::fromLatin1(type);
+    if (name == QLatin1String(CsvExportColumns::kGroups))
+        return {Kind::Groups};
     // Phones and e-mails are slots of one kind: a value whose slot is taken
     // may move to a free one.
     if (name.startsWith(QLatin1String("Phone")))

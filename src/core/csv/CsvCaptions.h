@@ -18,6 +18,7 @@ public:
             AddressFormatted, // the whole address, or its street; address: the group
             AddressType, // "Home" or "Work" picks the slot of a numbered group
             BirthPart, // index: 0 year, 1 month, 2 day
+            Groups, // group names: " ::: "-separated (Google) or ";"-separated
         };
         Kind kind = None;
         int index = -1;

@@ -12,6 +12,9 @@ struct Spec {
     const char *captions[kLayouts]; // nullptr: the column is not in that layout
 };
 
+// The type name of the groups column.
+inline constexpr const char kGroups[] = "Groups";
+
 // Every layout takes its columns from this sequence, in this order.
 inline constexpr Spec kColumns[] = {
     {nullptr, {"FULL", "Name", nullptr, nullptr}},
@@ -30,6 +33,8 @@ inline constexpr Spec kColumns[] = {
     {"Email3", {"EMAIL3", nullptr, "E-mail 3 Address", "Work Email"}},
     {"Website", {"WEBSITE", "Website 1 - Value", "Web Page", "website"}},
     {"Notes", {"NOTES", "Notes", "Notes", "Notes"}},
+    // The contact's groups (its CATEGORIES), not an information type.
+    {kGroups, {nullptr, "Group Membership", "Categories", nullptr}},
 };
 
 } // namespace CsvExportColumns

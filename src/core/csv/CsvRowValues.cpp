@@ -1,6 +1,7 @@
 #include "core/csv/CsvRowValues.h"
 
 #include "core/model/InfoTypes.h"
+#include "core/vcard/CategoryLines.h"
 
 #include <QStringList>
 
@@ -115,6 +116,9 @@ void CsvRowValues::take(const CsvCaptions::Target &target, const QString &value)
     case Kind::BirthPart:
         m_birth[size_t(target.index)] = value;
         break;
+    case Kind::Groups:
+        takeGroups(value);
+        break;
     }
 }
 
@@ -140,8 +144,24 @@ QString CsvRowValues::birthday() const
         + month.rightJustified(2, zero) + QLatin1Char('-') + day.rightJustified(2, zero);
 }
 
+// Google separates groups by " ::: " and writes its own with a leading
+// "* " ("* myContacts", "* starred"): they are no groups of the user's.
+void CsvRowValues::takeGroups(const QString &value)
+{
+    const bool google = value.contains(QLatin1String(":::"));
+    for (const QString &part : value.split(google ? QStringLiteral(":::") : QStringLiteral(";"))) {
+        const QString name = part.trimmed();
+        if (!name.isEmpty() && !name.startsWith(QLatin1String("* ")))
+            m_groupNames = CategoryLines::Added(m_groupNames, name);
+    }
+}
+
 void CsvRowValues::finish()
 {
+    if (!m_groupNames.isEmpty()) {
+        const int kept = typeIndex("OtherProperties");
+        m_values[kept] = CategoryLines::WithNames(m_values[kept], m_groupNames);
+    }
     for (const AddressGroup &g : m_groups)
         placeAddress(g);
     const QString born = birthday();

@@ -4,6 +4,7 @@
 #include "core/model/ContactValues.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <vector>
@@ -33,9 +34,11 @@ private:
     AddressGroup &group(int address);
     void placeAddress(const AddressGroup &group);
     QString birthday() const;
+    void takeGroups(const QString &value);
 
     ContactValues &m_values;
     QString m_fullName;
     std::vector<AddressGroup> m_groups; // in the order of their first column
     std::array<QString, 3> m_birth; // year, month, day
+    QStringList m_groupNames;
 };

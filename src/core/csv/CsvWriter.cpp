@@ -2,10 +2,12 @@
 
 #include "core/csv/CsvExportColumns.h"
 #include "core/model/InfoTypes.h"
+#include "core/vcard/CategoryLines.h"
 
 namespace {
 
 constexpr int kFullName = -1;
+constexpr int kGroups = -2;
 
 int typeIndex(const char *name)
 {
@@ -31,16 +33,24 @@ QString trimmedOfControls(const QString &text)
     return text.mid(from, to - from);
 }
 
+int columnType(const char *type)
+{
+    if (!type)
+        return kFullName;
+    if (QLatin1String(type) == QLatin1String(CsvExportColumns::kGroups))
+        return kGroups;
+    return typeIndex(type);
+}
+
 } // namespace
 
 CsvWriter::CsvWriter(CsvLayout layout, QChar separator, Encoding encoding)
-    : m_separator(separator), m_encoding(encoding)
+    : m_layout(layout), m_separator(separator), m_encoding(encoding)
 {
     const auto which = size_t(layout);
     for (const ColumnSpec &spec : kColumns) {
         if (spec.captions[which])
-            m_columns.push_back(
-                {QString::fromLatin1(spec.captions[which]), spec.type ? typeIndex(spec.type) : kFullName});
+            m_columns.push_back({QString::fromLatin1(spec.captions[which]), columnType(spec.type)});
     }
 }
 
@@ -117,6 +127,8 @@ void CsvWriter::AppendContact(QString &out, const QString &fullName, const Conta
         const int type = m_columns[i].type;
         if (type == kFullName) {
             appendField(out, fullName);
+        } else if (type == kGroups) {
+            appendField(out, groupsField(values));
         } else if (type == notesType) {
             QString notes = values[type];
             notes.replace(m_separator, QLatin1Char(' '));
@@ -134,6 +146,16 @@ void CsvWriter::AppendContact(QString &out, const QString &fullName, const Conta
             out += m_separator;
     }
     out += QLatin1String("\r\n");
+}
+
+QString CsvWriter::groupsField(const ContactValues &values) const
+{
+    static const int keptType = typeIndex("OtherProperties");
+    const QStringList names = CategoryLines::Names(values[keptType]);
+    // Google lists every contact in its own "* myContacts" group too.
+    if (m_layout == CsvLayout::Google)
+        return (QStringList(QStringLiteral("* myContacts")) + names).join(QLatin1String(" ::: "));
+    return names.join(QLatin1Char(';'));
 }
 
 QString CsvWriter::Row(const QString &fullName, const ContactValues &values) const

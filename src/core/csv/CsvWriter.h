@@ -41,11 +41,15 @@ public:
 private:
     struct Column {
         QString caption;
-        int type; // position in InfoTypes::all(), or -1 for the full name
+        int type; // position in InfoTypes::all(), -1 for the full name, -2 for the groups
     };
 
     void appendField(QString &out, const QString &value) const;
 
+    // The groups column's text: Google's " ::: " list, else ";"-joined.
+    QString groupsField(const ContactValues &values) const;
+
+    CsvLayout m_layout;
     std::vector<Column> m_columns;
     QChar m_separator;
     Encoding m_encoding;

@@ -15,7 +15,7 @@
 // book, as a copy of the whole working database. Undo and Redo swap the
 // two sides.
 struct HistoryStep {
-    enum class Kind { Save, Delete, Import, Merge, Restore, NotDuplicates, Sync };
+    enum class Kind { Save, Delete, Import, Merge, Restore, NotDuplicates, Sync, Groups };
 
     Kind kind = Kind::Save;
     // How many contacts the step touched; the menu names the step by it.

@@ -30,6 +30,9 @@ QString undoText(Kind kind, bool one)
     case Kind::Sync:
         return one ? Translate(QStringLiteral("Undo Sync of 1 Contact"))
                    : Translate(QStringLiteral("Undo Sync of %s Contacts"));
+    case Kind::Groups:
+        return one ? Translate(QStringLiteral("Undo Group Change of 1 Contact"))
+                   : Translate(QStringLiteral("Undo Group Change of %s Contacts"));
     }
     return Translate(QStringLiteral("Undo"));
 }
@@ -55,6 +58,9 @@ QString redoText(Kind kind, bool one)
     case Kind::Sync:
         return one ? Translate(QStringLiteral("Redo Sync of 1 Contact"))
                    : Translate(QStringLiteral("Redo Sync of %s Contacts"));
+    case Kind::Groups:
+        return one ? Translate(QStringLiteral("Redo Group Change of 1 Contact"))
+                   : Translate(QStringLiteral("Redo Group Change of %s Contacts"));
     }
     return Translate(QStringLiteral("Redo"));
 }

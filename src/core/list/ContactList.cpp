@@ -1,7 +1,8 @@
 #include "core/list/ContactList.h"
 
-#include "core/store/BookNames.h"
 #include "core/search/SearchQuery.h"
+#include "core/store/BookNames.h"
+#include "core/vcard/Groups.h"
 #include "core/store/Database.h"
 #include "core/store/DatabaseError.h"
 #include "core/text/ListText.h"
@@ -27,6 +28,7 @@ bool ContactList::LoadNow(Database &db, int bookNo, QString startsWith, const QS
 
     BookNames readNames;
     std::optional<SearchQuery> query; // an all-fields search
+    std::optional<QSet<int>> members; // a group's contacts
     try {
         if (!contains.isEmpty() && SearchIn == SearchMode::AllFields) {
             // The names come with the search texts, read once per change.
@@ -35,13 +37,17 @@ bool ContactList::LoadNow(Database &db, int bookNo, QString startsWith, const QS
         } else {
             readNames.Read(db, bookNo);
         }
+        if (!GroupFilter.isEmpty())
+            members = Groups::MembersOf(db, bookNo, GroupFilter);
     } catch (const DatabaseError &) {
         return false;
     }
     const BookNames &names = query ? m_searchIndex.names() : readNames;
-    ListRows.reserve(startsWith.isEmpty() && contains.isEmpty() ? names.size() : previous);
+    ListRows.reserve(startsWith.isEmpty() && contains.isEmpty() && !members ? names.size() : previous);
     size_t cursor = 0;
     for (size_t i = 0; i < names.size(); ++i) {
+        if (members && !members->contains(names.contactNo(i)))
+            continue;
         // Tested before the row is built: a search keeps few of them.
         if (query && !query->MatchedBy(m_searchIndex.TextOf(names.contactNo(i), cursor)))
             continue;

@@ -21,12 +21,14 @@ public:
     QString LetterFilter; // "A".."Z", "#" or empty
     QString SearchText; // empty for none
     SearchMode SearchIn = SearchMode::NamesOnly; // where SearchText is looked for
+    QString GroupFilter; // a group's name (any case); empty for all contacts
     QString AppliedLetter; // the letter filter the previous load applied
     bool NewContactAfterLoad = false;
 
     // Rebuilds ListRows from one pivot query over the book's contacts, kept
-    // by the letter and search filters and sorted. An all-fields search
-    // reads the book's values only when they changed since the last one. A second load with the
+    // by the group, letter and search filters and sorted. An all-fields
+    // search reads the book's values only when they changed since the last
+    // one. A second load with the
     // letter already applied drops the letter filter (the toggle). Returns
     // false when the query failed; the list is then empty.
     bool LoadNow(Database &db, int bookNo, QString startsWith, const QString &contains, bool sortByLastName);

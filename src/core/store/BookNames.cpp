@@ -11,9 +11,11 @@ namespace {
 // working database holds one book, so scanning the table reads no row
 // twice and spares a seek from the index into the table per name. The type
 // is tested before the book, and as equalities rather than IN, which SQLite
-// would answer with a lookup per row: most rows are not names.
+// would answer with a lookup per row: most rows are not names. A group
+// card is a group, not a person: the index tells it by its type.
 constexpr const char *kSelectNames
     = "SELECT CONTACTNO, NULL, NULL FROM CONTACTS WHERE BOOKNO=:B GROUP BY CONTACTNO "
+      "HAVING MAX(INFOTYPE = 'GroupCard') = 0 "
       "UNION ALL "
       "SELECT CONTACTNO, INFOTYPE, INFOVALUE FROM CONTACTS NOT INDEXED "
       "WHERE (INFOTYPE = 'FirstName' OR INFOTYPE = 'MiddleName' OR INFOTYPE = 'LastName') AND BOOKNO=:B;";

@@ -9,7 +9,9 @@ constexpr const char *kSelectBooks = "select ID, BOOKNAME from BOOKS;";
 constexpr const char *kInsertBook = "insert into BOOKS (BOOKNAME) values (:N);";
 constexpr const char *kMaxContactNo = "select MAX(CONTACTNO) AS MAXNO from CONTACTS;";
 // The index answers it without reading a value.
-constexpr const char *kCountContacts = "select COUNT(DISTINCT CONTACTNO) from CONTACTS where BOOKNO=:B;";
+// A group card is stored as a contact of its own, but it is a group.
+constexpr const char *kCountContacts = "select COUNT(*) from (select CONTACTNO from CONTACTS where BOOKNO=:B "
+                                       "group by CONTACTNO having MAX(INFOTYPE = 'GroupCard') = 0);";
 constexpr const char *kUpsertValue
     = "INSERT INTO CONTACTS (BOOKNO, CONTACTNO, INFOTYPE, INFOVALUE) VALUES (:B, :C, :T, :V) "
       "ON CONFLICT(BOOKNO, CONTACTNO, INFOTYPE) DO UPDATE SET INFOVALUE = excluded.INFOVALUE;";

@@ -1,8 +1,10 @@
 #include "core/vcard/ExportFrame.h"
 
+#include "core/vcard/GroupWriter.h"
 #include "core/i18n/Translator.h"
 #include "core/store/BookValues.h"
 #include "core/store/ContactReader.h"
+#include "core/store/DatabaseError.h"
 #include "core/text/AnsiCodePage.h"
 #include "core/text/WriteAll.h"
 #include "core/vcard/LineFolder.h"
@@ -179,6 +181,7 @@ ExportFrame::Result ExportFrame::Write(QIODevice &device, const QString &name, c
     // The list length is asked again before every row. Within a batch
     // nothing else runs, so it can only change between batches.
     qsizetype i = 0;
+    std::vector<int> written;
     while (i < rows.count()) {
         {
             ContactReader::Batch batch(m_reader.database());
@@ -187,6 +190,7 @@ ExportFrame::Result ExportFrame::Write(QIODevice &device, const QString &name, c
                 m_format.AppendContact(
                     buffer, row.fullName, book ? book->Read(row.contactNo) : m_reader.Read(m_bookNo, row.contactNo));
                 ++r.contacts;
+                written.push_back(row.contactNo);
             }
         }
         if (buffer.size() >= kChunkChars) {
@@ -199,6 +203,8 @@ ExportFrame::Result ExportFrame::Write(QIODevice &device, const QString &name, c
             return r;
         }
     }
+    if (!appendGroupCards(buffer, written, r, name))
+        return r;
     if (!putText(buffer))
         return r;
     // Buffered files (standard output among them) report a failed write
@@ -209,4 +215,22 @@ ExportFrame::Result ExportFrame::Write(QIODevice &device, const QString &name, c
     }
     r.written = true;
     return r;
+}
+
+bool ExportFrame::appendGroupCards(
+    QString &buffer, const std::vector<int> &written, Result &r, const QString &name) const
+{
+    // Groups travel in CSV as a column of each contact; a vCard file also
+    // holds the group cards.
+    const auto *vcard = dynamic_cast<const VCardWriter *>(&m_format);
+    if (!vcard)
+        return true;
+    try {
+        ContactReader::Batch batch(m_reader.database());
+        buffer += GroupWriter::Cards(m_reader.database(), m_bookNo, written, vcard->version());
+    } catch (const DatabaseError &e) {
+        r.error = writeError(name, QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
 }

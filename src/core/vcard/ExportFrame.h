@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class ContactReader;
 class QIODevice;
@@ -74,6 +75,9 @@ public:
     static QByteArray ByteOrderMark(ExportFormat::Encoding encoding);
 
 private:
+    // Adds the book's group cards after the contacts of a vCard export.
+    bool appendGroupCards(QString &buffer, const std::vector<int> &written, Result &r, const QString &name) const;
+
     const ExportFormat &m_format;
     ContactReader &m_reader;
     int m_bookNo;

@@ -1,6 +1,8 @@
 #include "core/vcard/VCardImporter.h"
 
 #include "core/model/InfoTypes.h"
+#include "core/vcard/GroupImport.h"
+#include "core/vcard/Groups.h"
 #include "core/store/ContactUpsert.h"
 #include "core/store/Database.h"
 #include "core/store/DatabaseError.h"
@@ -71,6 +73,8 @@ VCardImportResult VCardImporter::VCFYukle(
             if (max.step())
                 nextNo = max.integer(0) + 1;
         }
+        const qint64 firstStored = nextNo;
+        bool anyGroupCard = false;
         // The parsing thread and this one count into different fields.
         std::optional<ReportCounter> parsed, stored;
         if (report) {
@@ -97,7 +101,13 @@ VCardImportResult VCardImporter::VCFYukle(
                 reporter.report(int(20 + p));
             }
             const int contactNo = int(nextNo);
-            const bool anyStored = storeContact(contactNo, MapParsedContactWithSources(contact));
+            // A group card is kept as a group, whole, never listed as a person.
+            const bool groupCard = GroupImport::IsGroupCard(contact);
+            anyGroupCard = anyGroupCard || groupCard;
+            const bool anyStored = groupCard
+                ? storeContact(
+                    contactNo, {{Groups::kCardType, GroupImport::StoredCard(lines, contact.endLine.index, contact)}})
+                : storeContact(contactNo, MapParsedContactWithSources(contact));
             result.lastContactNo = contactNo;
             if (stored)
                 stored->card(contact.endLine.index, anyStored);
@@ -106,6 +116,8 @@ VCardImportResult VCardImporter::VCFYukle(
             if (anyStored)
                 ++nextNo;
         }
+        if (anyGroupCard)
+            GroupImport::Settle(m_db, m_bookNo, firstStored, nextNo - 1);
         transaction.commit();
         reporter.report(90, false);
         reporter.report(0, false);
