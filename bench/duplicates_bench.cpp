@@ -1,10 +1,11 @@
 // Finding the groups of duplicates in a book: the list load of the whole
 // book, the read of the phones, e-mails and kept lines (numbers noted and
 // parsed where they may match), and the grouping, as the window's "Find
-// Duplicates..." runs them. Best of five. Numbers without a country code
-// are read as numbers of the United States, as on a machine set to
-// American English.
-//   duplicates_bench FILE.vcf     (e.g. 100,000 cards of gen_vcards.py)
+// Duplicates..." runs them. Each step's wall and processor time is the
+// best of five rounds (processor time, user and system, is the steadier
+// figure on a loaded machine). Numbers without a country code are read as
+// numbers of the United States, as on a machine set to American English.
+//   duplicates_bench FILE.vcf [--rounds N]   (e.g. 100,000 cards of gen_vcards.py)
 #include "BenchSupport.h"
 #include "core/list/ContactList.h"
 #include "core/merge/BookFacts.h"
@@ -18,14 +19,45 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <limits>
+
+namespace {
+
+// The least wall time and the least processor time of `rounds` runs.
+bench::Sample bestOf(int rounds, const std::function<void()> &work)
+{
+    bench::Sample best {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+    for (int i = 0; i < rounds; ++i) {
+        const double cpuBefore = bench::cpuSeconds();
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        best.wall = std::min(best.wall, double(timer.nsecsElapsed()) / 1e9);
+        best.cpu = std::min(best.cpu, bench::cpuSeconds() - cpuBefore);
+    }
+    return best;
+}
+
+void print(const char *step, const bench::Sample &s)
+{
+    std::printf("  %-22s %7.3f s wall %7.3f s processor\n", step, s.wall, s.cpu);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: duplicates_bench FILE.vcf\n");
+    int rounds = 5;
+    if (argc == 4 && std::strcmp(argv[2], "--rounds") == 0)
+        rounds = std::max(1, std::atoi(argv[3]));
+    if (argc != 2 && argc != 4) {
+        std::fprintf(stderr, "usage: duplicates_bench FILE.vcf [--rounds N]\n");
         return 2;
     }
     bench::pinToOneCpu();
@@ -43,27 +75,30 @@ int main(int argc, char **argv)
 
     size_t groups = 0;
     size_t grouped = 0;
-    const double cpuBefore = bench::cpuSeconds();
-    const double seconds = bench::bestOf(5, [&] {
+    const bench::Sample whole = bestOf(rounds, [&] {
         const std::vector<DuplicateGroup> found = BookFacts::FindGroups(db, 1, false);
         groups = found.size();
         grouped = 0;
         for (const DuplicateGroup &g : found)
             grouped += g.contactNos.size();
     });
-    const double cpu = (bench::cpuSeconds() - cpuBefore) / 5;
     std::printf("groups: %zu, contacts in them: %zu\n", groups, grouped);
-    // The three steps apart, to see where the time goes.
+    // The steps apart, to see where the time goes.
     ContactList book;
     std::vector<ContactFacts> facts;
     const ContactReader::Batch batch(db);
-    std::printf("  list load: %.3f s\n", bench::bestOf(5, [&] {
+    const bench::Sample load = bestOf(rounds, [&] {
         book.AppliedLetter = QStringLiteral("-");
         book.LoadNow(db, 1, QString(), QString(), false);
-    }));
-    std::printf("  facts read and keys: %.3f s\n", bench::bestOf(5, [&] { facts = BookFacts::Read(db, 1, book); }));
-    std::printf("  grouping: %.3f s\n", bench::bestOf(5, [&] { groups = DuplicateGroups::Find(facts).size(); }));
-    std::printf(
-        "find duplicate groups: %.3f s wall (best of 5), %.3f s processor (mean) (goal: 1 s or less)\n", seconds, cpu);
-    return seconds <= 1.0 ? 0 : 1;
+    });
+    const bench::Sample read = bestOf(rounds, [&] { facts = BookFacts::Read(db, 1, book); });
+    const bench::Sample grouping = bestOf(rounds, [&] { groups = DuplicateGroups::Find(facts).size(); });
+    std::printf("steps (best of %d):\n", rounds);
+    print("list load", load);
+    print("facts read and keys", read);
+    print("grouping", grouping);
+    print("search without the load", {read.wall + grouping.wall, read.cpu + grouping.cpu});
+    std::printf("find duplicate groups: %.3f s wall, %.3f s processor (best of %d; goal: 1 s or less)\n", whole.wall,
+        whole.cpu, rounds);
+    return whole.wall <= 1.0 ? 0 : 1;
 }

@@ -1,9 +1,12 @@
 #include "core/merge/PhoneNumbers.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QSet>
 
 #include <gtest/gtest.h>
+#include <phonenumbers/phonenumberutil.h>
+#include <random>
 
 namespace {
 
@@ -108,4 +111,67 @@ TEST(PhoneNumbers, TheUserRegionIsTheLocaleTerritory)
     QLocale::setDefault(QLocale::c());
     EXPECT_EQ(PhoneNumbers::UserRegion(), "");
     QLocale::setDefault(before);
+}
+
+namespace {
+
+// The key a number would have if it were parsed alone: its E.164 form, or
+// all its digits when it does not parse.
+QString parsedAlone(const QString &number, const std::string &region)
+{
+    using i18n::phonenumbers::PhoneNumberUtil;
+    const PhoneNumberUtil &util = *PhoneNumberUtil::GetInstance();
+    i18n::phonenumbers::PhoneNumber parsed;
+    if (util.Parse(number.toStdString(), region, &parsed) == PhoneNumberUtil::NO_PARSING_ERROR) {
+        std::string e164;
+        util.Format(parsed, PhoneNumberUtil::E164, &e164);
+        return QString::fromStdString(e164);
+    }
+    QString digits;
+    for (const QChar c : number) {
+        if (c.isDigit())
+            digits += QChar(u'0' + c.digitValue());
+    }
+    return u'#' + digits;
+}
+
+} // namespace
+
+// A search parses a number only when its last seven digits are shared, and
+// then once per written form of its digits and once per form that differs
+// only in its last four digits; two numbers whose found forms agree are
+// both parsed. Whatever is skipped, two numbers of a generated book match
+// exactly when parsing each alone gives one number.
+TEST(PhoneNumbers, KeysOfABookMatchExactlyAsNumbersParsedAlone)
+{
+    const char *const forms[] = {"+1 %1-555-%2", "(%1) 555-%2", "%1-555-%2", "tel:+1-%1-555-%2", "+1%1555%2",
+        "1 %1 555 %2", "011 1 %1 555 %2", "+1\t%1 555 %2", "+1\u202F%1 555 %2", "+49 (0)%1 555%2", "0049 %1 555%2",
+        "0%1 555%2", "+44 %1 555 %2", "%2%2%2%2%2%2"};
+    const char *const areas[] = {"212", "415", "30", "89"};
+    std::mt19937 random(7);
+    const auto pick = [&random](int n) { return int(random() % unsigned(n)); };
+    QStringList book;
+    for (int i = 0; i < 3000; ++i) {
+        book.append(QString::fromUtf8(forms[pick(14)])
+                        .arg(QLatin1String(areas[pick(4)]))
+                        .arg(1000 + pick(60), 4, 10, QLatin1Char('0')));
+    }
+    for (const char *region : {"US", "DE"}) {
+        SCOPED_TRACE(region);
+        PhoneNumbers numbers {QString::fromLatin1(region)};
+        for (const QString &n : book)
+            numbers.Note(n);
+        QHash<QString, QString> keyOfParse;
+        QHash<QString, QString> parseOfKey;
+        for (const QString &n : book) {
+            SCOPED_TRACE(n.toStdString());
+            const QString key = numbers.Key(n);
+            const QString alone = parsedAlone(n, region);
+            EXPECT_EQ(keyOfParse.value(alone, key), key); // one parse, one key
+            EXPECT_EQ(parseOfKey.value(key, alone), alone); // one key, one parse
+            keyOfParse.insert(alone, key);
+            parseOfKey.insert(key, alone);
+        }
+        EXPECT_GT(book.size() - parseOfKey.size(), 1000); // numbers written in several forms
+    }
 }

@@ -1,10 +1,12 @@
 #include "core/merge/DuplicateGroups.h"
 
 #include "core/i18n/Translator.h"
+#include "core/merge/DuplicateKeyNumbers.h"
 
 #include <QHash>
 
 #include <algorithm>
+#include <span>
 
 QString MatchReason::Text() const
 {
@@ -24,28 +26,9 @@ namespace DuplicateGroups {
 
 namespace {
 
-enum KindBit { kName = 1, kEmail = 2, kPhone = 4 };
-
 int bitCount(int mask)
 {
     return (mask & 1) + ((mask >> 1) & 1) + ((mask >> 2) & 1);
-}
-
-bool shares(const QVarLengthArray<ContactFacts::Key, 3> &a, const QVarLengthArray<ContactFacts::Key, 3> &b)
-{
-    for (const ContactFacts::Key &k : a) {
-        for (const ContactFacts::Key &l : b) {
-            if (k.key == l.key)
-                return true;
-        }
-    }
-    return false;
-}
-
-int sharedMask(const ContactFacts &a, const ContactFacts &b)
-{
-    return (!a.nameKey.isEmpty() && a.nameKey == b.nameKey ? kName : 0) | (shares(a.emails, b.emails) ? kEmail : 0)
-        | (shares(a.phones, b.phones) ? kPhone : 0);
 }
 
 struct Group {
@@ -54,50 +37,71 @@ struct Group {
     bool marks = false; // a member carries a mark
 };
 
+// Lists of contacts by key number, grown one contact at a time: a head
+// per key and links in one pool, rather than a vector per key of a book.
+class ContactsByKey {
+public:
+    explicit ContactsByKey(int keys) : m_heads(size_t(keys), -1) { }
+
+    void add(int key, size_t contact)
+    {
+        m_links.push_back({contact, m_heads[size_t(key)]});
+        m_heads[size_t(key)] = int(m_links.size() - 1);
+    }
+
+    template <typename Take> void forEach(int key, Take take) const
+    {
+        for (int l = m_heads[size_t(key)]; l >= 0; l = m_links[size_t(l)].next)
+            take(m_links[size_t(l)].contact);
+    }
+
+private:
+    struct Link {
+        size_t contact;
+        int next;
+    };
+    std::vector<int> m_heads;
+    std::vector<Link> m_links;
+};
+
 class Finder {
 public:
     explicit Finder(const std::vector<ContactFacts> &contacts)
-        : m_contacts(contacts), m_groupOf(contacts.size(), -1), m_seen(contacts.size(), -1)
+        : m_contacts(contacts),
+          m_keys(contacts),
+          m_groupOf(contacts.size(), -1),
+          m_seen(contacts.size(), -1),
+          m_anchor(contacts.size(), 0),
+          m_firsts(m_keys.Count())
     {
     }
 
     void add(size_t i)
     {
         const ContactFacts &c = m_contacts[i];
-        m_candidates.clear();
-        for (const ContactFacts::Key &k : c.emails)
-            collect(m_emails[k.key], i);
-        for (const ContactFacts::Key &k : c.phones)
-            collect(m_phones[k.key], i);
-        if (const auto it = m_firstsByName.constFind(c.nameKey); !c.nameKey.isEmpty() && it != m_firstsByName.cend()) {
-            for (size_t first : *it)
-                remember(first, i);
-        }
+        collectCandidates(i);
 
         // The groups it may join, earliest first contact first.
         std::vector<int> options;
-        for (size_t j : m_candidates) {
-            const int g = m_groupOf[j];
-            const bool direct = m_groups[size_t(g)].members.front() == j;
-            if (direct || bitCount(sharedMask(c, m_contacts[j])) >= 2)
-                options.push_back(g);
-        }
+        options.reserve(m_candidates.size());
+        for (size_t j : m_candidates)
+            options.push_back(m_groupOf[j]);
         std::sort(options.begin(), options.end());
         options.erase(std::unique(options.begin(), options.end()), options.end());
         for (int g : options) {
-            if (fits(i, m_groups[size_t(g)])) {
+            if (fits(i, g)) {
                 join(i, g);
                 return;
             }
         }
-        m_groupOf[i] = int(m_groups.size());
+        const int g = int(m_groups.size());
+        m_groupOf[i] = g;
         m_groups.push_back({{i}, true, !c.notDuplicateOf.isEmpty()});
-        if (!c.nameKey.isEmpty())
-            m_firstsByName[c.nameKey].push_back(i);
-        for (const ContactFacts::Key &k : c.emails)
-            m_emails[k.key].push_back(i);
-        for (const ContactFacts::Key &k : c.phones)
-            m_phones[k.key].push_back(i);
+        if (const int name = m_keys.Name(i); name >= 0)
+            m_firsts.add(name, i);
+        for (const int k : m_keys.Keys(i))
+            m_firsts.add(k, i);
+        count(i, g);
     }
 
     std::vector<DuplicateGroup> groups() const
@@ -120,33 +124,88 @@ public:
     }
 
 private:
-    void collect(const std::vector<size_t> &holders, size_t i)
+    // The contacts it may join through: first contacts of groups it shares
+    // a key with, and members it shares two kinds of key with. The latter
+    // hold keys of two kinds that it holds, so the shorter holder list of
+    // each such pair of its keys finds them all: a key many contacts hold
+    // (a shared office address) is not walked for every newcomer.
+    void collectCandidates(size_t i)
     {
-        for (size_t j : holders)
-            remember(j, i);
-    }
+        m_candidates.clear();
+        const auto remember = [this, i](size_t j) {
+            if (m_seen[j] != int(i)) {
+                m_seen[j] = int(i);
+                m_candidates.push_back(j);
+            }
+        };
+        if (const int name = m_keys.Name(i); name >= 0)
+            m_firsts.forEach(name, remember);
+        for (const int k : m_keys.Keys(i))
+            m_firsts.forEach(k, remember);
 
-    void remember(size_t j, size_t i)
-    {
-        if (m_seen[j] != int(i)) {
-            m_seen[j] = int(i);
-            m_candidates.push_back(j);
+        const auto twoKinds = [&](std::span<const int> a, std::span<const int> b) {
+            for (const int j : a.size() <= b.size() ? a : b) {
+                if (m_seen[size_t(j)] != int(i) && bitCount(m_keys.SharedMask(i, size_t(j))) >= 2)
+                    remember(size_t(j));
+            }
+        };
+        const std::span<const int> names = m_keys.EarlierNameHolders(i);
+        const size_t emails = m_keys.Emails(i).size();
+        const size_t keys = m_keys.Keys(i).size();
+        for (size_t s = 0; s < keys; ++s) {
+            const std::span<const int> holders = m_keys.EarlierHolders(i, s);
+            if (m_keys.Name(i) >= 0)
+                twoKinds(holders, names);
+            if (s < emails) {
+                for (size_t p = emails; p < keys; ++p)
+                    twoKinds(holders, m_keys.EarlierHolders(i, p));
+            }
         }
     }
 
-    // A key shared with every member and a mark against none.
-    bool fits(size_t i, const Group &g) const
+    // The members of group `g` holding key number `k` (names, e-mails and
+    // phones alike), counted as they join.
+    static quint64 countKey(int g, int k) { return (quint64(quint32(g)) << 32) | quint32(k); }
+    size_t holding(int g, int k) const { return size_t(m_counts.value(countKey(g, k), 0)); }
+    void count(size_t i, int g)
     {
+        if (const int name = m_keys.Name(i); name >= 0)
+            ++m_counts[countKey(g, name)];
+        for (const int k : m_keys.Keys(i))
+            ++m_counts[countKey(g, k)];
+    }
+
+    // A key shared with every member and a mark against none.
+    bool fits(size_t i, int g) const
+    {
+        const Group &group = m_groups[size_t(g)];
         const ContactFacts &c = m_contacts[i];
-        const bool sameName = g.oneName && !c.nameKey.isEmpty() && c.nameKey == m_contacts[g.members.front()].nameKey;
-        const bool checkMarks = g.marks || !c.notDuplicateOf.isEmpty();
+        const int name = m_keys.Name(i);
+        const bool sameName = group.oneName && name >= 0 && name == m_keys.Name(group.members.front());
+        const bool checkMarks = group.marks || !c.notDuplicateOf.isEmpty();
         if (sameName && !checkMarks)
             return true;
-        return std::all_of(g.members.begin(), g.members.end(), [&](size_t m) {
-            const ContactFacts &other = m_contacts[m];
-            if (!sameName && sharedMask(c, other) == 0)
+        if (!sameName) {
+            // Counted first: one key every member holds settles it, and
+            // keys held by fewer members than the group has, all together,
+            // cannot reach every member.
+            const size_t size = group.members.size();
+            size_t held = name >= 0 ? holding(g, name) : 0;
+            bool everyMember = held == size;
+            for (const int k : m_keys.Keys(i)) {
+                const size_t n = holding(g, k);
+                everyMember = everyMember || n == size;
+                held += n;
+            }
+            if (held < size)
                 return false;
-            return !checkMarks || !ContactFacts::Marked(c, other);
+            if (everyMember && !checkMarks)
+                return true;
+        }
+        return std::all_of(group.members.begin(), group.members.end(), [&](size_t m) {
+            if (!sameName && m_keys.SharedMask(i, m) == 0)
+                return false;
+            return !checkMarks || !ContactFacts::Marked(c, m_contacts[m]);
         });
     }
 
@@ -159,23 +218,17 @@ private:
         group.members.push_back(i);
         m_groupOf[i] = g;
         m_anchor[i] = anchorOf(i, group);
-        // Members are found through their e-mails and phones as well, for
-        // two-key matches of later contacts.
-        for (const ContactFacts::Key &k : c.emails)
-            m_emails[k.key].push_back(i);
-        for (const ContactFacts::Key &k : c.phones)
-            m_phones[k.key].push_back(i);
+        count(i, g);
     }
 
     // The member it was matched to: the first contact when they share a
     // key, else the earliest member it shares two kinds of key with.
     size_t anchorOf(size_t i, const Group &group) const
     {
-        const ContactFacts &c = m_contacts[i];
-        if (sharedMask(c, m_contacts[group.members.front()]) != 0)
+        if (m_keys.SharedMask(i, group.members.front()) != 0)
             return group.members.front();
         for (size_t m : group.members) {
-            if (m != i && bitCount(sharedMask(c, m_contacts[m])) >= 2)
+            if (m != i && bitCount(m_keys.SharedMask(i, m)) >= 2)
                 return m;
         }
         return group.members.front();
@@ -184,7 +237,7 @@ private:
     std::vector<MatchReason> reasonsOf(size_t i) const
     {
         const ContactFacts &c = m_contacts[i];
-        const ContactFacts &other = m_contacts[m_anchor.value(i)];
+        const ContactFacts &other = m_contacts[m_anchor[i]];
         std::vector<MatchReason> out;
         if (!c.nameKey.isEmpty() && c.nameKey == other.nameKey)
             out.push_back({MatchReason::Kind::Name, other.fullName, other.fullName});
@@ -203,14 +256,14 @@ private:
     }
 
     const std::vector<ContactFacts> &m_contacts;
+    const DuplicateKeyNumbers m_keys;
     std::vector<int> m_groupOf;
     std::vector<int> m_seen; // the contact whose candidates hold it
     std::vector<size_t> m_candidates;
     std::vector<Group> m_groups;
-    QHash<size_t, size_t> m_anchor; // joined contact -> member it was matched to
-    QHash<QString, std::vector<size_t>> m_firstsByName;
-    QHash<QString, std::vector<size_t>> m_emails;
-    QHash<QString, std::vector<size_t>> m_phones;
+    std::vector<size_t> m_anchor; // joined contact -> member it was matched to
+    ContactsByKey m_firsts; // key -> first contacts of groups holding it
+    QHash<quint64, int> m_counts; // group and key -> members holding the key
 };
 
 } // namespace

@@ -38,10 +38,13 @@ struct DuplicateGroup {
 namespace DuplicateGroups {
 
 // The groups among the contacts, in the order of each group's first
-// contact. Each e-mail and phone key goes into a hash bucket once, and a
-// name is looked up among the first contacts of groups only, so the work
-// grows with the number of contacts, not with the number of pairs that
-// share a name.
+// contact. Keys are numbered once (DuplicateKeyNumbers); a contact is
+// compared with the first contacts of groups that share a key with it and
+// with the members it shares two kinds of key with, found through the
+// shorter holder list of two of its keys; each group counts the holders
+// of each key, so that whether a newcomer shares a key with every member
+// is mostly settled by counts. The work grows with the number of contacts,
+// not with the number of pairs that share a key.
 std::vector<DuplicateGroup> Find(const std::vector<ContactFacts> &contacts);
 
 // Why the contact at `index` of the group is in it: its reasons joined,
