@@ -14,7 +14,7 @@ namespace {
 
 using Values = std::initializer_list<std::pair<const char *, const char *>>;
 
-struct DuplicatesWindow : AppFormFixture {
+struct DuplicatesReview : AppFormFixture {
     int add(Values values)
     {
         ws().ActiveContactNoBul();
@@ -62,7 +62,7 @@ struct DuplicatesWindow : AppFormFixture {
 
 } // namespace
 
-TEST_F(DuplicatesWindow, ReviewUntickChooseAndMerge)
+TEST_F(DuplicatesReview, ReviewUntickChooseAndMerge)
 {
     start();
     const int first = add(
@@ -131,7 +131,7 @@ TEST_F(DuplicatesWindow, ReviewUntickChooseAndMerge)
     EXPECT_EQ(review()->columnCount(), 3);
 }
 
-TEST_F(DuplicatesWindow, MergeAllWithoutConflictsLeavesTheOthersForReview)
+TEST_F(DuplicatesReview, MergeAllWithoutConflictsLeavesTheOthersForReview)
 {
     start();
     const int ann = add({{"FirstName", "Ann"}, {"LastName", "Lee"}, {"Phone1", "555 0100 42"}});
@@ -157,7 +157,7 @@ TEST_F(DuplicatesWindow, MergeAllWithoutConflictsLeavesTheOthersForReview)
     EXPECT_TRUE(ws().UnsavedChanges);
 }
 
-TEST_F(DuplicatesWindow, NotDuplicatesSurvivesAnExportAndReimport)
+TEST_F(DuplicatesReview, NotDuplicatesSurvivesAnExportAndReimport)
 {
     QStringList paths;
     FileDialogs::SetTestHandler([&paths](const FileDialogs::Request &) {
@@ -203,7 +203,7 @@ TEST_F(DuplicatesWindow, NotDuplicatesSurvivesAnExportAndReimport)
 }
 
 // The review shows what the details panel shows, never the stored lines.
-TEST_F(DuplicatesWindow, ReviewShowsNoRawCardSyntax)
+TEST_F(DuplicatesReview, ReviewShowsNoRawCardSyntax)
 {
     start();
     add({{"FirstName", "Anna"}, {"LastName", "Berg"}, {"Phone1", "+49 170 1234567"},
