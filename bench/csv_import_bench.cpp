@@ -65,7 +65,7 @@ bench::Sample importCsv(const QString &csv, const QString &dbPath, int expected)
         ReadTextLinesUtf8OrAnsi(csv, lines);
         ContactStore store(db);
         int contactNo = 0;
-        const CsvImport::Result r = CsvImport(db, store).CSVYukle(lines, u',', 1, contactNo);
+        const CsvImport::Result r = CsvImport(db, store).importCsvFile(lines, u',', 1, contactNo);
         if (r.contacts != expected)
             std::printf("  CSV import stored %d contacts, not %d\n", r.contacts, expected);
     });
@@ -76,7 +76,7 @@ bench::Sample importVcf(const QString &vcf, const QString &dbPath)
     return timed(dbPath, [&](Database &db) {
         LineList lines;
         AppendTextLinesDetected(vcf, lines);
-        VCardImporter(db, 1, u',').VCFYukle(lines, [](int) { return true; });
+        VCardImporter(db, 1, u',').importVCardFiles(lines, [](int) { return true; });
     });
 }
 

@@ -14,8 +14,8 @@
 #include "core/store/ContactStore.h"
 #include "core/store/Database.h"
 #include "gui/MessageDialogs.h"
-#include "gui/TAppForm.h"
-#include "gui/TServerBookForm.h"
+#include "gui/MainWindow.h"
+#include "gui/ServerAccountDialog.h"
 #include "support/DavTestServer.h"
 
 #include <QAbstractItemModel>
@@ -78,13 +78,13 @@ bench::Sample openInWindow(const testsupport::DavTestServer &server, int cards)
     options.userDataBase = folder.filePath(QStringLiteral("home"));
     options.locale = QLocale::c();
     options.uiLanguageId = 1033;
-    auto window = std::make_unique<TAppForm>(options);
+    auto window = std::make_unique<MainWindow>(options);
     window->resize(1000, 700);
     window->show();
     waitUntil([&] { return window->Idle(); });
-    auto *list = window->findChild<QTableView *>(QStringLiteral("ListView1"));
+    auto *list = window->findChild<QTableView *>(QStringLiteral("contactList"));
     QTimer::singleShot(0, [&server] {
-        auto *dialog = qobject_cast<TServerBookForm *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<ServerAccountDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         dialog->findChild<QLineEdit *>(QStringLiteral("EditServer"))->setText(server.root().toString());
@@ -93,7 +93,7 @@ bench::Sample openInWindow(const testsupport::DavTestServer &server, int cards)
         dialog->accept();
     });
     return timed([&] {
-        window->findChild<QAction *>(QStringLiteral("OpenServerBook1"))->trigger();
+        window->findChild<QAction *>(QStringLiteral("openServerBookAction"))->trigger();
         waitUntil([&] { return window->Idle() && list->model()->rowCount() >= cards; });
     });
 }
@@ -106,7 +106,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // Questions (none are expected) are answered Cancel.
-    MessageDialogs::SetTestHandler([](const MessageDialogs::Shown &) { return int(MessageDialogs::mrCancel); });
+    MessageDialogs::SetTestHandler([](const MessageDialogs::Shown &) { return int(MessageDialogs::Answer::Cancel); });
     const int cards = argc > 1 ? std::atoi(argv[1]) : 5000;
     testsupport::DavTestServer server(testsupport::DavTestServer::Kind::Radicale);
     server.stop();

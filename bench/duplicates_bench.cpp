@@ -70,7 +70,7 @@ int main(int argc, char **argv)
     db.open();
     LineList lines;
     AppendTextLinesDetected(QString::fromLocal8Bit(argv[1]), lines);
-    const VCardImportResult imported = VCardImporter(db, 1, u',').VCFYukle(lines, [](int) { return true; });
+    const VCardImportResult imported = VCardImporter(db, 1, u',').importVCardFiles(lines, [](int) { return true; });
     std::printf("contacts: %lld\n", static_cast<long long>(imported.records));
 
     size_t groups = 0;

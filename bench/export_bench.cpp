@@ -138,11 +138,11 @@ int importFile(Database &db, const QString &file, const QString &dbPath, QList<E
     db.open();
     LineList lines;
     AppendTextLinesDetected(file, lines);
-    const VCardImportResult r = VCardImporter(db, kBook, u',').VCFYukle(lines, [](int) { return true; });
+    const VCardImportResult r = VCardImporter(db, kBook, u',').importVCardFiles(lines, [](int) { return true; });
     ContactList list;
     list.LoadNow(db, kBook, QString(), QString(), false);
     for (size_t i = 0; i < list.ListRows.size(); ++i)
-        rows.append({list.ListRows[i].FFullName, list.ContactNoAt(i)});
+        rows.append({list.ListRows[i].fullName, list.ContactNoAt(i)});
     return int(r.records);
 }
 

@@ -206,7 +206,7 @@ Result measureImport(const QString &path, const QTemporaryDir &dir, const Settin
     std::vector<FileReport> files(1);
     files[0].lineCount = lines.size();
     VCardImporter importer(db, 1, u',');
-    const VCardImportResult r = importer.VCFYukle(
+    const VCardImportResult r = importer.importVCardFiles(
         lines, [](int) { return true; }, report ? &files : nullptr);
     db.close();
     return {secondsSince(start), cpuSeconds() - cpu, decoded, 0, static_cast<long long>(r.records)};
@@ -276,7 +276,7 @@ Result measureImportRun(const QString &path, const QTemporaryDir &dir, Database:
     db.open();
     const LineList lines = decodeFile(path);
     VCardImporter importer(db, 1, u',');
-    const VCardImportResult r = importer.VCFYukle(lines, [](int) { return true; });
+    const VCardImportResult r = importer.importVCardFiles(lines, [](int) { return true; });
     ContactList list;
     list.LoadNow(db, 1, QString(), QString(), false);
     db.close();
@@ -292,7 +292,7 @@ long long writeRowsTsv(const QString &path, const QTemporaryDir &dir, const QStr
     Database db;
     db.setFile(freshDatabase(dir, QStringLiteral("rows.db")));
     db.open();
-    VCardImporter(db, 1, u',').VCFYukle(decodeFile(path), [](int) { return true; });
+    VCardImporter(db, 1, u',').importVCardFiles(decodeFile(path), [](int) { return true; });
     QFile out(tsv);
     if (!out.open(QIODevice::WriteOnly))
         return -1;

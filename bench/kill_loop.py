@@ -210,10 +210,10 @@ class Loop:
         run.send(f"select {self.rng.randrange(min(len(contacts), 500))}")
         run.expect("done select")
         shown = {}
-        for edit in ("Edit1", "Edit3"):
+        for edit in ("firstNameEdit", "lastNameEdit"):
             run.send(f"get {edit}")
             shown[edit] = run.expect(f"value {edit}").split(" ", 2)[2:] or [""]
-        first, last = shown["Edit1"][0], shown["Edit3"][0]
+        first, last = shown["firstNameEdit"][0], shown["lastNameEdit"][0]
         old = next(c for c in contacts if value_of(c, "FirstName") == first and value_of(c, "LastName") == last)
         changed = {"FirstName": f"Saved{round_no}", "LastName": f"Edit{round_no}", "Organization": f"Kill {round_no}"}
         values = dict(old)
@@ -221,11 +221,11 @@ class Loop:
         after = before.copy()
         after[old] -= 1
         after += collections.Counter([tuple(sorted(values.items()))])
-        run.send(f"set Edit1 {changed['FirstName']}", f"set Edit3 {changed['LastName']}",
-                 f"set Edit5 {changed['Organization']}")
+        run.send(f"set firstNameEdit {changed['FirstName']}", f"set lastNameEdit {changed['LastName']}",
+                 f"set organizationEdit {changed['Organization']}")
         for _ in range(3):
             run.expect("done set")
-        run.send("click ButtonSave")
+        run.send("click saveButton")
         return (lambda left: left == after), "done click", None
 
     def start_delete(self, run, before, round_no):
@@ -233,18 +233,18 @@ class Loop:
         gone = collections.Counter({c: n for c, n in before.items() if text.lower() in full_name(c).lower()})
         if not gone or gone == before:
             return None
-        run.send(f"set SearchBox1 {text}", "enter SearchBox1", "wait")
+        run.send(f"set searchEdit {text}", "enter searchEdit", "wait")
         run.expect("idle")
-        run.send("click SelectAll2")
+        run.send("click selectAllAction")
         run.expect("done click")
         # The question is answered from the line after the command.
-        run.send("click Delete2", "6")
+        run.send("click deleteAction", "6")
         after = before - gone
         return (lambda left: left == after), "done click", None
 
     def start_export(self, run, before, round_no):
         path = os.path.join(self.work, f"export{round_no}.vcf")
-        run.send("click Export1", path)
+        run.send("click exportVCardAction", path)
         return (lambda left: left == before), "done click", path
 
     def round(self, run, round_no):

@@ -71,7 +71,7 @@ qint64 import(Book &book, const LineList &lines)
     qint64 stored = 0;
     book.history.RecordAdding(HistoryStep::Kind::Import, kBook, lines.characterCount(), [&] {
         book.db.open();
-        stored = VCardImporter(book.db, kBook, u',').VCFYukle(lines).records;
+        stored = VCardImporter(book.db, kBook, u',').importVCardFiles(lines).records;
         return stored;
     });
     book.db.close();

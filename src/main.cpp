@@ -4,7 +4,7 @@
 #include "core/cli/HeadlessExport.h"
 #include "core/cli/HeadlessOptions.h"
 #include "core/cli/WindowOptions.h"
-#include "gui/TAppForm.h"
+#include "gui/MainWindow.h"
 #ifdef CARDWRIGHT_TEST_DRIVER
 #include "gui/TestDriver.h"
 #endif
@@ -97,8 +97,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Cardwright"));
     try {
-        const std::unique_ptr<TAppForm> form
-            = TAppForm::Open(QCoreApplication::arguments(), WorkspaceOptions::forApplication());
+        const std::unique_ptr<MainWindow> form
+            = MainWindow::Open(QCoreApplication::arguments(), WorkspaceOptions::forApplication());
 #ifdef CARDWRIGHT_TEST_DRIVER
         // Before the event loop runs the window's first timers.
         TestDriver::InstallIfRequested(*form);

@@ -143,18 +143,18 @@ void Workspace::FirstLoad()
     BookIndex = -1;
     // Without a database there is no book to choose; the store operations
     // that follow meet the same error.
-    if (!DatabaseBaglan())
+    if (!openConnection())
         return;
     LoadBooks();
     const int bookNo = m_settings.BookNo();
     BookIndex = (bookNo >= 0 && bookNo < Books.size()) ? bookNo : -1;
     if (BookIndex >= 0)
-        ActiveBookNoBul(Books.at(BookIndex));
+        findActiveBookNo(Books.at(BookIndex));
 }
 
 void Workspace::Clear()
 {
-    DatabaseBaglantiKes();
+    closeConnection();
     m_history.Clear();
     copyTemplate();
     FirstLoad();
@@ -164,7 +164,7 @@ void Workspace::Clear()
 
 void Workspace::Close()
 {
-    DatabaseBaglantiKes();
+    closeConnection();
     if (!m_databaseFile.isEmpty())
         BookHistory::RemoveBookFiles(m_databaseFile);
     // Only now: a book without its mark would be offered by another copy.
@@ -197,7 +197,7 @@ bool Workspace::DeleteBook(OrphanBooks::Book &book)
     return removed;
 }
 
-bool Workspace::DatabaseBaglan()
+bool Workspace::openConnection()
 {
     try {
         m_db.open();
@@ -207,7 +207,7 @@ bool Workspace::DatabaseBaglan()
     }
 }
 
-void Workspace::DatabaseBaglantiKes()
+void Workspace::closeConnection()
 {
     m_db.close();
 }
@@ -220,9 +220,9 @@ void Workspace::DatabaseVacuum()
     }
 }
 
-QString Workspace::BosTablolariOlustur()
+QString Workspace::createEmptyTables()
 {
-    return ::BosTablolariOlustur(m_db);
+    return ::createEmptyTables(m_db);
 }
 
 void Workspace::LoadBooks()
@@ -230,14 +230,14 @@ void Workspace::LoadBooks()
     m_store.LoadBooks(Books);
 }
 
-void Workspace::ActiveBookNoBul(const QString &bookName)
+void Workspace::findActiveBookNo(const QString &bookName)
 {
-    m_store.ActiveBookNoBul(bookName, ActiveBookNo);
+    m_store.findActiveBookNo(bookName, ActiveBookNo);
 }
 
-void Workspace::ActiveContactNoBul()
+void Workspace::assignNewContactNo()
 {
-    m_store.ActiveContactNoBul(ActiveContactNo);
+    m_store.assignNewContactNo(ActiveContactNo);
 }
 
 void Workspace::SaveContactValue(int bookNo, int contactNo, const QString &infoType, const QString &infoValue)
@@ -308,7 +308,7 @@ void Workspace::RefreshDatabase()
 {
     {
         const ConnectionScope connection(m_db);
-        if (DatabaseBaglan())
+        if (openConnection())
             DatabaseVacuum();
     }
     List.AppliedLetter.clear();
@@ -348,7 +348,7 @@ void Workspace::SaveActiveContact(const ContactValues &values)
 {
     const ConnectionScope connection(m_db);
     if (ActiveContactNo == 0)
-        ActiveContactNoBul();
+        assignNewContactNo();
     const QString name = ListText::BuildFullName(values[0], values[1], values[2]);
     m_history.Record({HistoryStep::Kind::Save, 1, name}, ActiveBookNo, {ActiveContactNo}, [&] {
         Transaction transaction(m_db);
@@ -360,10 +360,10 @@ void Workspace::SaveActiveContact(const ContactValues &values)
     UnsavedChanges = true;
 }
 
-VCardFileResult Workspace::VCFEkle(const QString &path)
+VCardFileResult Workspace::queueVCardFile(const QString &path)
 {
     const qsizetype before = ImportLines.size();
-    VCardFileResult result = ::VCFEkle(ImportLines, path);
+    VCardFileResult result = ::queueVCardFile(ImportLines, path);
     if (!result.exists)
         return result;
     FileReport report;
@@ -402,14 +402,14 @@ qint64 Workspace::ImportedContacts() const
     return sum;
 }
 
-VCardImportResult Workspace::VCFYukle(const VCardImporter::Progress &progress)
+VCardImportResult Workspace::importVCardFiles(const VCardImporter::Progress &progress)
 {
     VCardImportResult result;
     const qint64 storedBefore = ImportedContacts();
     const ConnectionScope connection(m_db);
     try {
         m_history.RecordAdding(HistoryStep::Kind::Import, ActiveBookNo, ImportLines.characterCount(), [&] {
-            result = VCardImporter(m_db, ActiveBookNo, CsvSeparator).VCFYukle(ImportLines, progress, &ImportReport);
+            result = VCardImporter(m_db, ActiveBookNo, CsvSeparator).importVCardFiles(ImportLines, progress, &ImportReport);
             return result.cancelled ? 0 : ImportedContacts() - storedBefore;
         });
     } catch (...) {
@@ -420,7 +420,7 @@ VCardImportResult Workspace::VCFYukle(const VCardImporter::Progress &progress)
     return result;
 }
 
-Workspace::CsvOutcome Workspace::CSVYukle(const QString &path, const std::function<bool(int, int)> &progress)
+Workspace::CsvOutcome Workspace::importCsvFile(const QString &path, const std::function<bool(int, int)> &progress)
 {
     CsvOutcome outcome;
     if (!QFileInfo(path).isFile())
@@ -441,14 +441,14 @@ Workspace::CsvOutcome Workspace::CSVYukle(const QString &path, const std::functi
     CsvImport::Result result;
     m_history.RecordAdding(HistoryStep::Kind::Import, ActiveBookNo, lines.characterCount(), [&] {
         result = CsvImport(m_db, m_store)
-                     .CSVYukle(lines, CsvSeparator, ActiveBookNo, importedContactNo, progress);
+                     .importCsvFile(lines, CsvSeparator, ActiveBookNo, importedContactNo, progress);
         return qint64(result.contacts);
     });
     outcome.contacts = result.contacts;
     outcome.error = result.error;
     ImportReport.push_back(csvReport(path, encoding, result, ImportLines.size()));
     if (result.error.isEmpty())
-        DatabaseBaglantiKes();
+        closeConnection();
     return outcome;
 }
 
@@ -456,7 +456,7 @@ ExportRows Workspace::ListExportRows() const
 {
     return {[this] { return qsizetype(List.ListRows.size()); },
         [this](qsizetype i) {
-            return ExportRow {List.ListRows[size_t(i)].FFullName, List.ContactNoAt(size_t(i))};
+            return ExportRow {List.ListRows[size_t(i)].fullName, List.ContactNoAt(size_t(i))};
         }};
 }
 
@@ -474,7 +474,7 @@ ExportRows rowsOf(const ContactList &list)
     QList<ExportRow> rows;
     rows.reserve(qsizetype(list.ListRows.size()));
     for (size_t i = 0; i < list.ListRows.size(); ++i)
-        rows.append({list.ListRows[i].FFullName, list.ContactNoAt(i)});
+        rows.append({list.ListRows[i].fullName, list.ContactNoAt(i)});
     return ExportRows::of(std::move(rows));
 }
 
@@ -503,7 +503,7 @@ Workspace::ExportOutcome Workspace::Export(
     return outcome;
 }
 
-ExportFrame::Result Workspace::DosyaKaydet(
+ExportFrame::Result Workspace::saveFile(
     const ExportFormat &format, const QString &path, const ExportFrame::Progress &progress)
 {
     return Export(format, path, ExportScope::Listed, progress).result;
@@ -522,7 +522,7 @@ bool Workspace::SelectBook(int index)
         return true;
     BookIndex = index;
     const ConnectionScope connection(m_db);
-    ActiveBookNoBul(Books.at(index));
+    findActiveBookNo(Books.at(index));
     return m_settings.SetBookNo(index);
 }
 

@@ -89,16 +89,16 @@ public:
     bool DeleteBook(OrphanBooks::Book &book);
 
     // Store operations on the working database. The connection opens on
-    // first use; DatabaseBaglan opens a fresh one at once and is false when
+    // first use; openConnection opens a fresh one at once and is false when
     // the database cannot be opened. Work that closes the connection when
     // done holds a ConnectionScope.
-    [[nodiscard]] bool DatabaseBaglan();
-    void DatabaseBaglantiKes();
+    [[nodiscard]] bool openConnection();
+    void closeConnection();
     void DatabaseVacuum();
-    QString BosTablolariOlustur();
+    QString createEmptyTables();
     void LoadBooks();
-    void ActiveBookNoBul(const QString &bookName);
-    void ActiveContactNoBul();
+    void findActiveBookNo(const QString &bookName);
+    void assignNewContactNo();
     void SaveContactValue(int bookNo, int contactNo, const QString &infoType, const QString &infoValue);
     QString GetContactValue(int bookNo, int contactNo, const QString &infoType);
     void DeleteActiveContact();
@@ -171,7 +171,7 @@ public:
 
     // Queues one vCard file: its lines are added to ImportLines and its
     // report, with the range of its lines, to ImportReport.
-    VCardFileResult VCFEkle(const QString &path);
+    VCardFileResult queueVCardFile(const QString &path);
     // Begins the report of a new import: the reports of the last are gone.
     void StartImportReport() { ImportReport.clear(); }
     // Adds the report of an input that was not read, with the reason.
@@ -183,7 +183,7 @@ public:
     // the details panel shows, and Save must never write into an imported
     // contact. Safe to run in a worker thread while nothing else uses the
     // store. Throws DatabaseError after a rollback.
-    VCardImportResult VCFYukle(const VCardImporter::Progress &progress = {});
+    VCardImportResult importVCardFiles(const VCardImporter::Progress &progress = {});
 
     struct CsvOutcome {
         bool found = false; // false: no such file, nothing done
@@ -195,7 +195,7 @@ public:
     // position; one transaction for the whole file, so an import cut short
     // leaves the book as it was. ActiveContactNo afterwards names
     // the contact it named before, the one the details panel shows.
-    CsvOutcome CSVYukle(const QString &path, const std::function<bool(int line, int lines)> &progress = {});
+    CsvOutcome importCsvFile(const QString &path, const std::function<bool(int line, int lines)> &progress = {});
 
     // The listed rows in list order, as the exports walk them.
     ExportRows ListExportRows() const;
@@ -217,7 +217,7 @@ public:
     ExportOutcome Export(
         const ExportFormat &format, const QString &path, ExportScope scope, const ExportFrame::Progress &progress = {});
     // Export of the listed rows.
-    ExportFrame::Result DosyaKaydet(
+    ExportFrame::Result saveFile(
         const ExportFormat &format, const QString &path, const ExportFrame::Progress &progress = {});
     // The same to an open device (standard output); `name` names it in errors.
     ExportFrame::Result ExportTo(QIODevice &device, const QString &name, const ExportFormat &format);

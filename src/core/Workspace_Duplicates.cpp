@@ -58,7 +58,7 @@ Workspace::DuplicateCopies Workspace::FindDuplicateCopies()
                         && DuplicateValues::IsCopy(values, kept[k], numbers);
                 if (copy) {
                     copies.rows.append(row);
-                    copies.names.append(List.ListRows[size_t(row)].FFullName);
+                    copies.names.append(List.ListRows[size_t(row)].fullName);
                 } else {
                     ++copies.differing;
                     kept.push_back(std::move(values));

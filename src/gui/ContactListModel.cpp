@@ -44,7 +44,7 @@ QVariant ContactListModel::data(const QModelIndex &index, int role) const
         if (index.column() == FullNameColumn)
             return m_list.Caption(row, m_byLastName);
         if (index.column() == IdColumn)
-            return QString::number(m_list.ListRows[row].FNo);
+            return QString::number(m_list.ListRows[row].contactNo);
         return {};
     case Qt::DecorationRole:
         return index.column() == FullNameColumn ? QVariant(m_personIcon) : QVariant();

@@ -110,7 +110,7 @@ int CustomMessageDlg(QWidget *parent, const QString &message, Kind kind, QMessag
         if (box.clickedButton() == button)
             return result;
     }
-    return mrCancel; // closed with the close box or Escape
+    return Answer::Cancel; // closed with the close box or Escape
 }
 
 void ShowMessage(QWidget *parent, const QString &message, const QString &caption, Kind kind)
@@ -130,7 +130,7 @@ bool ConfirmYesNo(QWidget *parent, const QString &message)
     return CustomMessageDlg(parent, message, Kind::Confirmation, QMessageBox::Yes | QMessageBox::No,
                Translate(QStringLiteral("Confirmation")),
                {Translate(QStringLiteral("Yes")), Translate(QStringLiteral("No"))})
-        == mrYes;
+        == Answer::Yes;
 }
 
 int AskYesNoCancel(QWidget *parent, const QString &message)

@@ -11,7 +11,7 @@
 namespace MessageDialogs {
 
 // Standard results, as callers compare them.
-enum Result { mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+enum Answer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 enum class Kind { Warning, Error, Information, Confirmation, Custom };
 
 // A modal question whose title and button captions come from the caller
@@ -29,7 +29,7 @@ void ShowMessage(QWidget *parent, const QString &message, const QString &caption
 // The "Yes"/"No" question every confirmation asks, translated; returns
 // true only for Yes.
 bool ConfirmYesNo(QWidget *parent, const QString &message);
-// The translated "Yes"/"No"/"Cancel" question: mrYes, mrNo or mrCancel.
+// The translated "Yes"/"No"/"Cancel" question: Answer::Yes, Answer::No or Answer::Cancel.
 int AskYesNoCancel(QWidget *parent, const QString &message);
 
 // What a test sees of a dialog instead of the dialog itself.

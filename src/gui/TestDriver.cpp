@@ -1,6 +1,6 @@
 #include "gui/TestDriver.h"
 
-#include "gui/TAppForm.h"
+#include "gui/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -21,13 +21,13 @@
 #include <cstdio>
 #include <unistd.h>
 
-void TestDriver::InstallIfRequested(TAppForm &form)
+void TestDriver::InstallIfRequested(MainWindow &form)
 {
     if (qEnvironmentVariable("CW_TEST_DRIVER") == QLatin1String("1"))
         new TestDriver(form); // a child of the window
 }
 
-TestDriver::TestDriver(TAppForm &form) : QObject(&form), m_form(form)
+TestDriver::TestDriver(MainWindow &form) : QObject(&form), m_form(form)
 {
     MessageDialogs::SetTestHandler([this](const MessageDialogs::Shown &shown) { return answerQuestion(shown); });
     FileDialogs::SetTestHandler([this](const FileDialogs::Request &) { return answerFileDialog(); });
@@ -178,7 +178,7 @@ void TestDriver::drop(const QString &path)
 
 void TestDriver::select(const QStringList &rows)
 {
-    auto *view = m_form.findChild<QTableView *>(QStringLiteral("ListView1"));
+    auto *view = m_form.findChild<QTableView *>(QStringLiteral("contactList"));
     if (!view)
         return;
     view->clearSelection();
@@ -203,13 +203,13 @@ int TestDriver::answerQuestion(const MessageDialogs::Shown &shown)
 {
     if (shown.buttonCaptions.isEmpty()) {
         say(QStringLiteral("tell ") + shown.message);
-        return MessageDialogs::mrOk;
+        return MessageDialogs::Answer::Ok;
     }
     say(QStringLiteral("ask ") + shown.message);
     const std::optional<QString> answer = nextLine();
     bool ok = false;
     const int result = answer ? answer->trimmed().toInt(&ok) : 0;
-    return ok ? result : int(MessageDialogs::mrCancel);
+    return ok ? result : int(MessageDialogs::Answer::Cancel);
 }
 
 QStringList TestDriver::answerFileDialog()

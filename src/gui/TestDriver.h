@@ -11,7 +11,7 @@
 
 class QSocketNotifier;
 class QTimer;
-class TAppForm;
+class MainWindow;
 
 // Lets a test drive the real program as a user would, without a display:
 // with CW_TEST_DRIVER=1 in the environment the window takes commands line by
@@ -35,9 +35,9 @@ class TAppForm;
 class TestDriver : public QObject {
     Q_OBJECT
 public:
-    static void InstallIfRequested(TAppForm &form);
+    static void InstallIfRequested(MainWindow &form);
 
-    explicit TestDriver(TAppForm &form);
+    explicit TestDriver(MainWindow &form);
     ~TestDriver() override;
 
 private:
@@ -55,7 +55,7 @@ private:
     QStringList answerFileDialog();
     static void say(const QString &line);
 
-    TAppForm &m_form;
+    MainWindow &m_form;
     QSocketNotifier *m_notifier = nullptr;
     QTimer *m_retry = nullptr;
     QByteArray m_input;

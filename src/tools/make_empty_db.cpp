@@ -20,7 +20,7 @@ int main(int argc, char **argv)
     db.setFile(path);
     db.setMode(Database::Mode::Scratch);
     db.open();
-    const QString error = BosTablolariOlustur(db);
+    const QString error = createEmptyTables(db);
     db.close();
     if (!error.isEmpty()) {
         std::fprintf(stderr, "%s: %s\n", argv[1], qPrintable(error));

@@ -182,8 +182,8 @@ TEST_F(KilledRun, ItsBookIsOfferedBackWithTheEditAndRestoredOnYes)
     first->waitIdle();
     // The list is sorted by first name: row 0 is Ann Lee.
     EXPECT_EQ(first->command(QStringLiteral("select 0"), QStringLiteral("done")), QStringLiteral("done select"));
-    first->command(QStringLiteral("set Edit1 Annie"), QStringLiteral("done"));
-    EXPECT_EQ(first->command(QStringLiteral("click ButtonSave"), QStringLiteral("done")), QStringLiteral("done click"));
+    first->command(QStringLiteral("set firstNameEdit Annie"), QStringLiteral("done"));
+    EXPECT_EQ(first->command(QStringLiteral("click saveButton"), QStringLiteral("done")), QStringLiteral("done click"));
     first->kill();
     ASSERT_EQ(books(), QStringList {QStringLiteral("books.db")});
 
@@ -233,7 +233,7 @@ TEST_F(KilledRun, AKillDuringALargeImportLeavesTheBookAsBeforeIt)
     // 40; the bar is hidden (-1) once the import has ended.
     int percent = 0;
     do {
-        percent = first->command(QStringLiteral("get ProgressBar1"), QStringLiteral("value")).section(' ', 2).toInt();
+        percent = first->command(QStringLiteral("get progressBar"), QStringLiteral("value")).section(' ', 2).toInt();
     } while (percent >= 0 && percent <= 40);
     ASSERT_TRUE(percent > 40 && percent < 80) << "the import was not caught while storing: " << percent;
     first->kill();
@@ -372,8 +372,8 @@ TEST_F(KilledRun, TheUndoHistoryGoesWithTheLeftBookAndTheRestoreCanBeUndone)
     auto first = start({work(QStringLiteral("two.vcf"))});
     first->waitIdle();
     first->command(QStringLiteral("select 0"), QStringLiteral("done"));
-    first->command(QStringLiteral("set Edit1 Annie"), QStringLiteral("done"));
-    first->command(QStringLiteral("click ButtonSave"), QStringLiteral("done"));
+    first->command(QStringLiteral("set firstNameEdit Annie"), QStringLiteral("done"));
+    first->command(QStringLiteral("click saveButton"), QStringLiteral("done"));
     first->waitIdle();
     first->kill();
     ASSERT_EQ(books(), QStringList {QStringLiteral("books.db")});
@@ -389,10 +389,10 @@ TEST_F(KilledRun, TheUndoHistoryGoesWithTheLeftBookAndTheRestoreCanBeUndone)
     const QString book = program(QStringLiteral("books (2).db"));
     EXPECT_EQ(firstNames(book), (QStringList {"Annie", "Bob"}));
 
-    second->command(QStringLiteral("click Undo1"), QStringLiteral("done"));
+    second->command(QStringLiteral("click undoAction"), QStringLiteral("done"));
     second->waitIdle();
     EXPECT_EQ(firstNames(book), QStringList());
-    second->command(QStringLiteral("click Redo1"), QStringLiteral("done"));
+    second->command(QStringLiteral("click redoAction"), QStringLiteral("done"));
     second->waitIdle();
     EXPECT_EQ(firstNames(book), (QStringList {"Annie", "Bob"}));
 

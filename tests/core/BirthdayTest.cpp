@@ -203,12 +203,12 @@ TEST(Birthday, AgeLabelCaption)
         {"", ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(Birthday::YasHesapla(QString::fromUtf8(c.text), clock, kUs), QString::fromUtf8(c.caption)) << c.text;
+        EXPECT_EQ(Birthday::ageText(QString::fromUtf8(c.text), clock, kUs), QString::fromUtf8(c.caption)) << c.text;
 
     const FixedClock anniversary(QDateTime(QDate(2024, 1, 1), QTime(5, 59, 59, 999)));
-    EXPECT_EQ(Birthday::YasHesapla(QStringLiteral("2023-01-01"), anniversary, kUs), "Age: 0");
+    EXPECT_EQ(Birthday::ageText(QStringLiteral("2023-01-01"), anniversary, kUs), "Age: 0");
     const FixedClock sixHoursIn(QDateTime(QDate(2024, 1, 1), QTime(6, 0)));
-    EXPECT_EQ(Birthday::YasHesapla(QStringLiteral("2023-01-01"), sixHoursIn, kUs), "Age: 1");
+    EXPECT_EQ(Birthday::ageText(QStringLiteral("2023-01-01"), sixHoursIn, kUs), "Age: 1");
 }
 
 TEST(Birthday, HugeAndHostileTextsGiveNoDate)
@@ -223,7 +223,7 @@ TEST(Birthday, HugeAndHostileTextsGiveNoDate)
     };
     for (const QString &text : texts) {
         EXPECT_FALSE(Birthday::ParseBirthday(text, kToday.year(), kUs).isValid()) << text.left(20).toStdString();
-        EXPECT_EQ(Birthday::YasHesapla(text, clock, kUs), QString());
+        EXPECT_EQ(Birthday::ageText(text, clock, kUs), QString());
     }
     // Surrounding blanks alone do not hide a date.
     EXPECT_EQ(

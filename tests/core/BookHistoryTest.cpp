@@ -33,7 +33,7 @@ QStringList tableRows(Workspace &ws)
                         .arg(q.text(3), q.text(4));
         }
     }
-    ws.DatabaseBaglantiKes();
+    ws.closeConnection();
     return rows;
 }
 
@@ -76,7 +76,7 @@ struct Book {
         };
         for (const auto &r : rows)
             ws.SaveContactValue(ws.ActiveBookNo, r.contact, QString::fromLatin1(r.type), QString::fromUtf8(r.value));
-        ws.DatabaseBaglantiKes();
+        ws.closeConnection();
     }
 
     ContactValues valuesOf(const QString &first, const QString &last, const QString &kept = {})
@@ -123,15 +123,15 @@ struct Book {
         testsupport::writeFile(path, vcards(count, prefix));
         ws.ImportLines.clear();
         ws.StartImportReport();
-        ws.VCFEkle(path);
-        ws.VCFYukle();
+        ws.queueVCardFile(path);
+        ws.importVCardFiles();
     }
 
     void importCsv()
     {
         const QString path = file(QStringLiteral("in.csv"));
         testsupport::writeFile(path, "Dee Fox,Dee,,Fox\r\nEd Gray,Ed,,Gray\r\n");
-        ws.CSVYukle(path);
+        ws.importCsvFile(path);
     }
 
     void restoreLeftBook()
@@ -140,7 +140,7 @@ struct Book {
         for (int c = 1; c <= 3; ++c)
             left.ws.SaveContactValue(
                 left.ws.ActiveBookNo, c, QStringLiteral("FirstName"), QStringLiteral("Left%1").arg(c));
-        left.ws.DatabaseBaglantiKes();
+        left.ws.closeConnection();
         const QString leftFile = file(QStringLiteral("books (7).db"));
         ASSERT_TRUE(QFile::copy(left.ws.DatabaseFile(), leftFile));
         OrphanBooks::Book book {leftFile, QDateTime::currentDateTime(), 3, BookFileLock(leftFile)};
@@ -302,7 +302,7 @@ TEST_F(History, AChangeThatFailsIsNoStep)
                          throw DatabaseError("disk full");
                      }),
         DatabaseError);
-    ws.DatabaseBaglantiKes();
+    ws.closeConnection();
     EXPECT_FALSE(ws.history().CanUndo());
     EXPECT_EQ(tableRows(ws), before);
 }

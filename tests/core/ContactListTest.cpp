@@ -29,7 +29,7 @@ struct ListFixture : ::testing::Test {
     void add(const QList<Person> &people)
     {
         for (const Person &p : people) {
-            ws.ActiveContactNoBul();
+            ws.assignNewContactNo();
             const int no = ws.ActiveContactNo;
             const QString values[] = {p.first, p.middle, p.last, p.phone};
             const char *types[] = {"FirstName", "MiddleName", "LastName", "Phone1"};
@@ -61,10 +61,10 @@ TEST(ListText, NamesAndTests)
     EXPECT_EQ(ListText::BuildFullName(" a ", "", ""), " a "); // not trimmed
     EXPECT_EQ(ListText::BuildFullName("", "", ""), "");
 
-    EXPECT_EQ(ListText::BuildFullName2(u"Ann", u"Marie", u""), "Ann Marie");
-    EXPECT_EQ(ListText::BuildFullName2(u"", u"Jo", u"Lee"), "Lee,  Jo");
-    EXPECT_EQ(ListText::BuildFullName2(u"John", u"", u"Adams"), "Adams, John");
-    EXPECT_EQ(ListText::BuildFullName2(u"", u"", u" Baker\t"), "Baker");
+    EXPECT_EQ(ListText::BuildLastNameFirst(u"Ann", u"Marie", u""), "Ann Marie");
+    EXPECT_EQ(ListText::BuildLastNameFirst(u"", u"Jo", u"Lee"), "Lee,  Jo");
+    EXPECT_EQ(ListText::BuildLastNameFirst(u"John", u"", u"Adams"), "Adams, John");
+    EXPECT_EQ(ListText::BuildLastNameFirst(u"", u"", u" Baker\t"), "Baker");
 
     EXPECT_TRUE(ListText::TextContains(u"John Smith", u"n sm"));
     EXPECT_TRUE(ListText::TextContains(u"John Smith", u"SMITH"));
@@ -89,13 +89,13 @@ TEST(ListText, RowFromStoredNames)
         {"Ab\xC3", "", "Cd", u"Ab\uFFFD Cd", u"Cd, Ab\uFFFD", u"Ab\uFFFD", u"", u"Cd"},
     };
     for (const auto &c : cases) {
-        const TMyRecord row = TMyRecord::FromUtf8(7, c.first, c.middle, c.last);
-        EXPECT_EQ(row.FNo, 7);
-        EXPECT_EQ(row.FFullName, QStringView(c.full)) << c.first;
-        EXPECT_EQ(row.FFullName2(), QStringView(c.last2)) << c.first;
-        EXPECT_EQ(row.FFirstName(), QStringView(c.firstPart)) << c.first;
-        EXPECT_EQ(row.FMiddleName(), QStringView(c.middlePart)) << c.first;
-        EXPECT_EQ(row.FLastName(), QStringView(c.lastPart)) << c.first;
+        const ListRow row = ListRow::FromUtf8(7, c.first, c.middle, c.last);
+        EXPECT_EQ(row.contactNo, 7);
+        EXPECT_EQ(row.fullName, QStringView(c.full)) << c.first;
+        EXPECT_EQ(row.lastNameFirst(), QStringView(c.last2)) << c.first;
+        EXPECT_EQ(row.firstName(), QStringView(c.firstPart)) << c.first;
+        EXPECT_EQ(row.middleName(), QStringView(c.middlePart)) << c.first;
+        EXPECT_EQ(row.lastName(), QStringView(c.lastPart)) << c.first;
     }
 }
 
@@ -138,20 +138,20 @@ TEST(ContactListSort, MatchesTheTextComparison)
     ContactList list;
     for (int no = 1; no <= 3000; ++no) {
         const std::string first = name(), last = random() % 4 == 0 ? std::string() : name();
-        list.ListRows.push_back(TMyRecord::FromUtf8(no, QByteArrayView(first.data(), qsizetype(first.size())), {},
+        list.ListRows.push_back(ListRow::FromUtf8(no, QByteArrayView(first.data(), qsizetype(first.size())), {},
             QByteArrayView(last.data(), qsizetype(last.size()))));
     }
-    const std::vector<TMyRecord> original = list.ListRows;
-    const auto numbers = [](const std::vector<TMyRecord> &rows) {
+    const std::vector<ListRow> original = list.ListRows;
+    const auto numbers = [](const std::vector<ListRow> &rows) {
         QList<int> out;
-        for (const TMyRecord &r : rows)
-            out << r.FNo;
+        for (const ListRow &r : rows)
+            out << r.contactNo;
         return out;
     };
     const auto byFull
-        = [](const TMyRecord &a, const TMyRecord &b) { return ListText::CompareText(a.FFullName, b.FFullName) < 0; };
-    const auto byLast = [&](const TMyRecord &a, const TMyRecord &b) {
-        const QStringView la = TrimControl(a.FLastName()), lb = TrimControl(b.FLastName());
+        = [](const ListRow &a, const ListRow &b) { return ListText::CompareText(a.fullName, b.fullName) < 0; };
+    const auto byLast = [&](const ListRow &a, const ListRow &b) {
+        const QStringView la = TrimControl(a.lastName()), lb = TrimControl(b.lastName());
         if (la.isEmpty() != lb.isEmpty())
             return lb.isEmpty();
         if (const int c = ListText::CompareText(la, lb); c != 0)
@@ -159,7 +159,7 @@ TEST(ContactListSort, MatchesTheTextComparison)
         return byFull(a, b);
     };
 
-    std::vector<TMyRecord> expected = original;
+    std::vector<ListRow> expected = original;
     std::stable_sort(expected.begin(), expected.end(), byFull);
     list.Column1Sort();
     EXPECT_EQ(numbers(list.ListRows), numbers(expected));
@@ -233,8 +233,8 @@ TEST_F(ListFixture, NamesAddedLaterAndEqualNames)
     ws.SaveContactValue(ws.ActiveBookNo, 1, "FirstName", "Zack");
     load("", "");
     QList<int> numbers;
-    for (const TMyRecord &row : ws.List.ListRows)
-        numbers << row.FNo;
+    for (const ListRow &row : ws.List.ListRows)
+        numbers << row.contactNo;
     EXPECT_EQ(numbers, (QList<int> {2, 3, 1}));
     EXPECT_EQ(load("", "", true), (QStringList {"Abel, Zack", "Stone, Bea", "stone, bea"}));
 }
@@ -247,7 +247,7 @@ TEST_F(ListFixture, DuplicatesIgnoreCaseNotSpacing)
     const QList<int> marked = ws.List.FindDuplicates(QLocale(QLocale::English));
     QStringList names;
     for (int row : marked)
-        names << ws.List.ListRows[size_t(row)].FFullName;
+        names << ws.List.ListRows[size_t(row)].fullName;
     // The first listed of each name stays; "John  Smith" has two blanks.
     EXPECT_EQ(names, (QStringList {"", "", "john smith", "JOHN SMITH"}));
 }
@@ -267,7 +267,7 @@ TEST_F(ListFixture, AFailedDeleteOfListRowsIsReportedAndDeletesNothing)
     add({{"Anna", "", ""}, {"Bob", "", ""}});
     load("", "");
     // A transaction left open on the connection: the batch cannot begin its own.
-    ASSERT_TRUE(ws.DatabaseBaglan());
+    ASSERT_TRUE(ws.openConnection());
     ws.database().exec("BEGIN;");
     EXPECT_THROW(ws.DeleteListRows({0}), DatabaseError);
     EXPECT_FALSE(ws.UnsavedChanges);

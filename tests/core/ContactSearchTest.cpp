@@ -18,7 +18,7 @@ struct SearchFixture : ::testing::Test {
 
     void add(const Values &values)
     {
-        ws.ActiveContactNoBul();
+        ws.assignNewContactNo();
         for (const auto &[type, value] : values)
             ws.SaveContactValue(ws.ActiveBookNo, ws.ActiveContactNo, QString::fromLatin1(type), value);
     }
@@ -152,6 +152,6 @@ TEST_F(SearchFixture, SeesChangesAndKeepsTheLetterFilter)
     // A value saved after a search is found by the next one.
     ws.SaveContactValue(ws.ActiveBookNo, 3, "Email2", "pm@müller.example");
     EXPECT_EQ(search("muller", SearchMode::AllFields), (QStringList {"Anna Müller", "José García", "Peter Smith"}));
-    ws.DatabaseBaglantiKes(); // a closed connection is read again as well
+    ws.closeConnection(); // a closed connection is read again as well
     EXPECT_EQ(search("Treasurer", SearchMode::AllFields), QStringList {"Peter Smith"});
 }

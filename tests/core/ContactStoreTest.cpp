@@ -19,7 +19,7 @@ struct StoreFixture : ::testing::Test {
     void addContacts(int count)
     {
         for (int i = 0; i < count; ++i) {
-            ws.ActiveContactNoBul();
+            ws.assignNewContactNo();
             ws.SaveContactValue(ws.ActiveBookNo, ws.ActiveContactNo, "FirstName", QString::number(ws.ActiveContactNo));
         }
     }
@@ -36,7 +36,7 @@ TEST_F(StoreFixture, FreshDatabaseGetsOneDefaultBookWithIdOne)
     ws.FirstLoad(); // a second load finds the book and adds none
     EXPECT_EQ(ws.Books, QStringList {"My Address Book"});
 
-    ws.ActiveContactNoBul();
+    ws.assignNewContactNo();
     EXPECT_EQ(ws.ActiveContactNo, 1);
 }
 
@@ -45,13 +45,13 @@ TEST_F(StoreFixture, ContactNumbersFollowTheHighestNumber)
     addContacts(7);
     ws.ActiveContactNo = 7;
     ws.DeleteActiveContact();
-    ws.ActiveContactNoBul();
+    ws.assignNewContactNo();
     EXPECT_EQ(ws.ActiveContactNo, 7); // the highest freed number is reused
 
     ws.SaveContactValue(1, 7, "FirstName", "seven again");
     ws.ActiveContactNo = 3;
     ws.DeleteActiveContact();
-    ws.ActiveContactNoBul();
+    ws.assignNewContactNo();
     EXPECT_EQ(ws.ActiveContactNo, 8); // a gap is not
     EXPECT_EQ(ws.GetContactValue(1, 3, "FirstName"), "");
     EXPECT_EQ(ws.GetContactValue(1, 4, "FirstName"), "4");
@@ -60,7 +60,7 @@ TEST_F(StoreFixture, ContactNumbersFollowTheHighestNumber)
 TEST_F(StoreFixture, NumbersAreUniqueAcrossBooks)
 {
     ws.SaveContactValue(5, 40, "FirstName", "other book");
-    ws.ActiveContactNoBul();
+    ws.assignNewContactNo();
     EXPECT_EQ(ws.ActiveContactNo, 41);
 }
 
@@ -89,11 +89,11 @@ TEST_F(StoreFixture, BookNamesWithApostrophesAndDuplicateNames)
     ws.LoadBooks();
     EXPECT_EQ(ws.Books, (QStringList {"My Address Book", "O'Brien's book", "My Address Book"}));
 
-    ws.ActiveBookNoBul("O'Brien's book");
+    ws.findActiveBookNo("O'Brien's book");
     EXPECT_EQ(ws.ActiveBookNo, 2);
-    ws.ActiveBookNoBul("My Address Book");
+    ws.findActiveBookNo("My Address Book");
     EXPECT_EQ(ws.ActiveBookNo, 3); // the last match wins
-    ws.ActiveBookNoBul("my address book");
+    ws.findActiveBookNo("my address book");
     EXPECT_EQ(ws.ActiveBookNo, 3); // case counts: no match, unchanged
 }
 
@@ -116,7 +116,7 @@ TEST_F(StoreFixture, TransactionRollsBackOnError)
 
 TEST_F(StoreFixture, SchemaOnAnExistingDatabaseReportsTheSqliteError)
 {
-    EXPECT_EQ(ws.BosTablolariOlustur(), "table BOOKS already exists");
+    EXPECT_EQ(ws.createEmptyTables(), "table BOOKS already exists");
 }
 
 TEST_F(StoreFixture, VacuumInsideATransactionIsIgnored)
@@ -135,7 +135,7 @@ TEST(ContactStoreWithoutTables, EveryOperationFailsQuietly)
     EXPECT_TRUE(ws.Books.isEmpty());
     EXPECT_EQ(ws.ActiveBookNo, 0);
     ws.ActiveContactNo = 5;
-    ws.ActiveContactNoBul();
+    ws.assignNewContactNo();
     EXPECT_EQ(ws.ActiveContactNo, 5);
     ws.SaveContactValue(0, 1, "FirstName", "x");
     EXPECT_EQ(ws.GetContactValue(0, 1, "FirstName"), "");

@@ -40,7 +40,7 @@ protected:
         const QStringList &lines, QChar separator = QLatin1Char(','), const CsvImport::Progress &progress = {})
     {
         CsvImport importer(ws().database(), ws().store());
-        return importer.CSVYukle(LineList::fromStringList(lines), separator, ws().ActiveBookNo, ws().ActiveContactNo, progress);
+        return importer.importCsvFile(LineList::fromStringList(lines), separator, ws().ActiveBookNo, ws().ActiveContactNo, progress);
     }
 
     Stored stored(int contactNo)
@@ -380,11 +380,11 @@ TEST_F(CsvImportTest, EveryExportLayoutReadsBackWhatItWrote)
             }
             exporter.ws.LoadNow();
             const QString path = exporter.folder.file(QStringLiteral("out.csv"));
-            ASSERT_TRUE(exporter.ws.DosyaKaydet(CsvWriter::ForFormat(layout.format, separator), path).written);
+            ASSERT_TRUE(exporter.ws.saveFile(CsvWriter::ForFormat(layout.format, separator), path).written);
 
             SetUp();
             ws().CsvSeparator = u'\t';
-            const Workspace::CsvOutcome outcome = ws().CSVYukle(path);
+            const Workspace::CsvOutcome outcome = ws().importCsvFile(path);
             EXPECT_TRUE(outcome.readError.isEmpty() && outcome.error.isEmpty());
             EXPECT_EQ(outcome.contacts, 3);
             std::vector<Stored> imported = allStored();
@@ -436,7 +436,7 @@ TEST_F(CsvImportTest, OtherAddressBooksExportsMapByCaption)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         SetUp();
-        const Workspace::CsvOutcome outcome = ws().CSVYukle(fixture(c.file));
+        const Workspace::CsvOutcome outcome = ws().importCsvFile(fixture(c.file));
         EXPECT_TRUE(outcome.readError.isEmpty() && outcome.error.isEmpty());
         EXPECT_EQ(outcome.contacts, int(c.expected.size()));
         EXPECT_EQ(allStored(), c.expected);

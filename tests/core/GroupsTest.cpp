@@ -27,20 +27,20 @@ const QString kFixture = QStringLiteral(CW_TEST_DATA_DIR "/groups/three_styles.v
 QMap<QString, QStringList> groupsByName(Workspace &ws)
 {
     EXPECT_TRUE(ws.LoadNow());
-    EXPECT_TRUE(ws.DatabaseBaglan());
+    EXPECT_TRUE(ws.openConnection());
     Groups groups;
     groups.Read(ws.database(), ws.ActiveBookNo);
     QMap<QString, QStringList> out;
-    for (const TMyRecord &row : ws.List.ListRows)
-        out.insert(row.FFullName, groups.Of(row.FNo));
-    ws.DatabaseBaglantiKes();
+    for (const ListRow &row : ws.List.ListRows)
+        out.insert(row.fullName, groups.Of(row.contactNo));
+    ws.closeConnection();
     return out;
 }
 
 void importFile(Workspace &ws, const QString &path)
 {
-    ASSERT_TRUE(ws.VCFEkle(path).error.isEmpty()) << path.toStdString();
-    ws.VCFYukle();
+    ASSERT_TRUE(ws.queueVCardFile(path).error.isEmpty()) << path.toStdString();
+    ws.importVCardFiles();
 }
 
 const QMap<QString, QStringList> kFixtureGroups = {
@@ -144,10 +144,10 @@ TEST(Groups, ReadsAllThreeStylesAsOneSetOfGroups)
     // The two group cards are groups, not people.
     EXPECT_EQ(groupsByName(run.ws), kFixtureGroups);
 
-    ASSERT_TRUE(run.ws.DatabaseBaglan());
+    ASSERT_TRUE(run.ws.openConnection());
     Groups groups;
     groups.Read(run.ws.database(), run.ws.ActiveBookNo);
-    run.ws.DatabaseBaglantiKes();
+    run.ws.closeConnection();
     QStringList listed;
     for (const Groups::Group &g : groups.list())
         listed << QStringLiteral("%1 %2%3").arg(g.name).arg(g.count).arg(g.cardContactNo > 0 ? " card" : "");
@@ -179,8 +179,8 @@ TEST(Groups, FilterCombinesWithLetterAndSearch)
         run.ws.List.SearchText = QString::fromUtf8(c.search);
         ASSERT_TRUE(run.ws.LoadNow());
         QStringList names;
-        for (const TMyRecord &row : run.ws.List.ListRows)
-            names << row.FFullName;
+        for (const ListRow &row : run.ws.List.ListRows)
+            names << row.fullName;
         EXPECT_EQ(names, c.names) << c.group << " " << c.letter << " " << c.search;
     }
 }
@@ -199,7 +199,7 @@ TEST(Groups, VCardRoundTripsKeepEveryMembership)
         importFile(first.ws, kFixture);
         first.ws.LoadNow();
         const QString path = first.folder.file(QStringLiteral("out.vcf"));
-        ASSERT_TRUE(first.ws.DosyaKaydet(VCardWriter(form.version, form.qp), path).written) << form.name;
+        ASSERT_TRUE(first.ws.saveFile(VCardWriter(form.version, form.qp), path).written) << form.name;
         const QString text = QString::fromUtf8(testsupport::readFile(path));
 
         // Every member carries its groups, each once.
@@ -229,9 +229,9 @@ TEST(Groups, CsvColumnsCarryGroups)
     testsupport::StartedWorkspace run;
     importFile(run.ws, kFixture);
     run.ws.LoadNow();
-    ASSERT_TRUE(run.ws.DatabaseBaglan());
+    ASSERT_TRUE(run.ws.openConnection());
     const int ann = run.ws.List.ContactNoAt(0);
-    run.ws.DatabaseBaglantiKes();
+    run.ws.closeConnection();
     const QString kept = run.ws.GetContactValue(run.ws.ActiveBookNo, ann, QStringLiteral("OtherProperties"));
     ContactValues values;
     values.set(QStringLiteral("OtherProperties"), kept);
@@ -250,11 +250,11 @@ TEST(Groups, GoogleAndOutlookCsvRoundTripsKeepEveryMembership)
         importFile(first.ws, kFixture);
         first.ws.LoadNow();
         const QString path = first.folder.file(QStringLiteral("out.csv"));
-        ASSERT_TRUE(first.ws.DosyaKaydet(CsvWriter::ForFormat(format, first.ws.CsvSeparator), path).written);
+        ASSERT_TRUE(first.ws.saveFile(CsvWriter::ForFormat(format, first.ws.CsvSeparator), path).written);
 
         testsupport::StartedWorkspace second;
         second.ws.CsvSeparator = first.ws.CsvSeparator;
-        second.ws.CSVYukle(path);
+        second.ws.importCsvFile(path);
         EXPECT_EQ(groupsByName(second.ws), kFixtureGroups) << testsupport::readFile(path).toStdString();
     }
 }
@@ -266,17 +266,17 @@ QMap<QString, int> numbersByName(Workspace &ws)
 {
     ws.LoadNow();
     QMap<QString, int> out;
-    for (const TMyRecord &row : ws.List.ListRows)
-        out.insert(row.FFullName, row.FNo);
+    for (const ListRow &row : ws.List.ListRows)
+        out.insert(row.fullName, row.contactNo);
     return out;
 }
 
 QStringList groupNames(Workspace &ws)
 {
-    EXPECT_TRUE(ws.DatabaseBaglan());
+    EXPECT_TRUE(ws.openConnection());
     Groups groups;
     groups.Read(ws.database(), ws.ActiveBookNo);
-    ws.DatabaseBaglantiKes();
+    ws.closeConnection();
     QStringList names;
     for (const Groups::Group &g : groups.list())
         names << QStringLiteral("%1 %2").arg(g.name).arg(g.count);
@@ -320,10 +320,10 @@ TEST(GroupEditor, EveryChangeIsOneUndoStep)
         {"delete", [&](GroupEditor &e) { e.DeleteGroup(QStringLiteral("WORK")); }, {"Family 2", "Friends 3"}},
     };
     for (const Case &c : cases) {
-        ASSERT_TRUE(ws.DatabaseBaglan());
+        ASSERT_TRUE(ws.openConnection());
         GroupEditor editor(ws.database(), ws.history(), ws.ActiveBookNo);
         c.change(editor);
-        ws.DatabaseBaglantiKes();
+        ws.closeConnection();
         ASSERT_TRUE(ws.history().NextUndo()) << c.what;
         EXPECT_EQ(ws.history().NextUndo()->kind, HistoryStep::Kind::Groups) << c.what;
         EXPECT_EQ(groupNames(ws), c.after) << c.what;
@@ -343,16 +343,16 @@ TEST(GroupEditor, RenamedAndNewCardsAreWrittenBack)
     importFile(run.ws, kFixture);
     Workspace &ws = run.ws;
     const QMap<QString, int> no = numbersByName(ws);
-    ASSERT_TRUE(ws.DatabaseBaglan());
+    ASSERT_TRUE(ws.openConnection());
     GroupEditor editor(ws.database(), ws.history(), ws.ActiveBookNo);
     editor.RenameGroup(QStringLiteral("Friends"), QStringLiteral("Pals"));
     editor.AddToGroup({no["Dee Dunn"], no["Eve Eden"]}, QStringLiteral("Club"));
-    ws.DatabaseBaglantiKes();
+    ws.closeConnection();
 
     for (const VCardVersion version : {VCardVersion::V30, VCardVersion::V40}) {
         ws.LoadNow();
         const QString path = run.folder.file(QStringLiteral("out.vcf"));
-        ASSERT_TRUE(ws.DosyaKaydet(VCardWriter(version, false), path).written);
+        ASSERT_TRUE(ws.saveFile(VCardWriter(version, false), path).written);
         const QList<QStringList> cards = cardsOf(QString::fromUtf8(testsupport::readFile(path)));
         const QStringList pals = groupCardOf(cards, QStringLiteral("Pals"));
         EXPECT_TRUE(pals.contains(QStringLiteral("N:Pals;;;;")));

@@ -32,10 +32,10 @@ TEST(ImportReport, EachFileReportsWhatWasReadKeptAndLeftOut)
     testsupport::StartedWorkspace run;
     Workspace &ws = run.ws;
     ws.StartImportReport();
-    ASSERT_TRUE(ws.CSVYukle(reportData(QStringLiteral("google.csv"))).error.isEmpty());
+    ASSERT_TRUE(ws.importCsvFile(reportData(QStringLiteral("google.csv"))).error.isEmpty());
     for (const char *name : {"lovelace40.vcf", "babbage21.vcf", "unreadable.vcf"})
-        ws.VCFEkle(reportData(QString::fromLatin1(name)));
-    ws.VCFYukle();
+        ws.queueVCardFile(reportData(QString::fromLatin1(name)));
+    ws.importVCardFiles();
 
     struct Case {
         const char *file;

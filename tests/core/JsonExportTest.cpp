@@ -46,7 +46,7 @@ TEST(JsonExport, ListsStoredRowsInTypeOrderAndLeavesAbsentOnesOut)
     full.set(QStringLiteral("FirstName"), QStringLiteral("Ann"));
     ws.ActiveContactNo = 0;
     ws.SaveActiveContact(full);
-    ASSERT_TRUE(ws.DatabaseBaglan());
+    ASSERT_TRUE(ws.openConnection());
     ws.SaveContactValue(ws.ActiveBookNo, 2, QStringLiteral("Notes"), QStringLiteral("n"));
     ws.SaveContactValue(ws.ActiveBookNo, 2, QStringLiteral("FirstName"), QStringLiteral("Bo"));
     ASSERT_TRUE(ws.LoadNow());

@@ -56,14 +56,14 @@ QByteArray exportAll(testsupport::StartedWorkspace &run, const Form &form, const
 {
     run.ws.LoadNow();
     const QString path = run.folder.file(name);
-    EXPECT_TRUE(run.ws.DosyaKaydet(VCardWriter(form.version, form.qp), path).written);
+    EXPECT_TRUE(run.ws.saveFile(VCardWriter(form.version, form.qp), path).written);
     return testsupport::readFile(path);
 }
 
 void importFile(testsupport::StartedWorkspace &run, const QString &path)
 {
-    ASSERT_TRUE(run.ws.VCFEkle(path).error.isEmpty()) << path.toStdString();
-    run.ws.VCFYukle();
+    ASSERT_TRUE(run.ws.queueVCardFile(path).error.isEmpty()) << path.toStdString();
+    run.ws.importVCardFiles();
 }
 
 QStringList fixtures()
@@ -150,14 +150,14 @@ TEST(KeptLines, StoredForm)
     EXPECT_TRUE(evolution.endsWith(QLatin1String(":Joe Due"))) << evolution.toStdString();
     run.ws.LoadNow();
     const QString path = run.folder.file(QStringLiteral("out.vcf"));
-    ASSERT_TRUE(run.ws.DosyaKaydet(VCardWriter(VCardVersion::V30, false), path).written);
+    ASSERT_TRUE(run.ws.saveFile(VCardWriter(VCardVersion::V30, false), path).written);
     const QString text = QString::fromUtf8(testsupport::readFile(path));
     EXPECT_TRUE(text.contains(QLatin1String("\r\nFN:Joe Due\r\n")));
     EXPECT_FALSE(text.contains(QLatin1String("X-CARDWRIGHT")));
     run.ws.SaveContactValue(1, 3, QStringLiteral("MiddleName"), QStringLiteral("P."));
-    run.ws.DatabaseBaglantiKes();
+    run.ws.closeConnection();
     run.ws.LoadNow();
-    ASSERT_TRUE(run.ws.DosyaKaydet(VCardWriter(VCardVersion::V30, false), path).written);
+    ASSERT_TRUE(run.ws.saveFile(VCardWriter(VCardVersion::V30, false), path).written);
     EXPECT_TRUE(QString::fromUtf8(testsupport::readFile(path)).contains(QLatin1String("\r\nFN:Forrest P. Gump\r\n")));
 }
 

@@ -241,11 +241,11 @@ TEST(Languages, SourceScanFindsLiteralKeys)
 
     const QByteArray form = R"(<ui version="4.0"><widget class="QWidget" name="Form">
         <property name="windowTitle"><string>Contact Details</string></property>
-        <widget class="QPushButton" name="ButtonSave">
+        <widget class="QPushButton" name="saveButton">
           <property name="text"><string>Save</string></property>
           <property name="shortcut"><string>Ctrl+S</string></property>
           <property name="toolTip"><string notr="true">internal</string></property>
-          <property name="objectName"><string>ButtonSave</string></property>
+          <property name="objectName"><string>saveButton</string></property>
           <property name="text"><string>...</string></property>
           <property name="text"><string>Tom &amp; Jerry</string></property>
         </widget></widget></ui>)";

@@ -37,7 +37,7 @@ TEST(LinkStore, LinkStateStaysWithTheBookAndNeverReachesAnExport)
     links.SetLink(ws.ActiveBookNo,
         {1, QStringLiteral("https://dav.example/books/alice/contacts/jane-1.vcf"), QStringLiteral("\"etag-77\""),
             QStringLiteral("jane-1"), "BEGIN:VCARD\r\nX-BASE-ONLY:1\r\nEND:VCARD\r\n", LinkStore::ValuesHash(jane())});
-    ws.DatabaseBaglantiKes();
+    ws.closeConnection();
 
     // A new connection reads what the last one wrote.
     LinkStore again(ws.database());
@@ -53,7 +53,7 @@ TEST(LinkStore, LinkStateStaysWithTheBookAndNeverReachesAnExport)
 
     ws.LoadNow();
     const QString path = run.folder.file("out.vcf");
-    ASSERT_TRUE(ws.DosyaKaydet(VCardWriter(VCardVersion::V40, false), path).written);
+    ASSERT_TRUE(ws.saveFile(VCardWriter(VCardVersion::V40, false), path).written);
     const QByteArray exported = testsupport::readFile(path);
     EXPECT_TRUE(exported.contains("X-SECRET-TAG:kept"));
     for (const char *linkOnly : {"etag-77", "X-BASE-ONLY", "token-1", "dav.example"})
@@ -95,7 +95,7 @@ TEST(LinkStore, ARestoredLeftBookStaysLinked)
         links.SetLink(run.ws.ActiveBookNo,
             {7, QStringLiteral("http://127.0.0.1:5232/alice/contacts/jane-1.vcf"), QStringLiteral("\"e1\""),
                 QStringLiteral("jane-1"), "BEGIN:VCARD\r\nEND:VCARD\r\n", LinkStore::ValuesHash(jane())});
-        run.ws.DatabaseBaglantiKes();
+        run.ws.closeConnection();
         ASSERT_TRUE(QFile::copy(run.ws.DatabaseFile(), left));
     }
     testsupport::StartedWorkspace run;

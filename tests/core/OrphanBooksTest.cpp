@@ -176,7 +176,7 @@ TEST(OrphanBooks, TwoRunsSideBySideNeverSeeEachOthersBook)
     first.Start(folder.options());
     first.FirstLoad();
     first.SaveContactValue(first.ActiveBookNo, 1, QStringLiteral("FirstName"), QStringLiteral("Ann"));
-    first.DatabaseBaglantiKes();
+    first.closeConnection();
     second.Start(folder.options());
     second.FirstLoad();
     EXPECT_NE(first.DatabaseFile(), second.DatabaseFile());

@@ -11,7 +11,7 @@ QString rep(char c, int n)
     return QString(n, QLatin1Char(c));
 }
 
-TEST(QuotedPrintableYap, EncodesEveryCaseOfTheTable)
+TEST(encodeQuotedPrintable, EncodesEveryCaseOfTheTable)
 {
     const struct {
         QString input;
@@ -56,11 +56,11 @@ TEST(QuotedPrintableYap, EncodesEveryCaseOfTheTable)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.input.toStdString());
-        EXPECT_EQ(QuotedPrintableYap(c.input).toStdString(), c.expected.toStdString());
+        EXPECT_EQ(encodeQuotedPrintable(c.input).toStdString(), c.expected.toStdString());
     }
 }
 
-TEST(QuotedPrintableYap, ImportDecodingGivesTheTextBack)
+TEST(encodeQuotedPrintable, ImportDecodingGivesTheTextBack)
 {
     const QString samples[] = {
         QStringLiteral("Gärtnerei Nord; Hauptstraße 5"),
@@ -75,7 +75,7 @@ TEST(QuotedPrintableYap, ImportDecodingGivesTheTextBack)
     };
     for (const QString &s : samples) {
         SCOPED_TRACE(s.toStdString());
-        EXPECT_EQ(qptest::decodeNote(QuotedPrintableYap(s)).toStdString(), s.toStdString());
+        EXPECT_EQ(qptest::decodeNote(encodeQuotedPrintable(s)).toStdString(), s.toStdString());
     }
     // Line breaks come back as CR LF, empty lines at either end included.
     const struct {
@@ -92,7 +92,7 @@ TEST(QuotedPrintableYap, ImportDecodingGivesTheTextBack)
     for (const auto &m : multiLine) {
         SCOPED_TRACE(m.text.toStdString());
         EXPECT_EQ(qptest::expectedRoundTrip(m.text), m.back);
-        EXPECT_EQ(qptest::decodeNote(QuotedPrintableYap(m.text)), m.back);
+        EXPECT_EQ(qptest::decodeNote(encodeQuotedPrintable(m.text)), m.back);
     }
 }
 

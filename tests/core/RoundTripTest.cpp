@@ -28,7 +28,7 @@ void store(Workspace &ws, int contact, const ContactValues &v)
     const auto &types = InfoTypes::all();
     for (int i = 0; i < InfoTypes::kCount; ++i)
         ws.SaveContactValue(ws.ActiveBookNo, contact, types[size_t(i)], v[i]);
-    ws.DatabaseBaglantiKes();
+    ws.closeConnection();
 }
 
 ContactValues readBack(Workspace &ws, int contact)
@@ -65,8 +65,8 @@ void expectSameValues(const ContactValues &want, const ContactValues &got, const
 // 21 values per contact, sorted (an export writes the list's order).
 QList<QStringList> importedValues(Workspace &ws, const QString &path)
 {
-    EXPECT_TRUE(ws.VCFEkle(path).error.isEmpty()) << path.toStdString();
-    const auto records = ws.VCFYukle().records;
+    EXPECT_TRUE(ws.queueVCardFile(path).error.isEmpty()) << path.toStdString();
+    const auto records = ws.importVCardFiles().records;
     QList<QStringList> all;
     for (int no = 1; no <= records; ++no) {
         const ContactValues v = readBack(ws, no);
@@ -177,7 +177,7 @@ TEST(RoundTrip, RealCardsSurviveEveryExportVersion)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = source.folder.file(QStringLiteral("export.vcf"));
-        ASSERT_TRUE(source.ws.DosyaKaydet(VCardWriter(c.version, c.qp), path).written);
+        ASSERT_TRUE(source.ws.saveFile(VCardWriter(c.version, c.qp), path).written);
         testsupport::StartedWorkspace target;
         const QList<QStringList> again = importedValues(target.ws, path);
         ASSERT_EQ(again.size(), first.size());
@@ -202,11 +202,11 @@ TEST(RoundTrip, OwnVCardOutputImportsToTheSameValues)
         store(source.ws, 1, values);
         source.ws.LoadNow();
         const QString path = source.folder.file("out.vcf");
-        ASSERT_TRUE(source.ws.DosyaKaydet(VCardWriter(c.version, c.qp), path).written) << c.name;
+        ASSERT_TRUE(source.ws.saveFile(VCardWriter(c.version, c.qp), path).written) << c.name;
 
         testsupport::StartedWorkspace target;
-        ASSERT_TRUE(target.ws.VCFEkle(path).error.isEmpty());
-        EXPECT_EQ(target.ws.VCFYukle().records, 1);
+        ASSERT_TRUE(target.ws.queueVCardFile(path).error.isEmpty());
+        EXPECT_EQ(target.ws.importVCardFiles().records, 1);
         expectSameValues(values, readBack(target.ws, 1), c.name);
     }
 }
@@ -223,11 +223,11 @@ TEST(RoundTrip, SoftBreaksNeverStartAProperty)
         store(source.ws, 1, values);
         source.ws.LoadNow();
         const QString path = source.folder.file("out.vcf");
-        ASSERT_TRUE(source.ws.DosyaKaydet(VCardWriter(version, true), path).written);
+        ASSERT_TRUE(source.ws.saveFile(VCardWriter(version, true), path).written);
 
         testsupport::StartedWorkspace target;
-        ASSERT_TRUE(target.ws.VCFEkle(path).error.isEmpty());
-        EXPECT_EQ(target.ws.VCFYukle().records, 1);
+        ASSERT_TRUE(target.ws.queueVCardFile(path).error.isEmpty());
+        EXPECT_EQ(target.ws.importVCardFiles().records, 1);
         expectSameValues(values, readBack(target.ws, 1), "quoted-printable");
     }
 }
@@ -243,10 +243,10 @@ TEST(RoundTrip, DefaultCsvReadsBackWithoutItsHeader)
     store(source.ws, 1, v);
     source.ws.LoadNow();
     const QString path = source.folder.file("out.csv");
-    ASSERT_TRUE(source.ws.DosyaKaydet(CsvWriter::ForFormat(CsvFormat::Default, u','), path).written);
+    ASSERT_TRUE(source.ws.saveFile(CsvWriter::ForFormat(CsvFormat::Default, u','), path).written);
 
     testsupport::StartedWorkspace target;
-    const Workspace::CsvOutcome outcome = target.ws.CSVYukle(path);
+    const Workspace::CsvOutcome outcome = target.ws.importCsvFile(path);
     EXPECT_TRUE(outcome.readError.isEmpty());
     EXPECT_EQ(outcome.contacts, 1); // the header line is recognised, not stored
     EXPECT_EQ(target.ws.GetContactValue(1, 1, "FirstName"), "Ann");

@@ -47,15 +47,15 @@ struct Imported {
     testsupport::StartedWorkspace run;
     explicit Imported(const QString &path)
     {
-        EXPECT_TRUE(run.ws.VCFEkle(path).error.isEmpty()) << path.toStdString();
-        run.ws.VCFYukle();
+        EXPECT_TRUE(run.ws.queueVCardFile(path).error.isEmpty()) << path.toStdString();
+        run.ws.importVCardFiles();
         run.ws.LoadNow();
     }
     QByteArray exported(VCardVersion version, bool qp = false)
     {
         run.ws.LoadNow();
         const QString path = run.folder.file(QStringLiteral("out.vcf"));
-        EXPECT_TRUE(run.ws.DosyaKaydet(VCardWriter(version, qp), path).written);
+        EXPECT_TRUE(run.ws.saveFile(VCardWriter(version, qp), path).written);
         return testsupport::readFile(path);
     }
     ContactValues values(int contactNo = 1)

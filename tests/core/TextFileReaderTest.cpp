@@ -252,24 +252,24 @@ TEST_F(TextFileReader, SizeAndMissingFiles)
 TEST_F(TextFileReader, QueuesVCardFiles)
 {
     LineList pending;
-    EXPECT_FALSE(VCFEkle(pending, m_dir.filePath("missing.vcf")).exists);
+    EXPECT_FALSE(queueVCardFile(pending, m_dir.filePath("missing.vcf")).exists);
     EXPECT_TRUE(pending.isEmpty());
 
-    const VCardFileResult empty = VCFEkle(pending, file("", "empty.vcf"));
+    const VCardFileResult empty = queueVCardFile(pending, file("", "empty.vcf"));
     EXPECT_TRUE(empty.exists);
     EXPECT_TRUE(empty.emptyFile);
     EXPECT_TRUE(empty.error.isEmpty());
     EXPECT_EQ(pending.toStringList(), QStringList {""});
 
-    const VCardFileResult markOnly = VCFEkle(pending, file(bytes({0xEF, 0xBB, 0xBF}), "mark.vcf"));
+    const VCardFileResult markOnly = queueVCardFile(pending, file(bytes({0xEF, 0xBB, 0xBF}), "mark.vcf"));
     EXPECT_FALSE(markOnly.emptyFile);
     EXPECT_EQ(markOnly.linesAdded, 1);
 
-    const VCardFileResult bad = VCFEkle(pending, file(bytes({0xEF, 0xBB, 0xBF}) + "BEGIN:VCARD\n\xC3", "bad.vcf"));
+    const VCardFileResult bad = queueVCardFile(pending, file(bytes({0xEF, 0xBB, 0xBF}) + "BEGIN:VCARD\n\xC3", "bad.vcf"));
     EXPECT_FALSE(bad.error.isEmpty());
     EXPECT_EQ(bad.linesAdded, 0);
 
-    const VCardFileResult good = VCFEkle(pending, file("BEGIN:VCARD\r\nVERSION:3.0\r\nEND:VCARD", "ok.vcf"));
+    const VCardFileResult good = queueVCardFile(pending, file("BEGIN:VCARD\r\nVERSION:3.0\r\nEND:VCARD", "ok.vcf"));
     EXPECT_EQ(good.version, VCardVersion::V30);
     EXPECT_EQ(pending.toStringList(), (QStringList {"", "", "BEGIN:VCARD", "VERSION:3.0", "END:VCARD", ""}));
 }

@@ -36,7 +36,7 @@ protected:
     VCardImportResult import(const LineList &lines, std::vector<int> *progress = nullptr, int bookNo = 1)
     {
         VCardImporter importer(m_db, bookNo, u',');
-        return importer.VCFYukle(lines, [progress](int p) {
+        return importer.importVCardFiles(lines, [progress](int p) {
             if (progress)
                 progress->push_back(p);
             return true;
@@ -108,7 +108,7 @@ TEST_F(VcardImport, NumbersNewContactsAfterTheHighestInAnyBook)
 TEST_F(VcardImport, CancelledImportLeavesNothing)
 {
     VCardImporter importer(m_db, 1, u',');
-    const VCardImportResult r = importer.VCFYukle(cards(100), [](int p) { return p < 50; });
+    const VCardImportResult r = importer.importVCardFiles(cards(100), [](int p) { return p < 50; });
     EXPECT_TRUE(r.cancelled);
     EXPECT_EQ(scalar("select count(*) from CONTACTS;"), 0);
 }

@@ -384,7 +384,7 @@ TEST(VcardParser, RealWorldFiles)
     const QString dir = QStringLiteral(CW_TEST_DATA_DIR "/vcard/");
     LineList lines;
     for (const char *name : {"phone21_qp.vcf", "apple30.vcf", "utf16le_mark.vcf", "windows1252.vcf"}) {
-        const VCardFileResult r = VCFEkle(lines, dir + QLatin1String(name));
+        const VCardFileResult r = queueVCardFile(lines, dir + QLatin1String(name));
         ASSERT_TRUE(r.error.isEmpty()) << name;
     }
     EXPECT_EQ(DetectVCardVersion(lines), VCardVersion::V21);

@@ -25,12 +25,12 @@ using Values = std::initializer_list<std::pair<const char *, const char *>>;
 
 int add(Workspace &ws, Values values)
 {
-    ws.ActiveContactNoBul();
+    ws.assignNewContactNo();
     const int no = ws.ActiveContactNo;
     for (const auto &[type, value] : values)
         ws.SaveContactValue(ws.ActiveBookNo, no, QString::fromLatin1(type), QString::fromUtf8(value));
     ws.ActiveContactNo = 0;
-    ws.DatabaseBaglantiKes();
+    ws.closeConnection();
     return no;
 }
 
@@ -116,9 +116,9 @@ TEST(WorkspaceMerge, AFailedMergeChangesNothing)
     Workspace &ws = s.ws;
     const int first = add(ws, {{"FirstName", "Ann"}, {"Phone1", "555 0100 42"}});
     const int second = add(ws, {{"FirstName", "Ann"}, {"Email1", "ann@example.com"}});
-    ASSERT_TRUE(ws.DatabaseBaglan());
+    ASSERT_TRUE(ws.openConnection());
     ws.database().exec("CREATE TRIGGER keep BEFORE DELETE ON CONTACTS BEGIN SELECT RAISE(ABORT, 'kept'); END;");
-    ws.DatabaseBaglantiKes();
+    ws.closeConnection();
     EXPECT_THROW(ws.MergeContacts({first, second}), DatabaseError);
     EXPECT_EQ(ws.ReadContacts({first})[0].value("Email1"), ""); // the survivor's write was rolled back
     EXPECT_EQ(ws.ReadContacts({second})[0].value("Email1"), "ann@example.com");
@@ -154,10 +154,10 @@ TEST(WorkspaceMerge, NotDuplicateMarksSurviveAnExportAndImport)
 
     for (VCardVersion version : {VCardVersion::V21, VCardVersion::V30, VCardVersion::V40}) {
         const QString path = source.folder.file("marked.vcf");
-        ASSERT_TRUE(source.ws.DosyaKaydet(VCardWriter(version, false), path).written);
+        ASSERT_TRUE(source.ws.saveFile(VCardWriter(version, false), path).written);
         testsupport::StartedWorkspace target;
-        ASSERT_TRUE(target.ws.VCFEkle(path).error.isEmpty());
-        target.ws.VCFYukle();
+        ASSERT_TRUE(target.ws.queueVCardFile(path).error.isEmpty());
+        target.ws.importVCardFiles();
         target.ws.LoadNow();
         const std::vector<DuplicateGroup> groups = target.ws.FindDuplicateGroups();
         ASSERT_EQ(groups.size(), 1u) << int(version);

@@ -429,14 +429,14 @@ TEST(RadicaleServer, ASyncIsOneUndoStepInOrderWithTheEditsBeforeIt)
     EXPECT_EQ(history.NextUndo()->contacts, 2);
 
     history.Undo();
-    f.ws().DatabaseBaglantiKes();
+    f.ws().closeConnection();
     EXPECT_EQ(f.value(ann, "Email1"), "");
     EXPECT_EQ(f.value(ann, "Notes"), "mine");
     EXPECT_EQ(f.contactNamed(QStringLiteral("Dan")), 0);
     EXPECT_EQ(history.NextUndo()->kind, HistoryStep::Kind::Save);
 
     history.Redo();
-    f.ws().DatabaseBaglantiKes();
+    f.ws().closeConnection();
     EXPECT_EQ(f.value(ann, "Email1"), "ann@server.example");
     EXPECT_NE(f.contactNamed(QStringLiteral("Dan")), 0);
     EXPECT_EQ(CardDavSync::PendingChanges(f.db(), f.book()), 0);

@@ -39,7 +39,7 @@ SyncOutcome Fixture::link()
     const CardDavClient::AddressBook book = client->Collection(server.collection());
     SyncOutcome outcome
         = CardDavOpen::LinkBook(db(), this->book(), QLatin1Char(','), *client, book, server.user(), nullptr);
-    ws().DatabaseBaglantiKes();
+    ws().closeConnection();
     return outcome;
 }
 
@@ -47,7 +47,7 @@ SyncOutcome Fixture::sync(const CardDavSync::Callbacks &callbacks, bool recordUn
 {
     CardDavSync sync(db(), book(), QLatin1Char(','), *client, recordUndo ? &ws().history() : nullptr);
     SyncOutcome outcome = sync.Sync(callbacks);
-    ws().DatabaseBaglantiKes();
+    ws().closeConnection();
     return outcome;
 }
 

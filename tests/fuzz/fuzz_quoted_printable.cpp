@@ -1,4 +1,4 @@
-// QuotedPrintableYap on any text: ASCII output with short lines, no line
+// encodeQuotedPrintable on any text: ASCII output with short lines, no line
 // that ends in a soft break, and the import's decoding of a note gives the
 // text back with its line breaks (as CR LF).
 #include "QuotedPrintableDecode.h"
@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QString encoded = QuotedPrintableYap(text);
+    const QString encoded = encodeQuotedPrintable(text);
 
     for (const QChar c : encoded) {
         if (c.unicode() > 0x7E || (c.unicode() < 0x20 && c != u'\r' && c != u'\n' && c != u'\t'))
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The import deletes every "=00", so NULs are left out of the round trip.
     QString withoutNul = text;
     withoutNul.remove(QChar(0));
-    if (qptest::decodeNote(QuotedPrintableYap(withoutNul)) != qptest::expectedRoundTrip(withoutNul))
+    if (qptest::decodeNote(encodeQuotedPrintable(withoutNul)) != qptest::expectedRoundTrip(withoutNul))
         std::abort();
     return 0;
 }

@@ -1,15 +1,15 @@
 // Every control of every window can be named by a screen reader: each
 // carries an accessible name, taken from its label or caption.
-#include "AppFormFixture.h"
+#include "MainWindowFixture.h"
 #include "core/i18n/Translator.h"
 #include "gui/AccessibleNames.h"
-#include "gui/TChooseBookForm.h"
-#include "gui/TFeedbackForm.h"
-#include "gui/TFindDuplicatesForm.h"
-#include "gui/TFormAddress.h"
-#include "gui/TImportReportForm.h"
-#include "gui/TServerBookForm.h"
-#include "gui/TTranslateForm.h"
+#include "gui/ChooseBookDialog.h"
+#include "gui/FeedbackDialog.h"
+#include "gui/DuplicatesWindow.h"
+#include "gui/AddressDialog.h"
+#include "gui/ImportReportWindow.h"
+#include "gui/ServerAccountDialog.h"
+#include "gui/LanguageDialog.h"
 
 #include <QAbstractButton>
 
@@ -29,10 +29,10 @@ QStringList unnamedControls(const QWidget *window)
     return unnamed;
 }
 
-struct Accessibility : AppFormFixture {
+struct Accessibility : MainWindowFixture {
     void TearDown() override
     {
-        AppFormFixture::TearDown();
+        MainWindowFixture::TearDown();
         Translator::global().reset(); // the German pass's language
     }
 };
@@ -53,37 +53,37 @@ TEST_F(Accessibility, EveryControlOfEveryWindowHasAName)
         EXPECT_EQ(unnamedControls(form.get()), QStringList {});
 
         // Names come from the labels and captions, in the window's language.
-        EXPECT_EQ(w("Edit1")->accessibleName(), german ? "Vorname" : "First Name");
-        EXPECT_EQ(w("Edit20")->accessibleName(), german ? "Namenszusatz" : "Suffix");
-        EXPECT_EQ(w("Edit4")->accessibleName(), german ? "Adresse (privat)" : "Address (Home)");
-        EXPECT_EQ(w("ButtonEditAdr1")->accessibleName(), german ? "Adresse bearbeiten" : "Edit Address");
-        EXPECT_EQ(w("ButtonSave")->accessibleName(), german ? "Speichern" : "Save");
-        EXPECT_EQ(w("ListView1")->accessibleName(), german ? "Kontakte" : "Contacts");
+        EXPECT_EQ(w("firstNameEdit")->accessibleName(), german ? "Vorname" : "First Name");
+        EXPECT_EQ(w("suffixEdit")->accessibleName(), german ? "Namenszusatz" : "Suffix");
+        EXPECT_EQ(w("homeAddressEdit")->accessibleName(), german ? "Adresse (privat)" : "Address (Home)");
+        EXPECT_EQ(w("editHomeAddressButton")->accessibleName(), german ? "Adresse bearbeiten" : "Edit Address");
+        EXPECT_EQ(w("saveButton")->accessibleName(), german ? "Speichern" : "Save");
+        EXPECT_EQ(w("contactList")->accessibleName(), german ? "Kontakte" : "Contacts");
 
         // The windows the menus open.
-        action("FindDuplicates2")->trigger();
+        action("findDuplicatesAction")->trigger();
         settle();
-        QWidget *duplicates = form->findChild<TFindDuplicatesForm *>();
+        QWidget *duplicates = form->findChild<DuplicatesWindow *>();
         ASSERT_NE(duplicates, nullptr);
         EXPECT_EQ(unnamedControls(duplicates), QStringList {});
         duplicates->close();
-        action("ImportReport1")->trigger();
+        action("importReportAction")->trigger();
         settle();
-        QWidget *report = form->findChild<TImportReportForm *>();
+        QWidget *report = form->findChild<ImportReportWindow *>();
         ASSERT_NE(report, nullptr);
         EXPECT_EQ(unnamedControls(report), QStringList {});
         report->close();
 
         // The dialogs, made as their commands make them.
-        TTranslateForm language(ws(), form.get());
+        LanguageDialog language(ws(), form.get());
         EXPECT_EQ(unnamedControls(&language), QStringList {});
-        TFormAddress address(form.get());
+        AddressDialog address(form.get());
         EXPECT_EQ(unnamedControls(&address), QStringList {});
-        TFeedbackForm feedback(ws().identity(), QStringLiteral("127.0.0.1"), form.get());
+        FeedbackDialog feedback(ws().identity(), QStringLiteral("127.0.0.1"), form.get());
         EXPECT_EQ(unnamedControls(&feedback), QStringList {});
-        TServerBookForm server(form.get());
+        ServerAccountDialog server(form.get());
         EXPECT_EQ(unnamedControls(&server), QStringList {});
-        TChooseBookForm books({QStringLiteral("Contacts"), QStringLiteral("Work")}, form.get());
+        ChooseBookDialog books({QStringLiteral("Contacts"), QStringLiteral("Work")}, form.get());
         EXPECT_EQ(unnamedControls(&books), QStringList {});
     }
 }

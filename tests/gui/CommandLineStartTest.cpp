@@ -1,14 +1,13 @@
 // The window started as the program starts it: files from the command line,
 // list loads and closing while their import runs.
-#include "AppFormFixture.h"
+#include "MainWindowFixture.h"
 
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPushButton>
 
-using MessageDialogs::mrCancel;
-using MessageDialogs::mrNo;
+using MessageDialogs::Answer;
 
 namespace {
 
@@ -26,23 +25,23 @@ QByteArray manyCards(int count)
 }
 
 // Lets the command-line timer start the import, then waits for its end.
-void waitForCommandLineImport(AppFormFixture &f)
+void waitForCommandLineImport(MainWindowFixture &f)
 {
     QTRY_VERIFY_WITH_TIMEOUT(f.form->ImportRunning() || f.captions().size() > 1, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!f.form->ImportRunning(), 120000);
-    AppFormFixture::settle();
+    MainWindowFixture::settle();
 }
 
 } // namespace
 
 // The CSV import queues a list load while the vCard import is about to
 // start; the load waits for the import instead of sharing its connection.
-TEST_F(AppFormFixture, CommandLineCsvAndLargeVCardFileAreBothImported)
+TEST_F(MainWindowFixture, CommandLineCsvAndLargeVCardFileAreBothImported)
 {
     constexpr int kCards = 20000;
     testsupport::writeFile(folder.file("people.csv"), "Carl Sv,Carl,,Sv\r\nDora Ek,Dora,,Ek\r\n");
     testsupport::writeFile(folder.file("many.vcf"), manyCards(kCards));
-    form = TAppForm::Open({"cardwright", folder.file("people.csv"), folder.file("many.vcf")}, folder.options());
+    form = MainWindow::Open({"cardwright", folder.file("people.csv"), folder.file("many.vcf")}, folder.options());
     ASSERT_TRUE(form->isVisible());
     waitForCommandLineImport(*this);
 
@@ -58,15 +57,15 @@ TEST_F(AppFormFixture, CommandLineCsvAndLargeVCardFileAreBothImported)
 
 // The panel shows a blank contact after a CSV import, so Save makes a new
 // contact and leaves the imported ones alone.
-TEST_F(AppFormFixture, SaveAfterCommandLineCsvImportAddsANewContact)
+TEST_F(MainWindowFixture, SaveAfterCommandLineCsvImportAddsANewContact)
 {
     testsupport::writeFile(folder.file("people.csv"), "Carl Sv,Carl,,Sv\r\nDora Ek,Dora,,Ek\r\n");
-    form = TAppForm::Open({"cardwright", "--", folder.file("people.csv")}, folder.options());
+    form = MainWindow::Open({"cardwright", "--", folder.file("people.csv")}, folder.options());
     QTRY_COMPARE_WITH_TIMEOUT(captions().size(), 2, 5000);
     EXPECT_EQ(ws().ActiveContactNo, 0);
 
-    w<QLineEdit>("Edit1")->setText("Eva");
-    w<QPushButton>("ButtonSave")->click();
+    w<QLineEdit>("firstNameEdit")->setText("Eva");
+    w<QPushButton>("saveButton")->click();
     settle();
     EXPECT_EQ(captions(), (QStringList {"Carl Sv", "Dora Ek", "Eva"}));
     EXPECT_EQ(ws().ActiveContactNo, 3);
@@ -76,12 +75,12 @@ TEST_F(AppFormFixture, SaveAfterCommandLineCsvImportAddsANewContact)
 
 // Ctrl+Q while the import runs: the close waits for the import, finishes it
 // once, and then asks the close question as usual.
-TEST_F(AppFormFixture, CtrlQDuringAnImportFinishesItOnceThenAsks)
+TEST_F(MainWindowFixture, CtrlQDuringAnImportFinishesItOnceThenAsks)
 {
     const struct {
         int answer;
         bool closes;
-    } cases[] = {{mrCancel, false}, {mrNo, true}};
+    } cases[] = {{Answer::Cancel, false}, {Answer::No, true}};
     testsupport::writeFile(folder.file("many.vcf"), manyCards(20000));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answer);
@@ -92,7 +91,7 @@ TEST_F(AppFormFixture, CtrlQDuringAnImportFinishesItOnceThenAsks)
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         shown.clear();
 
-        w<QLineEdit>("SearchBox1")->setText("x"); // clearing it asks for a list load
+        w<QLineEdit>("searchEdit")->setText("x"); // clearing it asks for a list load
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(folder.file("many.vcf"))});
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -100,7 +99,7 @@ TEST_F(AppFormFixture, CtrlQDuringAnImportFinishesItOnceThenAsks)
         QCoreApplication::sendEvent(form.get(), &enter);
         QCoreApplication::sendEvent(form.get(), &drop);
         ASSERT_TRUE(form->ImportRunning());
-        w<QLineEdit>("SearchBox1")->clear();
+        w<QLineEdit>("searchEdit")->clear();
 
         answers << c.answer;
         QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);

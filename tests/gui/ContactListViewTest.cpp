@@ -1,27 +1,26 @@
-#include "AppFormFixture.h"
+#include "MainWindowFixture.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 
-using MessageDialogs::mrNo;
-using MessageDialogs::mrYes;
+using MessageDialogs::Answer;
 
 namespace {
 
-void clickLetter(AppFormFixture &f, const char *letter)
+void clickLetter(MainWindowFixture &f, const char *letter)
 {
     for (int i = 1; i <= 27; ++i) {
-        auto *button = f.form->findChild<QPushButton *>(QStringLiteral("Button%1").arg(i));
+        auto *button = f.form->findChild<QPushButton *>(QStringLiteral("letterButton%1").arg(i));
         if (button->text() == QLatin1String(letter)) {
             QTest::mouseClick(button, Qt::LeftButton);
-            AppFormFixture::settle();
+            MainWindowFixture::settle();
             return;
         }
     }
     ADD_FAILURE() << "no button " << letter;
 }
 
-void selectRows(AppFormFixture &f, const QList<int> &rows)
+void selectRows(MainWindowFixture &f, const QList<int> &rows)
 {
     QItemSelection selection;
     for (int row : rows)
@@ -31,14 +30,14 @@ void selectRows(AppFormFixture &f, const QList<int> &rows)
 
 } // namespace
 
-TEST_F(AppFormFixture, LetterButtonsToggleAndHighlight)
+TEST_F(MainWindowFixture, LetterButtonsToggleAndHighlight)
 {
     start();
     seed({{"Bob", "", ""}, {"bill", "", ""}, {"Carl", "", ""}, {"Émile", "", ""}, {"", "", "", "555"}});
     EXPECT_EQ(captions().size(), 5);
     EXPECT_EQ(status(), "Number of Contacts: 5");
 
-    auto *b = w<QPushButton>("Button2");
+    auto *b = w<QPushButton>("letterButton2");
     clickLetter(*this, "B");
     EXPECT_EQ(captions(), (QStringList {"bill", "Bob"}));
     EXPECT_TRUE(b->font().bold());
@@ -52,17 +51,17 @@ TEST_F(AppFormFixture, LetterButtonsToggleAndHighlight)
     clickLetter(*this, "C");
     EXPECT_EQ(captions(), QStringList {"Carl"});
     EXPECT_FALSE(b->font().bold());
-    EXPECT_TRUE(w<QPushButton>("Button3")->font().bold());
+    EXPECT_TRUE(w<QPushButton>("letterButton3")->font().bold());
 
     clickLetter(*this, "#");
     EXPECT_TRUE(captions().isEmpty());
 }
 
-TEST_F(AppFormFixture, SearchRunsOnEnterAndEmptyingReloads)
+TEST_F(MainWindowFixture, SearchRunsOnEnterAndEmptyingReloads)
 {
     start();
     seed({{"John", "", "Smith"}, {"Mary", "", "Jones"}});
-    auto *box = w<QLineEdit>("SearchBox1");
+    auto *box = w<QLineEdit>("searchEdit");
     box->setFocus();
     QTest::keyClicks(box, "SMITH");
     settle();
@@ -80,7 +79,7 @@ TEST_F(AppFormFixture, SearchRunsOnEnterAndEmptyingReloads)
     EXPECT_TRUE(ws().List.LetterFilter.isEmpty());
 }
 
-TEST_F(AppFormFixture, SortMenuReordersInPlaceAndIsRemembered)
+TEST_F(MainWindowFixture, SortMenuReordersInPlaceAndIsRemembered)
 {
     start();
     seed({{"John", "", "Baker"}, {"_under", "", ""}, {"9lives", "", ""}, {"", "", "", "555"}, {"John", "", "Adams"}});
@@ -88,7 +87,7 @@ TEST_F(AppFormFixture, SortMenuReordersInPlaceAndIsRemembered)
     selectRows(*this, {0});
     const int shownContact = ws().ActiveContactNo;
 
-    action("LastName1")->trigger();
+    action("sortByLastNameAction")->trigger();
     EXPECT_EQ(captions(), (QStringList {"Adams, John", "Baker, John", "(Unnamed)", "9lives", "_under"}));
     EXPECT_EQ(ws().settings().Sort(), "LastName");
     // The contact stays selected in its new row, the one the panel shows.
@@ -96,50 +95,50 @@ TEST_F(AppFormFixture, SortMenuReordersInPlaceAndIsRemembered)
     EXPECT_TRUE(list()->selectionModel()->isRowSelected(2, {}));
     EXPECT_EQ(ws().ActiveContactNo, shownContact);
 
-    action("FullName1")->trigger();
+    action("sortByFirstNameAction")->trigger();
     EXPECT_EQ(captions().first(), "(Unnamed)");
     EXPECT_TRUE(testsupport::readFile(folder.file("settings.ini")).contains("Sort=FullName"));
 }
 
-TEST_F(AppFormFixture, SelectingARowShowsTheContactSelectAllDoesNot)
+TEST_F(MainWindowFixture, SelectingARowShowsTheContactSelectAllDoesNot)
 {
     start();
     seed({{"Ann", "", "Lee"}, {"Bob", "", ""}});
     selectRows(*this, {0});
     screenshot("main-window");
     EXPECT_EQ(ws().ActiveContactNo, 1);
-    EXPECT_EQ(w<QLineEdit>("Edit1")->text(), "Ann");
-    EXPECT_EQ(w<QLineEdit>("Edit3")->text(), "Lee");
-    EXPECT_TRUE(w<QPushButton>("ButtonDelete")->isEnabled());
+    EXPECT_EQ(w<QLineEdit>("firstNameEdit")->text(), "Ann");
+    EXPECT_EQ(w<QLineEdit>("lastNameEdit")->text(), "Lee");
+    EXPECT_TRUE(w<QPushButton>("deleteButton")->isEnabled());
 
-    action("New1")->trigger();
+    action("newContactAction")->trigger();
     EXPECT_EQ(ws().ActiveContactNo, 0);
-    action("SelectAll2")->trigger();
+    action("selectAllAction")->trigger();
     EXPECT_EQ(list()->selectionModel()->selectedRows().size(), 2);
     EXPECT_EQ(ws().ActiveContactNo, 0);
-    EXPECT_EQ(w<QLineEdit>("Edit1")->text(), "");
+    EXPECT_EQ(w<QLineEdit>("firstNameEdit")->text(), "");
     EXPECT_EQ(status(), "Number of Contacts: 2");
 }
 
-TEST_F(AppFormFixture, DeleteWithALetterFilterRemovesOnlyListedRows)
+TEST_F(MainWindowFixture, DeleteWithALetterFilterRemovesOnlyListedRows)
 {
     start();
     seed({{"Anna", "", ""}, {"Albert", "", ""}, {"Bob", "", ""}});
     clickLetter(*this, "A");
-    action("Delete2")->trigger();
+    action("deleteAction")->trigger();
     EXPECT_TRUE(shown.isEmpty()); // no selection: not even a question
 
-    action("SelectAll1")->trigger();
-    answers << mrNo;
-    action("Delete1")->trigger();
+    action("listSelectAllAction")->trigger();
+    answers << Answer::No;
+    action("listDeleteAction")->trigger();
     EXPECT_EQ(shown.last().message, "Delete Selected 2 Contacts?\n\nAlbert\nAnna");
     settle();
     EXPECT_EQ(captions().size(), 2);
     EXPECT_FALSE(ws().UnsavedChanges);
 
-    action("SelectAll1")->trigger();
-    answers << mrYes;
-    action("Delete1")->trigger();
+    action("listSelectAllAction")->trigger();
+    answers << Answer::Yes;
+    action("listDeleteAction")->trigger();
     settle();
     EXPECT_TRUE(captions().isEmpty()); // the letter filter is kept after a deletion
     EXPECT_TRUE(ws().UnsavedChanges);
@@ -148,24 +147,24 @@ TEST_F(AppFormFixture, DeleteWithALetterFilterRemovesOnlyListedRows)
     EXPECT_EQ(captions(), QStringList {"Bob"});
 
     selectRows(*this, {0});
-    answers << mrYes;
+    answers << Answer::Yes;
     QTest::keyClick(list(), Qt::Key_Delete);
     EXPECT_EQ(shown.last().message, "Delete Selected Contact?\n\nBob");
     settle();
     EXPECT_TRUE(captions().isEmpty());
 }
 
-TEST_F(AppFormFixture, AFailedDeleteIsShownAsAnErrorAndDeletesNothing)
+TEST_F(MainWindowFixture, AFailedDeleteIsShownAsAnErrorAndDeletesNothing)
 {
     start();
     seed({{"Anna", "", ""}, {"Bob", "", ""}});
     selectRows(*this, {0});
     // A transaction left open on the connection: the delete cannot begin its own.
-    ASSERT_TRUE(ws().DatabaseBaglan());
+    ASSERT_TRUE(ws().openConnection());
     ws().database().exec("BEGIN;");
     shown.clear();
-    answers << mrYes;
-    action("Delete1")->trigger();
+    answers << Answer::Yes;
+    action("listDeleteAction")->trigger();
     settle();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0].message, "Delete Selected Contact?\n\nAnna");
@@ -174,18 +173,18 @@ TEST_F(AppFormFixture, AFailedDeleteIsShownAsAnErrorAndDeletesNothing)
     EXPECT_EQ(captions(), (QStringList {"Anna", "Bob"}));
 }
 
-TEST_F(AppFormFixture, DeleteDuplicatesKeepsTheFirstOfEachName)
+TEST_F(MainWindowFixture, DeleteDuplicatesKeepsTheFirstOfEachName)
 {
     start();
     seed({{"Ann", "", ""}, {"Bob", "", ""}});
-    action("DeleteDuplicates2")->trigger();
+    action("deleteDuplicatesAction")->trigger();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].message, "No duplicate items found!");
     EXPECT_EQ(shown[0].caption, "INFORMATION");
 
     // Their phones differ: they share a name only, and nothing is deleted.
     seed({{"john", "", "smith", "1"}, {"JOHN", "", "SMITH", "2"}, {"", "", "", "3"}, {"", "", "", "4"}});
-    action("DeleteDuplicates1")->trigger();
+    action("listDeleteDuplicatesAction")->trigger();
     EXPECT_EQ(shown.last().message,
         "No duplicate items found!\n\n2 more share a name but hold other values; Find Duplicates... reviews them.");
     EXPECT_FALSE(ws().UnsavedChanges);
@@ -193,14 +192,14 @@ TEST_F(AppFormFixture, DeleteDuplicatesKeepsTheFirstOfEachName)
 
     // A copy that holds nothing more is named in the question.
     seed({{"Ann", "", ""}});
-    answers << mrNo;
-    action("DeleteDuplicates1")->trigger();
+    answers << Answer::No;
+    action("listDeleteDuplicatesAction")->trigger();
     EXPECT_EQ(shown.last().message,
         "Delete 1 Duplicate Contact?\n\nAnn\n\n2 more share a name but hold other values; Find Duplicates... "
         "reviews them.");
     EXPECT_FALSE(ws().UnsavedChanges);
-    answers << mrYes;
-    action("DeleteDuplicates1")->trigger();
+    answers << Answer::Yes;
+    action("listDeleteDuplicatesAction")->trigger();
     settle();
     EXPECT_EQ(captions().size(), 6);
     EXPECT_EQ(captions().count("Ann"), 1);

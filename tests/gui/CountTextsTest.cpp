@@ -1,6 +1,6 @@
 // Texts with a count read right when the count is 1: the import count in
 // the status bar and the line a filtered export adds to its notice.
-#include "AppFormFixture.h"
+#include "MainWindowFixture.h"
 #include "core/i18n/Translator.h"
 #include "gui/FileDialogs.h"
 
@@ -9,19 +9,19 @@
 
 namespace {
 
-struct CountTexts : AppFormFixture {
+struct CountTexts : MainWindowFixture {
     QStringList paths; // what the next file dialogs answer
 
     void SetUp() override
     {
-        AppFormFixture::SetUp();
+        MainWindowFixture::SetUp();
         FileDialogs::SetTestHandler([this](const FileDialogs::Request &) {
             return paths.isEmpty() ? QStringList() : QStringList {paths.takeFirst()};
         });
     }
     void TearDown() override
     {
-        AppFormFixture::TearDown();
+        MainWindowFixture::TearDown();
         FileDialogs::SetTestHandler(nullptr);
         Translator::global().reset();
     }
@@ -42,7 +42,7 @@ struct CountTexts : AppFormFixture {
     void importFile(const QString &path)
     {
         paths << path;
-        action("LoadvCards1")->trigger();
+        action("loadVCardsAction")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!form->ImportRunning(), 10000);
         settle();
     }
@@ -50,7 +50,7 @@ struct CountTexts : AppFormFixture {
     void clickLetter(const char *letter)
     {
         for (int i = 1; i <= 27; ++i) {
-            auto *button = form->findChild<QPushButton *>(QStringLiteral("Button%1").arg(i));
+            auto *button = form->findChild<QPushButton *>(QStringLiteral("letterButton%1").arg(i));
             if (button->text() == QLatin1String(letter)) {
                 button->click();
                 settle();
@@ -112,7 +112,7 @@ TEST_F(CountTexts, AFilteredExportOfOneContactOrFromABookOfOneIsSingular)
         seed(c.book);
         clickLetter(c.letter);
         paths << folder.file("out.vcf");
-        action("Export1")->trigger();
+        action("exportVCardAction")->trigger();
         ASSERT_FALSE(shown.isEmpty());
         EXPECT_EQ(shown.last().message,
             "Process completed!\n\nFilename: " + folder.file("out.vcf") + "\n\n" + QString::fromUtf8(c.line));

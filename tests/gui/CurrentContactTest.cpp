@@ -3,19 +3,17 @@
 // chosen one, Save and Delete are enabled only when they can act, and the
 // keys go where the user expects after a deletion. Driven with key and
 // mouse events on the real widgets.
-#include "AppFormFixture.h"
+#include "MainWindowFixture.h"
 #include "gui/FileDialogs.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-using MessageDialogs::mrCancel;
-using MessageDialogs::mrNo;
-using MessageDialogs::mrYes;
+using MessageDialogs::Answer;
 
 namespace {
 
-struct CurrentContact : AppFormFixture {
+struct CurrentContact : MainWindowFixture {
     void activate()
     {
         form->activateWindow();
@@ -39,7 +37,7 @@ struct CurrentContact : AppFormFixture {
     void clickLetter(const QString &letter)
     {
         for (int i = 1; i <= 27; ++i) {
-            auto *button = form->findChild<QPushButton *>(QStringLiteral("Button%1").arg(i));
+            auto *button = form->findChild<QPushButton *>(QStringLiteral("letterButton%1").arg(i));
             if (button->text() == letter) {
                 QTest::mouseClick(button, Qt::LeftButton);
                 settle();
@@ -51,7 +49,7 @@ struct CurrentContact : AppFormFixture {
 
     void search(const QString &text)
     {
-        auto *box = w<QLineEdit>("SearchBox1");
+        auto *box = w<QLineEdit>("searchEdit");
         box->setFocus();
         box->selectAll();
         if (text.isEmpty())
@@ -72,15 +70,15 @@ struct CurrentContact : AppFormFixture {
         return out;
     }
 
-    bool saveEnabled() const { return w<QPushButton>("ButtonSave")->isEnabled(); }
-    bool deleteEnabled() const { return w<QPushButton>("ButtonDelete")->isEnabled(); }
+    bool saveEnabled() const { return w<QPushButton>("saveButton")->isEnabled(); }
+    bool deleteEnabled() const { return w<QPushButton>("deleteButton")->isEnabled(); }
 
     // The panel shows no contact: a blank new one that Save and Delete
     // cannot act on.
     void expectBlankPanel()
     {
         EXPECT_EQ(ws().ActiveContactNo, 0);
-        EXPECT_EQ(w<QLineEdit>("Edit1")->text(), "");
+        EXPECT_EQ(w<QLineEdit>("firstNameEdit")->text(), "");
         EXPECT_FALSE(saveEnabled());
         EXPECT_FALSE(deleteEnabled());
         EXPECT_TRUE(selectedCaptions().isEmpty());
@@ -96,18 +94,18 @@ TEST_F(CurrentContact, DeleteReturnThenCtrlZBringsTheContactBackWhereverTheFocus
     seed({{"Ann", "", "", "1"}, {"Bob", "", "", "2"}, {"Cy", "", "", "3"}});
     // Where the focus is put after the deletion before Ctrl+Z: nowhere
     // (the list keeps it), or an empty box of the blank panel.
-    const char *const focusBeforeUndo[] = {"", "Edit1", "MemoNotes", "SearchBox1"};
+    const char *const focusBeforeUndo[] = {"", "firstNameEdit", "MemoNotes", "searchEdit"};
     for (const char *boxName : focusBeforeUndo) {
         SCOPED_TRACE(boxName);
         clickRow(1);
-        ASSERT_EQ(w<QLineEdit>("Edit1")->text(), "Bob");
-        answers << mrYes; // Return on the question
+        ASSERT_EQ(w<QLineEdit>("firstNameEdit")->text(), "Bob");
+        answers << Answer::Yes; // Return on the question
         QTest::keyClick(list(), Qt::Key_Delete);
         settle();
         ASSERT_EQ(captions(), (QStringList {"Ann", "Cy"}));
         EXPECT_EQ(shown.last().message, "Delete Selected Contact?\n\nBob");
         EXPECT_EQ(QApplication::focusWidget(), list());
-        EXPECT_FALSE(w<QLineEdit>("Edit1")->isUndoAvailable()); // nothing of Bob to type back
+        EXPECT_FALSE(w<QLineEdit>("firstNameEdit")->isUndoAvailable()); // nothing of Bob to type back
         expectBlankPanel();
 
         QWidget *target = list();
@@ -119,8 +117,8 @@ TEST_F(CurrentContact, DeleteReturnThenCtrlZBringsTheContactBackWhereverTheFocus
         settle();
         EXPECT_EQ(captions(), (QStringList {"Ann", "Bob", "Cy"}));
         EXPECT_EQ(selectedCaptions(), QStringList {"Bob"});
-        EXPECT_EQ(w<QLineEdit>("Edit1")->text(), "Bob");
-        EXPECT_EQ(w<QLineEdit>("Edit6")->text(), "2");
+        EXPECT_EQ(w<QLineEdit>("firstNameEdit")->text(), "Bob");
+        EXPECT_EQ(w<QLineEdit>("cellPhoneEdit")->text(), "2");
         EXPECT_FALSE(saveEnabled()); // no half contact waits to be saved
         EXPECT_TRUE(deleteEnabled());
     }
@@ -153,16 +151,16 @@ TEST_F(CurrentContact, SortKeepsTheChosenContactsChosenAndDeleteDeletesTheShownO
     seed({{"Piotr", "", "Zieliński"}, {"Anh", "", "Nguyễn"}, {"Zoe", "", "Adams"}});
     ASSERT_EQ(captions(), (QStringList {"Anh Nguyễn", "Piotr Zieliński", "Zoe Adams"}));
     clickRow(0);
-    ASSERT_EQ(w<QLineEdit>("Edit1")->text(), "Anh");
+    ASSERT_EQ(w<QLineEdit>("firstNameEdit")->text(), "Anh");
 
-    action("LastName1")->trigger(); // Settings, Sort, Last Name
+    action("sortByLastNameAction")->trigger(); // Settings, Sort, Last Name
     ASSERT_EQ(captions(), (QStringList {"Adams, Zoe", "Nguyễn, Anh", "Zieliński, Piotr"}));
     EXPECT_EQ(selectedCaptions(), QStringList {"Nguyễn, Anh"});
     EXPECT_EQ(list()->currentIndex().row(), 1);
-    EXPECT_EQ(w<QLineEdit>("Edit1")->text(), "Anh");
+    EXPECT_EQ(w<QLineEdit>("firstNameEdit")->text(), "Anh");
 
-    answers << mrYes;
-    action("Delete2")->trigger(); // Edit, Delete
+    answers << Answer::Yes;
+    action("deleteAction")->trigger(); // Edit, Delete
     settle();
     EXPECT_EQ(shown.last().message, "Delete Selected Contact?\n\nNguyễn, Anh");
     EXPECT_EQ(captions(), (QStringList {"Adams, Zoe", "Zieliński, Piotr"}));
@@ -172,10 +170,10 @@ TEST_F(CurrentContact, SortKeepsTheChosenContactsChosenAndDeleteDeletesTheShownO
     clickRow(0);
     ctrlClickRow(1);
     ASSERT_EQ(selectedCaptions(), (QStringList {"Adams, Zoe", "Zieliński, Piotr"}));
-    action("FullName1")->trigger();
+    action("sortByFirstNameAction")->trigger();
     EXPECT_EQ(captions(), (QStringList {"Piotr Zieliński", "Zoe Adams"}));
     EXPECT_EQ(selectedCaptions(), (QStringList {"Piotr Zieliński", "Zoe Adams"}));
-    EXPECT_EQ(w<QLineEdit>("Edit1")->text(), "Zoe");
+    EXPECT_EQ(w<QLineEdit>("firstNameEdit")->text(), "Zoe");
     EXPECT_EQ(list()->currentIndex().data().toString(), "Piotr Zieliński");
 }
 
@@ -187,31 +185,31 @@ TEST_F(CurrentContact, ALetterThatHidesTheShownContactClearsThePanel)
     clickLetter("B");
     ASSERT_EQ(captions(), (QStringList {"Bea", "Bob"}));
     EXPECT_EQ(selectedCaptions(), QStringList {"Bea"}); // still listed: still chosen
-    EXPECT_EQ(w<QLineEdit>("Edit1")->text(), "Bea");
+    EXPECT_EQ(w<QLineEdit>("firstNameEdit")->text(), "Bea");
 
     clickLetter("B"); // the filter toggles off
     clickRow(0); // Ann
     clickLetter("B");
     ASSERT_EQ(captions(), (QStringList {"Bea", "Bob"}));
     expectBlankPanel();
-    EXPECT_FALSE(action("Delete2")->isEnabled());
+    EXPECT_FALSE(action("deleteAction")->isEnabled());
 
     // Typed edits of a contact the letter hides are asked about: Cancel
     // keeps them, No lets them go with the contact.
     clickLetter("B");
     clickRow(0); // Ann
-    QTest::keyClicks(w<QLineEdit>("Edit2"), "Q");
-    answers << mrCancel;
+    QTest::keyClicks(w<QLineEdit>("middleNameEdit"), "Q");
+    answers << Answer::Cancel;
     clickLetter("B");
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.last().message, "Save the changes to this contact?");
-    EXPECT_EQ(w<QLineEdit>("Edit2")->text(), "Q");
+    EXPECT_EQ(w<QLineEdit>("middleNameEdit")->text(), "Q");
     EXPECT_TRUE(saveEnabled());
 
     clickLetter("B"); // off again: Ann is listed and chosen, edits and all
     EXPECT_EQ(selectedCaptions(), QStringList {"Ann"});
-    EXPECT_EQ(w<QLineEdit>("Edit2")->text(), "Q");
-    answers << mrNo;
+    EXPECT_EQ(w<QLineEdit>("middleNameEdit")->text(), "Q");
+    answers << Answer::No;
     clickLetter("B");
     EXPECT_EQ(shown.size(), 2);
     expectBlankPanel();
@@ -227,12 +225,12 @@ TEST_F(CurrentContact, AnEmptySearchResultClearsThePanelAndDisablesDelete)
     EXPECT_EQ(captions(), QStringList {"Bob Ray"});
     EXPECT_EQ(selectedCaptions(), QStringList {"Bob Ray"});
     EXPECT_TRUE(deleteEnabled());
-    EXPECT_TRUE(action("Delete2")->isEnabled());
+    EXPECT_TRUE(action("deleteAction")->isEnabled());
 
     search("nobody");
     EXPECT_TRUE(captions().isEmpty());
     expectBlankPanel();
-    EXPECT_FALSE(action("Delete2")->isEnabled());
+    EXPECT_FALSE(action("deleteAction")->isEnabled());
 
     search(""); // the whole list again; the panel stays blank
     EXPECT_EQ(captions().size(), 2);
@@ -246,7 +244,7 @@ TEST_F(CurrentContact, SaveIsEnabledByAnEditOnlyDeleteByAContact)
     FileDialogs::SetTestHandler([&chosen](const FileDialogs::Request &) { return std::exchange(chosen, {}); });
     const auto import = [&] {
         chosen = {folder.file("a.vcf")};
-        action("LoadvCards1")->trigger();
+        action("loadVCardsAction")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!form->ImportRunning(), 10000);
         settle();
     };
@@ -264,7 +262,7 @@ TEST_F(CurrentContact, SaveIsEnabledByAnEditOnlyDeleteByAContact)
     EXPECT_TRUE(deleteEnabled());
     EXPECT_EQ(selectedCaptions(), QStringList {"Ann Lee"});
 
-    QTest::keyClicks(w<QLineEdit>("Edit13"), "x"); // Role
+    QTest::keyClicks(w<QLineEdit>("roleEdit"), "x"); // Role
     EXPECT_TRUE(saveEnabled());
     FileDialogs::SetTestHandler(nullptr);
 }
@@ -286,11 +284,11 @@ TEST_F(CurrentContact, TheDeleteQuestionNamesTheContactsAsListed)
         {{0, 1, 2, 3, 4, 5, 6}, false, "Delete Selected 7 Contacts?\n\n(Unnamed)\nAnn Lee\nBob\nCy\nDi\nand 2 more"},
     };
     for (const Case &c : cases) {
-        action(c.byLastName ? "LastName1" : "FullName1")->trigger();
+        action(c.byLastName ? "sortByLastNameAction" : "sortByFirstNameAction")->trigger();
         list()->clearSelection();
         for (int row : c.rows)
             ctrlClickRow(row);
-        answers << mrNo;
+        answers << Answer::No;
         QTest::keyClick(list(), Qt::Key_Delete);
         EXPECT_EQ(shown.last().message, c.question);
     }

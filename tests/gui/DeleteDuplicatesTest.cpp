@@ -1,6 +1,6 @@
 // Edit, Delete Duplicates as the user reaches it: only true copies go, the
 // question names them, and Undo brings them back in one step.
-#include "AppFormFixture.h"
+#include "MainWindowFixture.h"
 
 #include <initializer_list>
 #include <utility>
@@ -9,15 +9,15 @@ namespace {
 
 using Values = std::initializer_list<std::pair<const char *, const char *>>;
 
-struct DeleteDuplicates : AppFormFixture {
+struct DeleteDuplicates : MainWindowFixture {
     int add(Values values)
     {
-        ws().ActiveContactNoBul();
+        ws().assignNewContactNo();
         const int no = ws().ActiveContactNo;
         for (const auto &[type, value] : values)
             ws().SaveContactValue(ws().ActiveBookNo, no, QString::fromLatin1(type), QString::fromUtf8(value));
         ws().ActiveContactNo = 0;
-        ws().DatabaseBaglantiKes();
+        ws().closeConnection();
         return no;
     }
     void reload()
@@ -48,8 +48,8 @@ TEST_F(DeleteDuplicates, OnlyCopiesGoAndTheQuestionNamesThem)
     reload();
     ASSERT_EQ(list()->model()->rowCount(), 26);
 
-    answers << MessageDialogs::mrNo;
-    action("DeleteDuplicates2")->trigger();
+    answers << MessageDialogs::Answer::No;
+    action("deleteDuplicatesAction")->trigger();
     settle();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].message,
@@ -58,8 +58,8 @@ TEST_F(DeleteDuplicates, OnlyCopiesGoAndTheQuestionNamesThem)
         "Find Duplicates... reviews them.");
     EXPECT_EQ(list()->model()->rowCount(), 26);
 
-    answers << MessageDialogs::mrYes;
-    action("DeleteDuplicates2")->trigger();
+    answers << MessageDialogs::Answer::Yes;
+    action("deleteDuplicatesAction")->trigger();
     settle();
     EXPECT_EQ(list()->model()->rowCount(), 14);
     EXPECT_TRUE(present(acme));
@@ -68,7 +68,7 @@ TEST_F(DeleteDuplicates, OnlyCopiesGoAndTheQuestionNamesThem)
         EXPECT_NE(present(people[i]), present(people[i + 1])) << i;
 
     // One step of Undo brings every copy back.
-    action("Undo1")->trigger();
+    action("undoAction")->trigger();
     settle();
     EXPECT_EQ(list()->model()->rowCount(), 26);
 }
@@ -80,7 +80,7 @@ TEST_F(DeleteDuplicates, AMarkedPairIsKept)
     const int b = add({{"FirstName", "Jane"}, {"LastName", "Roe"}, {"Email1", "jane@example.com"}});
     ws().MarkNotDuplicates({a, b});
     reload();
-    action("DeleteDuplicates2")->trigger();
+    action("deleteDuplicatesAction")->trigger();
     settle();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].message,

@@ -1,8 +1,8 @@
-#include "AppFormFixture.h"
+#include "MainWindowFixture.h"
 #include "core/editor/PhotoText.h"
 #include "gui/DesktopLinks.h"
 #include "gui/FileDialogs.h"
-#include "gui/TFormAddress.h"
+#include "gui/AddressDialog.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -11,8 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-using MessageDialogs::mrNo;
-using MessageDialogs::mrYes;
+using MessageDialogs::Answer;
 
 namespace {
 
@@ -25,18 +24,20 @@ int storedRows(Workspace &ws, int contact)
 }
 
 // Runs `act` on the address dialog as soon as it is shown.
-void onAddressDialog(std::function<void(TFormAddress *)> act)
+void onAddressDialog(std::function<void(AddressDialog *)> act)
 {
     QTimer::singleShot(0, [act] {
-        auto *dialog = qobject_cast<TFormAddress *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<AddressDialog *>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         act(dialog);
     });
 }
 
-QLineEdit *box(TFormAddress *d, int n)
+QLineEdit *box(AddressDialog *d, int n)
 {
-    return d->findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(n));
+    static const char *const names[] = {"poBoxEdit", "extendedEdit", "streetEdit", "cityEdit", "regionEdit",
+        "postalCodeEdit", "countryEdit"};
+    return d->findChild<QLineEdit *>(QLatin1String(names[n - 1]));
 }
 
 QByteArray makeJpeg()
@@ -54,60 +55,60 @@ QByteArray makeJpeg()
 
 } // namespace
 
-TEST_F(AppFormFixture, SavingANewContactStoresAll21ValuesAndSelectsIt)
+TEST_F(MainWindowFixture, SavingANewContactStoresAll21ValuesAndSelectsIt)
 {
     start();
-    auto *save = w<QPushButton>("ButtonSave");
+    auto *save = w<QPushButton>("saveButton");
     EXPECT_FALSE(save->isEnabled());
-    w<QLineEdit>("Edit3")->setText("Smith");
+    w<QLineEdit>("lastNameEdit")->setText("Smith");
     EXPECT_TRUE(save->isEnabled());
-    w<QLineEdit>("Edit1")->setText("Anne;Marie");
+    w<QLineEdit>("firstNameEdit")->setText("Anne;Marie");
     save->click();
     settle();
     EXPECT_EQ(ws().ActiveContactNo, 1); // the first number in an empty database
     // every information type, kept lines and the (here empty) source lines included
     EXPECT_EQ(storedRows(ws(), 1), 23);
     EXPECT_EQ(ws().GetContactValue(1, 1, "FirstName"), "Anne Marie");
-    EXPECT_EQ(w<QLineEdit>("Edit1")->text(), "Anne Marie");
+    EXPECT_EQ(w<QLineEdit>("firstNameEdit")->text(), "Anne Marie");
     EXPECT_EQ(captions(), QStringList {"Anne Marie Smith"});
     EXPECT_TRUE(list()->selectionModel()->isRowSelected(0, {}));
     EXPECT_TRUE(ws().UnsavedChanges);
     EXPECT_FALSE(save->isEnabled());
-    EXPECT_TRUE(w<QPushButton>("ButtonDelete")->isEnabled());
+    EXPECT_TRUE(w<QPushButton>("deleteButton")->isEnabled());
 }
 
-TEST_F(AppFormFixture, EmptyContactIsRefusedTitleAloneIsNot)
+TEST_F(MainWindowFixture, EmptyContactIsRefusedTitleAloneIsNot)
 {
     start();
-    w<QLineEdit>("Edit1")->setText("x");
-    w<QLineEdit>("Edit1")->clear();
-    w<QPushButton>("ButtonSave")->click();
+    w<QLineEdit>("firstNameEdit")->setText("x");
+    w<QLineEdit>("firstNameEdit")->clear();
+    w<QPushButton>("saveButton")->click();
     settle();
     EXPECT_EQ(storedRows(ws(), 1), 0);
     EXPECT_FALSE(ws().UnsavedChanges);
 
-    w<QLineEdit>("Edit12")->setText("Director");
-    EXPECT_TRUE(w<QPushButton>("ButtonSave")->isEnabled());
-    w<QPushButton>("ButtonSave")->click();
+    w<QLineEdit>("titleEdit")->setText("Director");
+    EXPECT_TRUE(w<QPushButton>("saveButton")->isEnabled());
+    w<QPushButton>("saveButton")->click();
     settle();
     EXPECT_EQ(ws().GetContactValue(1, 1, "Title"), "Director");
 }
 
-TEST_F(AppFormFixture, MailAndWebButtonsOpenOnlyTheirKindOfAddress)
+TEST_F(MainWindowFixture, MailAndWebButtonsOpenOnlyTheirKindOfAddress)
 {
     QList<QUrl> opened;
     DesktopLinks::SetTestHandler([&opened](const QUrl &url) { opened << url; });
     start();
-    auto *mail = w<QLineEdit>("Edit9");
-    auto *send = w<QToolButton>("Button28");
+    auto *mail = w<QLineEdit>("email1Edit");
+    auto *send = w<QToolButton>("sendEmail1Button");
     mail->setText("someone");
     EXPECT_FALSE(send->isVisibleTo(form.get()));
     mail->setText(" someone@example.com\t");
     EXPECT_TRUE(send->isVisibleTo(form.get()));
     send->click();
 
-    auto *web = w<QLineEdit>("Edit14");
-    auto *go = w<QToolButton>("Button31");
+    auto *web = w<QLineEdit>("websiteEdit");
+    auto *go = w<QToolButton>("openWebsiteButton");
     web->setText("www.example.com");
     EXPECT_FALSE(go->isVisibleTo(form.get()));
     web->setText("HTTPS://example.com/x");
@@ -123,110 +124,110 @@ TEST_F(AppFormFixture, MailAndWebButtonsOpenOnlyTheirKindOfAddress)
     DesktopLinks::SetTestHandler(nullptr);
 }
 
-TEST_F(AppFormFixture, SelectingAnotherRowAsksBeforeDiscardingEditsDeleteAsksFirst)
+TEST_F(MainWindowFixture, SelectingAnotherRowAsksBeforeDiscardingEditsDeleteAsksFirst)
 {
     start();
     seed({{"Ann", "", "Lee"}, {"Bob", "", ""}});
     list()->selectRow(0);
-    w<QLineEdit>("Edit1")->setText("Changed");
-    answers << mrNo;
+    w<QLineEdit>("firstNameEdit")->setText("Changed");
+    answers << Answer::No;
     list()->selectRow(1);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].message, "Save the changes to this contact?");
-    EXPECT_EQ(w<QLineEdit>("Edit1")->text(), "Bob");
+    EXPECT_EQ(w<QLineEdit>("firstNameEdit")->text(), "Bob");
     EXPECT_EQ(ws().GetContactValue(1, 1, "FirstName"), "Ann");
 
     list()->selectRow(0);
-    answers << mrNo;
-    w<QPushButton>("ButtonDelete")->click();
+    answers << Answer::No;
+    w<QPushButton>("deleteButton")->click();
     EXPECT_EQ(shown.last().message, "Delete Contact?\n\nAnn Lee");
     EXPECT_EQ(storedRows(ws(), 1), 2);
 
-    answers << mrYes;
-    w<QPushButton>("ButtonDelete")->click();
+    answers << Answer::Yes;
+    w<QPushButton>("deleteButton")->click();
     settle();
     EXPECT_EQ(storedRows(ws(), 1), 0);
     EXPECT_EQ(captions(), QStringList {"Bob"});
     EXPECT_EQ(ws().ActiveContactNo, 0); // a blank contact follows
-    EXPECT_EQ(w<QLineEdit>("Edit1")->text(), "");
-    EXPECT_FALSE(w<QPushButton>("ButtonDelete")->isEnabled());
+    EXPECT_EQ(w<QLineEdit>("firstNameEdit")->text(), "");
+    EXPECT_FALSE(w<QPushButton>("deleteButton")->isEnabled());
     EXPECT_TRUE(ws().UnsavedChanges);
 }
 
-TEST_F(AppFormFixture, AddressEditorSplitsJoinsAndOpensOnTyping)
+TEST_F(MainWindowFixture, AddressEditorSplitsJoinsAndOpensOnTyping)
 {
     start();
     seed({{"Ann", "", ""}});
     ws().SaveContactValue(1, 1, "Address", ";;1 Main St;Springfield;IL;62701;USA");
-    ws().DatabaseBaglantiKes();
+    ws().closeConnection();
     list()->selectRow(0);
-    EXPECT_EQ(w<QLineEdit>("Edit4")->text(), "1 Main St Springfield IL 62701 USA");
+    EXPECT_EQ(w<QLineEdit>("homeAddressEdit")->text(), "1 Main St Springfield IL 62701 USA");
 
-    onAddressDialog([](TFormAddress *d) {
+    onAddressDialog([](AddressDialog *d) {
         EXPECT_EQ(box(d, 3)->text(), "1 Main St");
         EXPECT_EQ(box(d, 4)->text(), "Springfield");
         EXPECT_EQ(box(d, 1)->text(), "");
         box(d, 3)->setText("2 Side St");
-        d->findChild<QPushButton *>("Button2")->click(); // Cancel
+        d->findChild<QPushButton *>("cancelButton")->click(); // Cancel
     });
-    w<QToolButton>("ButtonEditAdr1")->click();
-    EXPECT_EQ(w<QLineEdit>("Edit4")->text(), "1 Main St Springfield IL 62701 USA");
-    EXPECT_FALSE(w<QPushButton>("ButtonSave")->isEnabled());
+    w<QToolButton>("editHomeAddressButton")->click();
+    EXPECT_EQ(w<QLineEdit>("homeAddressEdit")->text(), "1 Main St Springfield IL 62701 USA");
+    EXPECT_FALSE(w<QPushButton>("saveButton")->isEnabled());
 
     // Typing a letter into the read-only box opens the editor instead.
-    onAddressDialog([](TFormAddress *d) {
+    onAddressDialog([](AddressDialog *d) {
         for (int i = 1; i <= 7; ++i)
             box(d, i)->clear();
-        d->findChild<QPushButton *>("Button1")->click(); // OK
+        d->findChild<QPushButton *>("okButton")->click(); // OK
     });
-    QTest::keyClick(w<QLineEdit>("Edit4"), Qt::Key_X);
-    EXPECT_EQ(w<QLineEdit>("Edit4")->text(), "");
-    EXPECT_TRUE(w<QPushButton>("ButtonSave")->isEnabled());
-    w<QPushButton>("ButtonSave")->click();
+    QTest::keyClick(w<QLineEdit>("homeAddressEdit"), Qt::Key_X);
+    EXPECT_EQ(w<QLineEdit>("homeAddressEdit")->text(), "");
+    EXPECT_TRUE(w<QPushButton>("saveButton")->isEnabled());
+    w<QPushButton>("saveButton")->click();
     settle();
     EXPECT_EQ(ws().GetContactValue(1, 1, "Address"), ";;;;;;");
 
     // Three imported components are written back as seven.
     ws().SaveContactValue(1, 1, "AddressWork", "a;b;c");
-    ws().DatabaseBaglantiKes();
+    ws().closeConnection();
     list()->clearSelection();
     list()->selectRow(0);
-    onAddressDialog([](TFormAddress *d) {
+    onAddressDialog([](AddressDialog *d) {
         EXPECT_EQ(box(d, 3)->text(), "c");
-        d->findChild<QPushButton *>("Button1")->click();
+        d->findChild<QPushButton *>("okButton")->click();
     });
-    QTest::keyClick(w<QLineEdit>("Edit17"), Qt::Key_Space);
-    w<QPushButton>("ButtonSave")->click();
+    QTest::keyClick(w<QLineEdit>("workAddressEdit"), Qt::Key_Space);
+    w<QPushButton>("saveButton")->click();
     settle();
     EXPECT_EQ(ws().GetContactValue(1, 1, "AddressWork"), "a;b;c;;;;");
 }
 
 // A ";" typed inside a part would move every later part along in the
 // stored form; it is kept as "," so each part comes back in its own box.
-TEST_F(AppFormFixture, SemicolonTypedInAnAddressPartStaysInItsPart)
+TEST_F(MainWindowFixture, SemicolonTypedInAnAddressPartStaysInItsPart)
 {
     start();
     seed({{"Ann", "", ""}});
     list()->selectRow(0);
-    onAddressDialog([](TFormAddress *d) {
+    onAddressDialog([](AddressDialog *d) {
         box(d, 3)->setText("PF 12;c/o M\u00fcller");
         box(d, 4)->setText("Berlin");
         box(d, 7)->setText("Germany");
-        d->findChild<QPushButton *>("Button1")->click();
+        d->findChild<QPushButton *>("okButton")->click();
     });
-    w<QToolButton>("ButtonEditAdr1")->click();
-    w<QPushButton>("ButtonSave")->click();
+    w<QToolButton>("editHomeAddressButton")->click();
+    w<QPushButton>("saveButton")->click();
     settle();
     EXPECT_EQ(ws().GetContactValue(1, 1, "Address"), ";;PF 12,c/o M\u00fcller;Berlin;;;Germany");
-    onAddressDialog([](TFormAddress *d) {
+    onAddressDialog([](AddressDialog *d) {
         EXPECT_EQ(box(d, 4)->text(), "Berlin");
         EXPECT_EQ(box(d, 7)->text(), "Germany");
-        d->findChild<QPushButton *>("Button2")->click();
+        d->findChild<QPushButton *>("cancelButton")->click();
     });
-    w<QToolButton>("ButtonEditAdr1")->click();
+    w<QToolButton>("editHomeAddressButton")->click();
 }
 
-TEST_F(AppFormFixture, PhotoLoadSaveClearAndUnshowableText)
+TEST_F(MainWindowFixture, PhotoLoadSaveClearAndUnshowableText)
 {
     const QByteArray jpeg = makeJpeg();
     testsupport::writeFile(folder.file("face.jpg"), jpeg);
@@ -239,44 +240,44 @@ TEST_F(AppFormFixture, PhotoLoadSaveClearAndUnshowableText)
     list()->selectRow(0);
 
     nextPaths << folder.file("face.jpg");
-    action("LoadImage1")->trigger();
+    action("loadPhotoAction")->trigger();
     const QString text = w<QLabel>("LabelPhoto")->text();
     EXPECT_EQ(text, PhotoText::Encode(jpeg));
     EXPECT_EQ(text.split("\r\n").first().size(), 76);
-    EXPECT_TRUE(w<QPushButton>("ButtonSave")->isEnabled());
+    EXPECT_TRUE(w<QPushButton>("saveButton")->isEnabled());
     nextPaths << folder.file("copy.jpg");
-    action("SaveImage1")->trigger();
+    action("savePhotoAction")->trigger();
     EXPECT_EQ(testsupport::readFile(folder.file("copy.jpg")), jpeg);
 
-    action("ClearImage1")->trigger();
+    action("clearPhotoAction")->trigger();
     nextPaths << folder.file("placeholder.jpg");
-    action("SaveImage1")->trigger();
+    action("savePhotoAction")->trigger();
     EXPECT_TRUE(testsupport::readFile(folder.file("placeholder.jpg")).startsWith("\x89PNG"));
-    w<QPushButton>("ButtonSave")->click();
+    w<QPushButton>("saveButton")->click();
     settle();
     EXPECT_EQ(ws().GetContactValue(1, 1, "Photo"), "");
 
     // A stored text that shows no picture is kept and written back.
     ws().SaveContactValue(1, 1, "Photo", "https://example.com/face.jpg");
-    ws().DatabaseBaglantiKes();
+    ws().closeConnection();
     list()->clearSelection();
     list()->selectRow(0);
-    w<QLineEdit>("Edit2")->setText("M");
-    w<QPushButton>("ButtonSave")->click();
+    w<QLineEdit>("middleNameEdit")->setText("M");
+    w<QPushButton>("saveButton")->click();
     settle();
     EXPECT_EQ(ws().GetContactValue(1, 1, "Photo"), "https://example.com/face.jpg");
     FileDialogs::SetTestHandler(nullptr);
 }
 
-TEST_F(AppFormFixture, BirthdayShowsTheAgeWhenReadable)
+TEST_F(MainWindowFixture, BirthdayShowsTheAgeWhenReadable)
 {
     start();
     auto *age = w<QLabel>("LabelAge");
-    w<QLineEdit>("Edit15")->setText("1990-03-15");
+    w<QLineEdit>("birthdayEdit")->setText("1990-03-15");
     EXPECT_TRUE(age->isVisibleTo(form.get()));
     EXPECT_TRUE(age->text().startsWith("Age: "));
-    w<QLineEdit>("Edit15")->setText("sometime");
+    w<QLineEdit>("birthdayEdit")->setText("sometime");
     EXPECT_FALSE(age->isVisibleTo(form.get()));
-    w<QLineEdit>("Edit15")->setText(QString(10000, '9'));
+    w<QLineEdit>("birthdayEdit")->setText(QString(10000, '9'));
     EXPECT_FALSE(age->isVisibleTo(form.get()));
 }

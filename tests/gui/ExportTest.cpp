@@ -1,10 +1,10 @@
-#include "AppFormFixture.h"
+#include "MainWindowFixture.h"
 #include "gui/FileDialogs.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-using MessageDialogs::mrYes;
+using MessageDialogs::Answer;
 
 namespace {
 
@@ -23,21 +23,21 @@ struct SaveAnswers {
 
 } // namespace
 
-TEST_F(AppFormFixture, VersionMenuStoresTheChoiceAndExportWritesIt)
+TEST_F(MainWindowFixture, VersionMenuStoresTheChoiceAndExportWritesIt)
 {
     SaveAnswers dialog;
     start();
     seed({{"Ann", "", "Lee"}, {"Bob", "", ""}});
     ws().UnsavedChanges = true;
 
-    action("vCard30")->trigger();
+    action("vcard30Action")->trigger();
     EXPECT_EQ(ws().settings().VCardVersion(), "3.0");
-    EXPECT_TRUE(action("QuotedPrintable1")->isEnabled());
-    action("QuotedPrintable1")->trigger();
-    EXPECT_TRUE(action("QuotedPrintable1")->isChecked());
+    EXPECT_TRUE(action("quotedPrintableAction")->isEnabled());
+    action("quotedPrintableAction")->trigger();
+    EXPECT_TRUE(action("quotedPrintableAction")->isChecked());
 
     dialog.paths << folder.file("out.vcf");
-    action("Export1")->trigger();
+    action("exportVCardAction")->trigger();
     ASSERT_EQ(dialog.requests.size(), 1);
     EXPECT_TRUE(dialog.requests[0].confirmOverwrite);
     EXPECT_EQ(dialog.requests[0].defaultSuffix, "vcf");
@@ -50,25 +50,25 @@ TEST_F(AppFormFixture, VersionMenuStoresTheChoiceAndExportWritesIt)
     EXPECT_FALSE(ws().UnsavedChanges);
     EXPECT_EQ(status(), "");
 
-    action("vCard40")->trigger();
-    EXPECT_FALSE(action("QuotedPrintable1")->isEnabled());
-    EXPECT_FALSE(action("QuotedPrintable1")->isChecked());
+    action("vcard40Action")->trigger();
+    EXPECT_FALSE(action("quotedPrintableAction")->isEnabled());
+    EXPECT_FALSE(action("quotedPrintableAction")->isChecked());
     EXPECT_EQ(ws().settings().VCardVersion(), "4.0");
 }
 
-TEST_F(AppFormFixture, CsvExportsWriteTheListedRowsInTheirLayout)
+TEST_F(MainWindowFixture, CsvExportsWriteTheListedRowsInTheirLayout)
 {
     SaveAnswers dialog;
     start();
     seed({{"Ann", "", "Lee"}, {"Bob", "", ""}});
     ws().UnsavedChanges = true;
-    w<QLineEdit>("SearchBox1")->setText("ann");
-    QTest::keyClick(w<QLineEdit>("SearchBox1"), Qt::Key_Return);
+    w<QLineEdit>("searchEdit")->setText("ann");
+    QTest::keyClick(w<QLineEdit>("searchEdit"), Qt::Key_Return);
     settle();
 
     dialog.paths << folder.file("google.csv") << folder.file("excel.csv");
-    action("GoogleCSVFormat1")->trigger();
-    action("ExcelCSVFormat1")->trigger();
+    action("googleCsvAction")->trigger();
+    action("excelCsvAction")->trigger();
     EXPECT_EQ(dialog.requests[0].defaultSuffix, "csv");
     const QByteArray google = testsupport::readFile(folder.file("google.csv"));
     EXPECT_TRUE(google.startsWith("\xEF\xBB\xBF"));
@@ -78,7 +78,7 @@ TEST_F(AppFormFixture, CsvExportsWriteTheListedRowsInTheirLayout)
     EXPECT_TRUE(ws().UnsavedChanges); // CSV exports leave it
 }
 
-TEST_F(AppFormFixture, FailedWriteKeepsTheEarlierFileAndTheWindow)
+TEST_F(MainWindowFixture, FailedWriteKeepsTheEarlierFileAndTheWindow)
 {
     SaveAnswers dialog;
     start();
@@ -87,19 +87,19 @@ TEST_F(AppFormFixture, FailedWriteKeepsTheEarlierFileAndTheWindow)
     QDir(folder.path()).mkdir("adir");
 
     dialog.paths << folder.file("adir");
-    answers << mrYes;
+    answers << Answer::Yes;
     EXPECT_FALSE(form->close()); // Yes, then the write fails
     EXPECT_EQ(shown.last().caption, "ERROR");
     EXPECT_TRUE(shown.last().message.contains("adir"));
     EXPECT_TRUE(ws().UnsavedChanges);
 
-    answers << mrYes; // Yes, then the save dialog is cancelled
+    answers << Answer::Yes; // Yes, then the save dialog is cancelled
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(QFileInfo::exists(ws().DatabaseFile()));
 
     const QString db = ws().DatabaseFile();
     dialog.paths << folder.file("keep.vcf");
-    answers << mrYes; // Yes, then a save: the window closes
+    answers << Answer::Yes; // Yes, then a save: the window closes
     EXPECT_TRUE(form->close());
     EXPECT_TRUE(QFileInfo::exists(folder.file("keep.vcf")));
     EXPECT_FALSE(QFileInfo::exists(db));

@@ -1,6 +1,6 @@
 // The duplicates window as the user reaches it: the Edit menu or the
 // list's menu, the groups, the review, the merges and the marks.
-#include "AppFormFixture.h"
+#include "MainWindowFixture.h"
 #include "gui/FileDialogs.h"
 
 #include <QListWidget>
@@ -14,15 +14,15 @@ namespace {
 
 using Values = std::initializer_list<std::pair<const char *, const char *>>;
 
-struct DuplicatesReview : AppFormFixture {
+struct DuplicatesReview : MainWindowFixture {
     int add(Values values)
     {
-        ws().ActiveContactNoBul();
+        ws().assignNewContactNo();
         const int no = ws().ActiveContactNo;
         for (const auto &[type, value] : values)
             ws().SaveContactValue(ws().ActiveBookNo, no, QString::fromLatin1(type), QString::fromUtf8(value));
         ws().ActiveContactNo = 0;
-        ws().DatabaseBaglantiKes();
+        ws().closeConnection();
         return no;
     }
     void reload()
@@ -74,7 +74,7 @@ TEST_F(DuplicatesReview, ReviewUntickChooseAndMerge)
     add({{"FirstName", "John"}, {"LastName", "Doe"}});
     reload();
 
-    action("FindDuplicates2")->trigger();
+    action("findDuplicatesAction")->trigger();
     settle();
     ASSERT_NE(window(), nullptr);
     EXPECT_TRUE(window()->isVisible());
@@ -115,14 +115,14 @@ TEST_F(DuplicatesReview, ReviewUntickChooseAndMerge)
     // The list shows the merged contact; the unticked one still matches it.
     EXPECT_EQ(captions(), (QStringList {"John Doe", "Marie Dupont", "Marie Dupont"}));
     EXPECT_EQ(selectedContact(), first);
-    EXPECT_EQ(w<QLineEdit>("Edit15")->text(), "1980-02-01");
+    EXPECT_EQ(w<QLineEdit>("birthdayEdit")->text(), "1980-02-01");
     ASSERT_EQ(groups()->count(), 1);
     EXPECT_EQ(review()->columnCount(), 2);
 
     // The merge is one step of the Edit menu's Undo, and the open window
     // lists the group again once it is undone.
-    EXPECT_EQ(caption(action("Undo1")), "Undo Merge of 2 Contacts");
-    action("Undo1")->trigger();
+    EXPECT_EQ(caption(action("undoAction")), "Undo Merge of 2 Contacts");
+    action("undoAction")->trigger();
     settle();
     EXPECT_EQ(value(first, "Birthday"), "1980-01-02");
     EXPECT_EQ(value(second, "Email1"), "marie@example.com");
@@ -143,7 +143,7 @@ TEST_F(DuplicatesReview, MergeAllWithoutConflictsLeavesTheOthersForReview)
     reload();
     EXPECT_EQ(captions(), QStringList {"Zed"});
 
-    action("FindDuplicates1")->trigger(); // the list's menu
+    action("listFindDuplicatesAction")->trigger(); // the list's menu
     settle();
     ASSERT_EQ(groups()->count(), 2);
     click("ButtonMergeAll");
@@ -167,7 +167,7 @@ TEST_F(DuplicatesReview, NotDuplicatesSurvivesAnExportAndReimport)
     add({{"FirstName", "John"}, {"LastName", "Doe"}, {"Birthday", "1970"}});
     add({{"FirstName", "John"}, {"LastName", "Doe"}, {"Birthday", "1985"}, {"Phone1", "+1 415 555 0199"}});
     reload();
-    action("FindDuplicates2")->trigger();
+    action("findDuplicatesAction")->trigger();
     settle();
     ASSERT_EQ(groups()->count(), 1);
     review()->item(0, 1)->setCheckState(Qt::Checked); // another birthday: unticked at first
@@ -176,26 +176,26 @@ TEST_F(DuplicatesReview, NotDuplicatesSurvivesAnExportAndReimport)
     EXPECT_EQ(groups()->count(), 0);
     EXPECT_EQ(w<QLabel>("LabelSummary")->text(), "No duplicate items found!");
     // The marks are a step of their own: Undo offers the pair again.
-    EXPECT_EQ(caption(action("Undo1")), "Undo Not Duplicates of 2 Contacts");
-    action("Undo1")->trigger();
+    EXPECT_EQ(caption(action("undoAction")), "Undo Not Duplicates of 2 Contacts");
+    action("undoAction")->trigger();
     settle();
     EXPECT_EQ(groups()->count(), 1);
-    action("Redo1")->trigger();
+    action("redoAction")->trigger();
     settle();
     EXPECT_EQ(groups()->count(), 0);
 
     const QString exported = folder.file("marked.vcf");
     paths << exported;
-    action("Export1")->trigger();
+    action("exportVCardAction")->trigger();
     settle();
-    action("Clear1")->trigger();
+    action("clearAction")->trigger();
     settle();
     EXPECT_TRUE(captions().isEmpty());
     paths << exported;
-    action("LoadvCards1")->trigger();
+    action("loadVCardsAction")->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!form->ImportRunning() && captions().size() == 2, 10000);
     settle();
-    action("FindDuplicates2")->trigger();
+    action("findDuplicatesAction")->trigger();
     settle();
     EXPECT_EQ(groups()->count(), 0);
     EXPECT_EQ(testsupport::readFile(exported).count("X-CARDWRIGHT-NOT-DUPLICATE:"), 2);
@@ -215,7 +215,7 @@ TEST_F(DuplicatesReview, ReviewShowsNoRawCardSyntax)
     add({{"FirstName", "Anna"}, {"LastName", "Berg"}, {"Phone2", "+49 170 1234567"},
         {"OtherProperties", "item1.X-ABDATE:2001-05-06\nitem1.X-ABLabel:_$!<Anniversary>!$_"}});
     reload();
-    action("FindDuplicates2")->trigger();
+    action("findDuplicatesAction")->trigger();
     settle();
     ASSERT_EQ(groups()->count(), 1);
     QStringList texts;

@@ -1,7 +1,7 @@
 // Groups in the window: the filter beside the letter buttons, the panel's
 // row of groups and the group commands on several chosen contacts, each
 // taken back by one Undo.
-#include "AppFormFixture.h"
+#include "MainWindowFixture.h"
 #include "gui/GroupNameDialog.h"
 
 #include <QComboBox>
@@ -10,17 +10,17 @@
 #include <QMimeData>
 #include <QPushButton>
 
-using MessageDialogs::mrYes;
+using MessageDialogs::Answer;
 
 namespace {
 
-struct GroupsWindow : AppFormFixture {
+struct GroupsWindow : MainWindowFixture {
     QList<MessageDialogs::Shown> asked;
     QStringList names; // answers of the group name dialog, in order
 
     void SetUp() override
     {
-        AppFormFixture::SetUp();
+        MainWindowFixture::SetUp();
         GroupNameDialog::SetTestHandler([this](const MessageDialogs::Shown &s) -> std::optional<QString> {
             asked << s;
             if (names.isEmpty())
@@ -31,7 +31,7 @@ struct GroupsWindow : AppFormFixture {
     void TearDown() override
     {
         GroupNameDialog::SetTestHandler(nullptr);
-        AppFormFixture::TearDown();
+        MainWindowFixture::TearDown();
     }
 
     // Starts the window and drops the fixture of all three group styles.
@@ -88,7 +88,7 @@ struct GroupsWindow : AppFormFixture {
 
     void undo()
     {
-        action("Undo1")->trigger();
+        action("undoAction")->trigger();
         settle();
     }
 };
@@ -107,17 +107,17 @@ TEST_F(GroupsWindow, FilterListsGroupsAndCombinesWithLetterAndSearch)
 
     choose(QStringLiteral("Friends (3)"));
     EXPECT_EQ(listed(), QStringList({"Ann Archer", "Cy Cole", "Dee Dunn"}));
-    w<QPushButton>("Button4")->click(); // D
+    w<QPushButton>("letterButton4")->click(); // D
     settle();
     EXPECT_EQ(listed(), QStringList({"Dee Dunn"}));
-    w<QPushButton>("Button4")->click(); // the letter taken back, the group stays
+    w<QPushButton>("letterButton4")->click(); // the letter taken back, the group stays
     settle();
     EXPECT_EQ(listed(), QStringList({"Ann Archer", "Cy Cole", "Dee Dunn"}));
-    QTest::keyClicks(w<QLineEdit>("SearchBox1"), QStringLiteral("cole"));
-    QTest::keyClick(w<QLineEdit>("SearchBox1"), Qt::Key_Return);
+    QTest::keyClicks(w<QLineEdit>("searchEdit"), QStringLiteral("cole"));
+    QTest::keyClick(w<QLineEdit>("searchEdit"), Qt::Key_Return);
     settle();
     EXPECT_EQ(listed(), QStringList({"Cy Cole"}));
-    w<QLineEdit>("SearchBox1")->clear();
+    w<QLineEdit>("searchEdit")->clear();
     settle();
     choose(QStringLiteral("All Contacts"));
     EXPECT_EQ(listed(), kEveryone);
@@ -166,7 +166,7 @@ TEST_F(GroupsWindow, RenameAndDeleteAreOneUndoStepEach)
     EXPECT_EQ(entries(), kEntries);
 
     choose(QStringLiteral("work (2)"));
-    answers << mrYes;
+    answers << Answer::Yes;
     action("DeleteGroup1")->trigger();
     settle();
     ASSERT_FALSE(shown.isEmpty());
@@ -174,7 +174,7 @@ TEST_F(GroupsWindow, RenameAndDeleteAreOneUndoStepEach)
     // Deleting a group keeps its contacts.
     EXPECT_EQ(entries(), QStringList({"All Contacts", "Family (2)", "Friends (3)"}));
     EXPECT_EQ(listed(), kEveryone);
-    EXPECT_EQ(action("Undo1")->text(), QStringLiteral("Undo Group Change of 3 Contacts"));
+    EXPECT_EQ(action("undoAction")->text(), QStringLiteral("Undo Group Change of 3 Contacts"));
     undo();
     EXPECT_EQ(entries(), kEntries);
 }

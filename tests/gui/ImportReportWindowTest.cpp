@@ -1,6 +1,6 @@
 // The import report as the user reaches it: the count in the status bar,
 // the File menu item and the status-bar button, one section per file.
-#include "AppFormFixture.h"
+#include "MainWindowFixture.h"
 #include "gui/FileDialogs.h"
 
 #include <QDir>
@@ -14,16 +14,16 @@ QString reportData(const char *name)
     return QDir(QStringLiteral(CW_TEST_DATA_DIR "/report")).filePath(QString::fromLatin1(name));
 }
 
-void waitForImport(AppFormFixture &f)
+void waitForImport(MainWindowFixture &f)
 {
     QTRY_VERIFY_WITH_TIMEOUT(f.form->ImportRunning() || f.captions().size() > 0, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!f.form->ImportRunning(), 10000);
-    AppFormFixture::settle();
+    MainWindowFixture::settle();
 }
 
 } // namespace
 
-TEST_F(AppFormFixture, ImportReportShowsASectionPerLoadedFileAndSavesAsText)
+TEST_F(MainWindowFixture, ImportReportShowsASectionPerLoadedFileAndSavesAsText)
 {
     QStringList chosen = {reportData("lovelace40.vcf"), reportData("babbage21.vcf"), reportData("unreadable.vcf")};
     const QString saved = folder.file("report.txt");
@@ -34,14 +34,14 @@ TEST_F(AppFormFixture, ImportReportShowsASectionPerLoadedFileAndSavesAsText)
     });
     start();
     EXPECT_EQ(w<QLabel>("ImportCountPanel")->text(), "0 contacts imported");
-    action("LoadvCards1")->trigger();
+    action("loadVCardsAction")->trigger();
     waitForImport(*this);
     ASSERT_EQ(shown.size(), 1); // the unreadable file's warning, as before
     EXPECT_TRUE(status().startsWith("Elapsed Time: ")) << status().toStdString();
     EXPECT_EQ(w<QLabel>("ImportCountPanel")->text(), "3 contacts imported");
     EXPECT_EQ(form->findChild<QWidget *>("ImportReportForm"), nullptr); // never opens by itself
 
-    action("ImportReport1")->trigger();
+    action("importReportAction")->trigger();
     settle();
     auto *report = w<QWidget>("ImportReportForm");
     ASSERT_NE(report, nullptr);
@@ -81,9 +81,9 @@ TEST_F(AppFormFixture, ImportReportShowsASectionPerLoadedFileAndSavesAsText)
 
 // Files handed over on the command line: the CSV file's section comes with
 // the vCard file's, and the status-bar button opens the same window.
-TEST_F(AppFormFixture, ImportReportCoversCommandLineCsvAndVCardFiles)
+TEST_F(MainWindowFixture, ImportReportCoversCommandLineCsvAndVCardFiles)
 {
-    form = TAppForm::Open({"cardwright", reportData("google.csv"), reportData("lovelace40.vcf")}, folder.options());
+    form = MainWindow::Open({"cardwright", reportData("google.csv"), reportData("lovelace40.vcf")}, folder.options());
     waitForImport(*this);
     EXPECT_EQ(w<QLabel>("ImportCountPanel")->text(), "4 contacts imported");
     w<QPushButton>("ButtonReport")->click();

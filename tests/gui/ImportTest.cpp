@@ -1,4 +1,4 @@
-#include "AppFormFixture.h"
+#include "MainWindowFixture.h"
 #include "gui/FileDialogs.h"
 
 #include <QMimeData>
@@ -16,13 +16,13 @@ QByteArray card(const char *version, const char *first, const char *last)
         + last + "\r\nEND:VCARD\r\n";
 }
 
-void waitForImport(AppFormFixture &f)
+void waitForImport(MainWindowFixture &f)
 {
     QTRY_VERIFY_WITH_TIMEOUT(!f.form->ImportRunning(), 10000);
-    AppFormFixture::settle();
+    MainWindowFixture::settle();
 }
 
-void drop(AppFormFixture &f, const QStringList &paths)
+void drop(MainWindowFixture &f, const QStringList &paths)
 {
     QMimeData mime;
     QList<QUrl> urls;
@@ -39,7 +39,7 @@ void drop(AppFormFixture &f, const QStringList &paths)
 
 } // namespace
 
-TEST_F(AppFormFixture, LoadVCardsFollowsTheVersionOfTheFilesNotTheSetting)
+TEST_F(MainWindowFixture, LoadVCardsFollowsTheVersionOfTheFilesNotTheSetting)
 {
     const QByteArray ann = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\nBDAY:1990-03-15\r\n"
                            "TEL;TYPE=CELL:+1 555 0100\r\nEMAIL:ann.lee@example.com\r\nORG:Example Ltd\r\n"
@@ -53,27 +53,27 @@ TEST_F(AppFormFixture, LoadVCardsFollowsTheVersionOfTheFilesNotTheSetting)
         return std::exchange(chosen, {});
     });
     start();
-    w<QPushButton>("ButtonLoad")->click();
+    w<QPushButton>("loadButton")->click();
     waitForImport(*this);
     EXPECT_EQ(captions(), (QStringList {"Ann Lee", "Bob Ray", "Cid Moe"}));
-    EXPECT_TRUE(action("vCard21")->isChecked());
-    EXPECT_TRUE(action("QuotedPrintable1")->isEnabled());
+    EXPECT_TRUE(action("vcard21Action")->isChecked());
+    EXPECT_TRUE(action("quotedPrintableAction")->isEnabled());
     EXPECT_EQ(ws().settings().VCardVersion(), ""); // the stored choice is untouched
     EXPECT_TRUE(QRegularExpression(R"(^Elapsed Time: \d+[.,]\d{3} sec$)").match(status()).hasMatch())
         << status().toStdString();
-    EXPECT_FALSE(w<QProgressBar>("ProgressBar1")->isVisibleTo(form.get()));
+    EXPECT_FALSE(w<QProgressBar>("progressBar")->isVisibleTo(form.get()));
     EXPECT_EQ(ws().ActiveContactNo, 0); // still the blank contact the panel shows
     EXPECT_FALSE(ws().UnsavedChanges);
     list()->selectRow(0);
     screenshot("main-window");
 
-    action("LoadvCards1")->trigger(); // cancelled dialog: nothing changes
+    action("loadVCardsAction")->trigger(); // cancelled dialog: nothing changes
     settle();
     EXPECT_EQ(captions().size(), 3);
     FileDialogs::SetTestHandler(nullptr);
 }
 
-TEST_F(AppFormFixture, DroppedFilesAreOneImportWhateverTheirExtension)
+TEST_F(MainWindowFixture, DroppedFilesAreOneImportWhateverTheirExtension)
 {
     testsupport::writeFile(folder.file("one.vcf"), card("4.0", "Ann", "Lee"));
     testsupport::writeFile(folder.file("two.txt"), card("4.0", "Bob", "Ray"));
@@ -82,18 +82,18 @@ TEST_F(AppFormFixture, DroppedFilesAreOneImportWhateverTheirExtension)
     drop(*this, {folder.file("one.vcf"), folder.file("two.txt"), folder.file("three.csv")});
     waitForImport(*this);
     EXPECT_EQ(captions(), (QStringList {"Ann Lee", "Bob Ray"}));
-    EXPECT_TRUE(action("vCard40")->isChecked());
-    EXPECT_FALSE(action("QuotedPrintable1")->isEnabled());
-    EXPECT_TRUE(w<QSplitter>("Splitter1")->isEnabled());
+    EXPECT_TRUE(action("vcard40Action")->isChecked());
+    EXPECT_FALSE(action("quotedPrintableAction")->isEnabled());
+    EXPECT_TRUE(w<QSplitter>("listSplitter")->isEnabled());
 }
 
-TEST_F(AppFormFixture, CommandLineImportsCsvFirstThenAllVCardsTogether)
+TEST_F(MainWindowFixture, CommandLineImportsCsvFirstThenAllVCardsTogether)
 {
     testsupport::writeFile(folder.file("a.vcf"), card("3.0", "Vera", "Card"));
     testsupport::writeFile(folder.file("b.csv"), "Full,Carl,,Sv\r\n");
     testsupport::writeFile(folder.file("c.VCF"), card("3.0", "Val", "Two"));
     testsupport::writeFile(folder.file("d.txt"), card("3.0", "Not", "Me"));
-    form = TAppForm::Open({"cardwright", folder.file("a.vcf"), folder.file("b.csv"), folder.file("missing.vcf"),
+    form = MainWindow::Open({"cardwright", folder.file("a.vcf"), folder.file("b.csv"), folder.file("missing.vcf"),
                               folder.file("c.VCF"), folder.file("d.txt")},
         folder.options());
     QTest::qWait(200);
@@ -104,7 +104,7 @@ TEST_F(AppFormFixture, CommandLineImportsCsvFirstThenAllVCardsTogether)
     EXPECT_TRUE(shown.isEmpty());
 }
 
-TEST_F(AppFormFixture, EmptyAndUndecodableFilesWarnAndTheOthersStillImport)
+TEST_F(MainWindowFixture, EmptyAndUndecodableFilesWarnAndTheOthersStillImport)
 {
     testsupport::writeFile(folder.file("empty.vcf"), "");
     testsupport::writeFile(folder.file("odd.vcf"), QByteArray("\xFF\xFE\x41", 3)); // UTF-16 with an odd length

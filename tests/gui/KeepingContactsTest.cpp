@@ -1,7 +1,7 @@
 // Every way out of the run offers to keep the contacts: the exit question
 // writes the whole book, filtered exports say what they left out, and the
 // restarts ask before they end the run.
-#include "AppFormFixture.h"
+#include "MainWindowFixture.h"
 #include "core/i18n/Translator.h"
 #include "gui/FileDialogs.h"
 
@@ -9,9 +9,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 
-using MessageDialogs::mrCancel;
-using MessageDialogs::mrNo;
-using MessageDialogs::mrYes;
+using MessageDialogs::Answer;
 
 namespace {
 
@@ -38,7 +36,7 @@ QStringList formattedNames(const QByteArray &bytes)
     return names;
 }
 
-struct KeepingContacts : AppFormFixture {
+struct KeepingContacts : MainWindowFixture {
     void startWithThree(const QByteArray &settingsIni = {})
     {
         start(settingsIni);
@@ -48,7 +46,7 @@ struct KeepingContacts : AppFormFixture {
     void clickLetter(const QString &letter)
     {
         for (int i = 1; i <= 27; ++i) {
-            auto *button = form->findChild<QPushButton *>(QStringLiteral("Button%1").arg(i));
+            auto *button = form->findChild<QPushButton *>(QStringLiteral("letterButton%1").arg(i));
             if (button && button->text() == letter) {
                 button->click();
                 settle();
@@ -59,8 +57,8 @@ struct KeepingContacts : AppFormFixture {
     }
     void search(const QString &text)
     {
-        w<QLineEdit>("SearchBox1")->setText(text);
-        QTest::keyClick(w<QLineEdit>("SearchBox1"), Qt::Key_Return);
+        w<QLineEdit>("searchEdit")->setText(text);
+        QTest::keyClick(w<QLineEdit>("searchEdit"), Qt::Key_Return);
         settle();
     }
 };
@@ -85,7 +83,7 @@ TEST_F(KeepingContacts, YesToTheExitQuestionWritesTheWholeBookInListOrder)
         ASSERT_EQ(captions().size(), 1);
         const QString out = folder.file(QStringLiteral("all-%1.vcf").arg(c.letter));
         dialog.paths << out;
-        answers << mrYes;
+        answers << Answer::Yes;
         EXPECT_TRUE(form->close());
         EXPECT_EQ(formattedNames(testsupport::readFile(out)), c.written);
         EXPECT_FALSE(shown.last().message.contains("Only")) << shown.last().message.toStdString();
@@ -102,7 +100,7 @@ TEST_F(KeepingContacts, FilteredExportsSayWhatTheyLeftOutAndKeepTheUnsavedFlag)
 
     clickLetter("B");
     dialog.paths << folder.file("b.vcf");
-    action("Export1")->trigger();
+    action("exportVCardAction")->trigger();
     EXPECT_EQ(formattedNames(testsupport::readFile(folder.file("b.vcf"))), QStringList {"Bob Ray"});
     EXPECT_EQ(shown.last().message, "Process completed!\n\nFilename: " + folder.file("b.vcf") + only);
     EXPECT_TRUE(ws().UnsavedChanges);
@@ -110,13 +108,13 @@ TEST_F(KeepingContacts, FilteredExportsSayWhatTheyLeftOutAndKeepTheUnsavedFlag)
     clickLetter("B"); // the second click drops the letter filter
     search("cid");
     dialog.paths << folder.file("cid.csv");
-    action("DefaultCSVFormat1")->trigger();
+    action("defaultCsvAction")->trigger();
     EXPECT_EQ(shown.last().message, "Process completed!\n\nFilename: " + folder.file("cid.csv") + only);
 
     search("");
     ASSERT_EQ(captions().size(), 3);
     dialog.paths << folder.file("all.vcf");
-    action("Export1")->trigger();
+    action("exportVCardAction")->trigger();
     EXPECT_EQ(shown.last().message, "Process completed!\n\nFilename: " + folder.file("all.vcf"));
     EXPECT_FALSE(ws().UnsavedChanges);
 }
@@ -133,13 +131,13 @@ TEST_F(KeepingContacts, TheCompletionLineIsTranslated)
     startWithThree("[Settings]\r\nLanguageFile=German.lang.txt\r\n");
     clickLetter("A");
     dialog.paths << folder.file("a.vcf");
-    action("Export1")->trigger();
+    action("exportVCardAction")->trigger();
     EXPECT_TRUE(shown.last().message.endsWith("\n\nNur 1 von 3 Kontakten wurde exportiert."))
         << shown.last().message.toStdString();
     clickLetter("A"); // the second click drops the letter filter
     search("e"); // Ann Lee and Cid Moe
     dialog.paths << folder.file("e.vcf");
-    action("Export1")->trigger();
+    action("exportVCardAction")->trigger();
     EXPECT_TRUE(shown.last().message.endsWith("\n\nNur 2 von 3 Kontakten wurden exportiert."))
         << shown.last().message.toStdString();
     form.reset();
@@ -156,13 +154,13 @@ TEST_F(KeepingContacts, ResetToDefaultsAsksTheCloseQuestionFirst)
         bool pathGiven;
         bool restarts;
     } cases[] = {
-        {"cancel", {mrYes, mrCancel}, false, false},
-        {"yes, save dialog cancelled", {mrYes, mrYes}, false, false},
-        {"yes, saved", {mrYes, mrYes}, true, true},
-        {"no", {mrYes, mrNo}, false, true},
+        {"cancel", {Answer::Yes, Answer::Cancel}, false, false},
+        {"yes, save dialog cancelled", {Answer::Yes, Answer::Yes}, false, false},
+        {"yes, saved", {Answer::Yes, Answer::Yes}, true, true},
+        {"no", {Answer::Yes, Answer::No}, false, true},
     };
     int launched = 0;
-    TAppForm::SetRestartLauncher([&launched] { ++launched; });
+    MainWindow::SetRestartLauncher([&launched] { ++launched; });
     SavePaths dialog;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,7 +172,7 @@ TEST_F(KeepingContacts, ResetToDefaultsAsksTheCloseQuestionFirst)
         if (c.pathGiven)
             dialog.paths << out;
         answers = c.answers;
-        action("ResettoDefaults1")->trigger();
+        action("resetToDefaultsAction")->trigger();
 
         ASSERT_GE(shown.size(), 2);
         EXPECT_EQ(shown[0].message, "Restart Application?");
@@ -188,7 +186,7 @@ TEST_F(KeepingContacts, ResetToDefaultsAsksTheCloseQuestionFirst)
         form.reset();
         shown.clear();
     }
-    TAppForm::SetRestartLauncher(nullptr);
+    MainWindow::SetRestartLauncher(nullptr);
 }
 
 // File, "Clear" empties the book as closing does: with contacts changed
@@ -203,10 +201,10 @@ TEST_F(KeepingContacts, ClearAsksTheCloseQuestionWhenChangesWereNotExported)
         bool cleared;
     } cases[] = {
         {"nothing unexported", false, {}, false, true},
-        {"cancel", true, {mrCancel}, false, false},
-        {"no", true, {mrNo}, false, true},
-        {"yes, saved", true, {mrYes}, true, true},
-        {"yes, save dialog cancelled", true, {mrYes}, false, false},
+        {"cancel", true, {Answer::Cancel}, false, false},
+        {"no", true, {Answer::No}, false, true},
+        {"yes, saved", true, {Answer::Yes}, true, true},
+        {"yes, save dialog cancelled", true, {Answer::Yes}, false, false},
     };
     SavePaths dialog;
     for (const auto &c : cases) {
@@ -218,7 +216,7 @@ TEST_F(KeepingContacts, ClearAsksTheCloseQuestionWhenChangesWereNotExported)
         if (c.pathGiven)
             dialog.paths << out;
         answers = c.answers;
-        action("Clear1")->trigger();
+        action("clearAction")->trigger();
         settle();
 
         QStringList questions;

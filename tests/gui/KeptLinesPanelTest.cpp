@@ -1,4 +1,4 @@
-#include "AppFormFixture.h"
+#include "MainWindowFixture.h"
 #include "core/vcard/VCardProperty.h"
 #include "gui/FileDialogs.h"
 
@@ -36,23 +36,23 @@ QStringList cardsOf(const QByteArray &bytes)
 // A file from a phone: one name is edited in the window and saved. The
 // other contact is written exactly as before, and the edited one keeps
 // the lines no field shows.
-TEST_F(AppFormFixture, EditingOneContactKeepsEveryLineOfTheFile)
+TEST_F(MainWindowFixture, EditingOneContactKeepsEveryLineOfTheFile)
 {
     Paths dialog;
     start();
     dialog.next << QStringLiteral(CW_TEST_DATA_DIR "/kept/apple30.vcf");
-    action("LoadvCards1")->trigger();
+    action("loadVCardsAction")->trigger();
     for (int i = 0; i < 200 && (form->ImportRunning() || list()->model()->rowCount() == 0); ++i)
         settle();
     dialog.next << QStringLiteral(CW_TEST_DATA_DIR "/kept/evolution30.vcf");
-    action("LoadvCards1")->trigger();
+    action("loadVCardsAction")->trigger();
     for (int i = 0; i < 200 && (form->ImportRunning() || list()->model()->rowCount() < 2); ++i)
         settle();
     ASSERT_EQ(list()->model()->rowCount(), 2);
 
-    action("vCard30")->trigger();
+    action("vcard30Action")->trigger();
     dialog.next << folder.file("before.vcf");
-    action("Export1")->trigger();
+    action("exportVCardAction")->trigger();
     const QStringList before = cardsOf(testsupport::readFile(folder.file("before.vcf")));
     ASSERT_EQ(before.size(), 2);
 
@@ -60,11 +60,11 @@ TEST_F(AppFormFixture, EditingOneContactKeepsEveryLineOfTheFile)
     settle();
     auto *kept = w<QTableWidget>("ListKept");
     EXPECT_GE(kept->rowCount(), 15);
-    w<QLineEdit>("Edit2")->setText("B.");
-    w<QPushButton>("ButtonSave")->click();
+    w<QLineEdit>("middleNameEdit")->setText("B.");
+    w<QPushButton>("saveButton")->click();
     settle();
     dialog.next << folder.file("after.vcf");
-    action("Export1")->trigger();
+    action("exportVCardAction")->trigger();
     const QStringList after = cardsOf(testsupport::readFile(folder.file("after.vcf")));
     ASSERT_EQ(after.size(), 2);
     const int other = before[0].contains("Johnny") ? 1 : 0;
@@ -79,12 +79,12 @@ TEST_F(AppFormFixture, EditingOneContactKeepsEveryLineOfTheFile)
 // The kept lines are shown with readable captions; a value edited in place,
 // a row deleted and one added are saved with the contact, and Cancel of
 // the edits question brings the stored lines back.
-TEST_F(AppFormFixture, KeptLinesCanBeEditedDeletedAndAdded)
+TEST_F(MainWindowFixture, KeptLinesCanBeEditedDeletedAndAdded)
 {
     start();
     seed({{"Ann", "", "Lee"}});
     ws().SaveContactValue(1, 1, "OtherProperties", "NICKNAME:Annie\nTEL;TYPE=FAX:555\nX-CUSTOM-THING:x\\, y");
-    ws().DatabaseBaglantiKes();
+    ws().closeConnection();
     list()->selectRow(0);
     settle();
     auto *kept = w<QTableWidget>("ListKept");
@@ -94,10 +94,10 @@ TEST_F(AppFormFixture, KeptLinesCanBeEditedDeletedAndAdded)
     EXPECT_EQ(kept->item(2, 0)->text(), "X-CUSTOM-THING");
     EXPECT_EQ(kept->item(2, 1)->text(), "x, y");
     EXPECT_EQ(kept->item(1, 1)->toolTip(), "TEL;TYPE=FAX");
-    EXPECT_FALSE(w<QPushButton>("ButtonSave")->isEnabled());
+    EXPECT_FALSE(w<QPushButton>("saveButton")->isEnabled());
 
     kept->item(0, 1)->setText("Ann, the first");
-    EXPECT_TRUE(w<QPushButton>("ButtonSave")->isEnabled());
+    EXPECT_TRUE(w<QPushButton>("saveButton")->isEnabled());
     kept->setCurrentCell(1, 1);
     w<QToolButton>("ButtonKeptDelete")->click();
     QMenu *menu = w<QToolButton>("ButtonKeptAdd")->menu();
@@ -105,7 +105,7 @@ TEST_F(AppFormFixture, KeptLinesCanBeEditedDeletedAndAdded)
     menu->actions().at(6)->trigger(); // Instant messaging
     ASSERT_EQ(kept->rowCount(), 3);
     kept->item(2, 1)->setText("xmpp:ann@example.com");
-    w<QPushButton>("ButtonSave")->click();
+    w<QPushButton>("saveButton")->click();
     settle();
     EXPECT_EQ(ws().GetContactValue(1, 1, "OtherProperties"),
         "NICKNAME:Ann\\, the first\nX-CUSTOM-THING:x\\, y\nIMPP:xmpp:ann@example.com");
@@ -113,8 +113,8 @@ TEST_F(AppFormFixture, KeptLinesCanBeEditedDeletedAndAdded)
     // Unsaved changes are dropped with No: the stored lines come back.
     kept->setCurrentCell(0, 1);
     w<QToolButton>("ButtonKeptDelete")->click();
-    answers << MessageDialogs::mrNo;
-    w<QPushButton>("ButtonNew")->click();
+    answers << MessageDialogs::Answer::No;
+    w<QPushButton>("newButton")->click();
     settle();
     list()->selectRow(0);
     settle();

@@ -2,7 +2,7 @@
 // Tab leaves the list, Down leads from the search box into the list, and
 // every dialog button has a letter of its own. Every step is a key event
 // sent where the keyboard would send it.
-#include "AppFormFixture.h"
+#include "MainWindowFixture.h"
 #include "core/i18n/MnemonicText.h"
 #include "core/i18n/Translator.h"
 #include "gui/FileDialogs.h"
@@ -112,7 +112,7 @@ void onModal(std::function<void(QWidget *)> act)
     poll->start(10);
 }
 
-struct Keyboard : AppFormFixture {
+struct Keyboard : MainWindowFixture {
     void startFocused(const QByteArray &settingsIni = {})
     {
         start(settingsIni);
@@ -156,7 +156,7 @@ struct Keyboard : AppFormFixture {
 
     void TearDown() override
     {
-        AppFormFixture::TearDown();
+        MainWindowFixture::TearDown();
         Translator::global().reset();
     }
 };
@@ -173,7 +173,7 @@ TEST_F(Keyboard, TopMenusOpenWithAltAndTheirLetterOrF10)
         {"", {Qt::Key_F, Qt::Key_E, Qt::Key_S, Qt::Key_H}, {"&File", "&Edit", "&Settings", "&Help"}},
         {"German", {Qt::Key_D, Qt::Key_B, Qt::Key_E, Qt::Key_H}, {"&Datei", "&Bearbeiten", "&Einstellungen", "&Hilfe"}},
     };
-    const char *const menus[] = {"File1", "EditMenu1", "Settings1", "Help1"};
+    const char *const menus[] = {"fileMenu", "editMenu", "settingsMenu", "helpMenu"};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.language);
         if (*c.language) {
@@ -187,7 +187,7 @@ TEST_F(Keyboard, TopMenusOpenWithAltAndTheirLetterOrF10)
             EXPECT_EQ(menuOpenedBy(c.letters[i]), w<QMenu>(menus[i])) << menus[i];
             closeMenus();
         }
-        EXPECT_EQ(menuOpenedBy(Qt::Key_F10, Qt::NoModifier), w<QMenu>("File1"));
+        EXPECT_EQ(menuOpenedBy(Qt::Key_F10, Qt::NoModifier), w<QMenu>("fileMenu"));
         closeMenus();
         form.reset();
         Translator::global().reset();
@@ -200,13 +200,13 @@ TEST_F(Keyboard, AMenuCommandIsReachedWithKeysOnly)
 {
     startFocused();
     seed({{"Ann", "", "Zed"}, {"Bob", "", "Ash"}});
-    ASSERT_EQ(menuOpenedBy(Qt::Key_S), w<QMenu>("Settings1"));
+    ASSERT_EQ(menuOpenedBy(Qt::Key_S), w<QMenu>("settingsMenu"));
     press(Qt::Key_Right);
-    ASSERT_EQ(QApplication::activePopupWidget(), w<QMenu>("Sort1"));
+    ASSERT_EQ(QApplication::activePopupWidget(), w<QMenu>("sortMenu"));
     press(Qt::Key_Down);
     press(Qt::Key_Return);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-    EXPECT_TRUE(action("LastName1")->isChecked());
+    EXPECT_TRUE(action("sortByLastNameAction")->isChecked());
     EXPECT_EQ(ws().settings().Sort(), "LastName");
     EXPECT_EQ(captions(), (QStringList {"Ash, Bob", "Zed, Ann"}));
 }
@@ -234,28 +234,28 @@ TEST_F(Keyboard, DownInTheSearchBoxMovesToTheList)
 
     // Ctrl+F, Down: the first row is chosen and shown.
     press(Qt::Key_F, Qt::ControlModifier);
-    ASSERT_EQ(QApplication::focusWidget(), w<QLineEdit>("SearchBox1"));
+    ASSERT_EQ(QApplication::focusWidget(), w<QLineEdit>("searchEdit"));
     press(Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), list());
     EXPECT_EQ(list()->currentIndex().row(), 0);
-    EXPECT_EQ(w<QLineEdit>("Edit1")->text(), "Ann");
+    EXPECT_EQ(w<QLineEdit>("firstNameEdit")->text(), "Ann");
     press(Qt::Key_Down);
-    EXPECT_EQ(w<QLineEdit>("Edit1")->text(), "Bob");
+    EXPECT_EQ(w<QLineEdit>("firstNameEdit")->text(), "Bob");
 
     // A search started with Enter: the box keeps the keys (Ctrl+A selects
     // its text, not every contact), and Down chooses the first row found.
     press(Qt::Key_F, Qt::ControlModifier);
-    QTest::keyClicks(w<QLineEdit>("SearchBox1"), "moe");
+    QTest::keyClicks(w<QLineEdit>("searchEdit"), "moe");
     press(Qt::Key_Return);
     settle();
-    EXPECT_EQ(QApplication::focusWidget(), w<QLineEdit>("SearchBox1"));
+    EXPECT_EQ(QApplication::focusWidget(), w<QLineEdit>("searchEdit"));
     EXPECT_EQ(captions(), QStringList {"Cid Moe"});
     press(Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(w<QLineEdit>("SearchBox1")->selectedText(), "moe");
+    EXPECT_EQ(w<QLineEdit>("searchEdit")->selectedText(), "moe");
     EXPECT_FALSE(list()->selectionModel()->hasSelection());
     press(Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), list());
-    EXPECT_EQ(w<QLineEdit>("Edit1")->text(), "Cid");
+    EXPECT_EQ(w<QLineEdit>("firstNameEdit")->text(), "Cid");
 }
 
 // The real question, not the test hook: its buttons carry letters, and
@@ -313,7 +313,7 @@ TEST_F(Keyboard, EveryDialogButtonHasAMnemonic)
     settle();
 
     // The address editor, opened by a key in the address box: Alt+C cancels.
-    w<QLineEdit>("Edit4")->setFocus(Qt::OtherFocusReason);
+    w<QLineEdit>("homeAddressEdit")->setFocus(Qt::OtherFocusReason);
     QStringList address;
     onModal([&](QWidget *dialog) {
         address = buttonCaptions(dialog);
@@ -329,9 +329,9 @@ TEST_F(Keyboard, EveryDialogButtonHasAMnemonic)
         QStringList captions;
         const char *close; // a button caption, or empty for Escape
     } dialogs[] = {
-        {"About1", {"&OK", "&Info"}, "OK"},
-        {"Language1", {"&OK", "&Cancel"}, "Cancel"},
-        {"SendFeedback1", {"&Send"}, ""},
+        {"aboutAction", {"&OK", "&Info"}, "OK"},
+        {"languageAction", {"&OK", "&Cancel"}, "Cancel"},
+        {"sendFeedbackAction", {"&Send"}, ""},
     };
     for (const auto &d : dialogs) {
         SCOPED_TRACE(d.item);
@@ -350,7 +350,7 @@ TEST_F(Keyboard, EveryDialogButtonHasAMnemonic)
     }
 
     // The import report, a window of its own: Alt+C closes it.
-    chooseInMenu(menuOpenedBy(Qt::Key_F), "ImportReport1");
+    chooseInMenu(menuOpenedBy(Qt::Key_F), "importReportAction");
     auto *report = w<QWidget>("ImportReportForm");
     ASSERT_NE(report, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(report));
@@ -401,27 +401,27 @@ TEST_F(Keyboard, MenuItemsAreChosenByTheirLetters)
             expectDistinctMnemonics(captions);
         }
 
-        const auto letter = MnemonicText::Of(action("Language1")->text());
+        const auto letter = MnemonicText::Of(action("languageAction")->text());
         ASSERT_TRUE(letter.has_value());
         bool opened = false;
         onModal([&](QWidget *dialog) {
             opened = dialog->objectName() == "TranslateForm";
             press(Qt::Key_Escape);
         });
-        const auto help = MnemonicText::Of(w<QMenu>("Help1")->title());
+        const auto help = MnemonicText::Of(w<QMenu>("helpMenu")->title());
         ASSERT_TRUE(help.has_value());
-        ASSERT_EQ(menuOpenedBy(Qt::Key(help->unicode())), w<QMenu>("Help1"));
+        ASSERT_EQ(menuOpenedBy(Qt::Key(help->unicode())), w<QMenu>("helpMenu"));
         press(Qt::Key(letter->unicode()));
         dialogClosed();
         EXPECT_TRUE(opened);
 
         // A submenu's item: Alt and the letter of "Settings", the letter of
         // "Search", the letter of "All Fields".
-        const auto settings = MnemonicText::Of(w<QMenu>("Settings1")->title());
+        const auto settings = MnemonicText::Of(w<QMenu>("settingsMenu")->title());
         const auto search = MnemonicText::Of(w<QMenu>("searchMenu")->title());
         const auto allFields = MnemonicText::Of(action("searchModeAllFieldsAction")->text());
         ASSERT_TRUE(settings && search && allFields);
-        ASSERT_EQ(menuOpenedBy(Qt::Key(settings->unicode())), w<QMenu>("Settings1"));
+        ASSERT_EQ(menuOpenedBy(Qt::Key(settings->unicode())), w<QMenu>("settingsMenu"));
         press(Qt::Key(search->unicode()));
         ASSERT_EQ(QApplication::activePopupWidget(), w<QMenu>("searchMenu"));
         press(Qt::Key(allFields->unicode()));
@@ -440,48 +440,48 @@ TEST_F(Keyboard, TabWalksSearchListLettersAndFields)
     startFocused();
     seed({{"Ann"}, {"Bob"}, {"Cy"}});
     press(Qt::Key_F, Qt::ControlModifier);
-    ASSERT_EQ(QApplication::focusWidget(), w<QLineEdit>("SearchBox1"));
+    ASSERT_EQ(QApplication::focusWidget(), w<QLineEdit>("searchEdit"));
     press(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), list());
     press(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), w("Button1"));
+    EXPECT_EQ(QApplication::focusWidget(), w("letterButton1"));
     press(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), w("Edit1"));
+    EXPECT_EQ(QApplication::focusWidget(), w("firstNameEdit"));
     press(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), w("Edit2"));
+    EXPECT_EQ(QApplication::focusWidget(), w("middleNameEdit"));
     press(Qt::Key_Backtab, Qt::ShiftModifier);
     press(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), w("Button1"));
+    EXPECT_EQ(QApplication::focusWidget(), w("letterButton1"));
 
     // Right, Right, Enter: "C"; Left wraps from "A" to "#".
     press(Qt::Key_Right);
     press(Qt::Key_Right);
-    EXPECT_EQ(QApplication::focusWidget(), w("Button3"));
+    EXPECT_EQ(QApplication::focusWidget(), w("letterButton3"));
     press(Qt::Key_Return);
     settle();
     EXPECT_EQ(captions(), QStringList {"Cy"});
     press(Qt::Key_Home);
     press(Qt::Key_Left);
-    EXPECT_EQ(QApplication::focusWidget(), w("Button27"));
+    EXPECT_EQ(QApplication::focusWidget(), w("letterButton27"));
 
     // The bar stays one stop, at the letter last used.
     press(Qt::Key_Right);
     press(Qt::Key_Right);
-    EXPECT_EQ(QApplication::focusWidget(), w("Button2"));
+    EXPECT_EQ(QApplication::focusWidget(), w("letterButton2"));
     press(Qt::Key_Space);
     settle();
     EXPECT_EQ(captions(), QStringList {"Bob"});
     press(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), w("Edit1"));
+    EXPECT_EQ(QApplication::focusWidget(), w("firstNameEdit"));
     press(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), w("Button2"));
+    EXPECT_EQ(QApplication::focusWidget(), w("letterButton2"));
 }
 
 TEST_F(Keyboard, EscapeClosesTheFindDuplicatesWindow)
 {
     startFocused();
     seed({{"Ann", "", "Lee"}, {"Ann", "", "Lee"}});
-    chooseInMenu(menuOpenedBy(Qt::Key_E), "FindDuplicates2");
+    chooseInMenu(menuOpenedBy(Qt::Key_E), "findDuplicatesAction");
     auto *duplicates = w<QWidget>("FindDuplicatesForm");
     ASSERT_NE(duplicates, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(duplicates));

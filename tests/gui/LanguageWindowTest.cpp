@@ -1,8 +1,8 @@
-#include "AppFormFixture.h"
+#include "MainWindowFixture.h"
 #include "OnlineTestSupport.h"
 #include "core/app/RestartScript.h"
 #include "core/i18n/Translator.h"
-#include "gui/TTranslateForm.h"
+#include "gui/LanguageDialog.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -34,7 +34,7 @@ QImage flagImage(const QString &name)
     return QIcon(QStringLiteral(":/flags/%1.png").arg(name)).pixmap(24, 16).toImage();
 }
 
-struct LanguageWindow : AppFormFixture {
+struct LanguageWindow : MainWindowFixture {
     QString languages;
     struct Launch {
         QString script, folder;
@@ -43,16 +43,16 @@ struct LanguageWindow : AppFormFixture {
 
     void SetUp() override
     {
-        AppFormFixture::SetUp();
-        TTranslateForm::SetScriptLauncher([this](const QString &script, const QString &folder) {
+        MainWindowFixture::SetUp();
+        LanguageDialog::SetScriptLauncher([this](const QString &script, const QString &folder) {
             launches << Launch {script, folder};
             return true;
         });
     }
     void TearDown() override
     {
-        TTranslateForm::SetScriptLauncher(nullptr);
-        AppFormFixture::TearDown();
+        LanguageDialog::SetScriptLauncher(nullptr);
+        MainWindowFixture::TearDown();
     }
 
     void language(const QString &name, const QByteArray &bytes)
@@ -62,14 +62,14 @@ struct LanguageWindow : AppFormFixture {
         testsupport::writeFile(languages + u'/' + name + QStringLiteral(".lang.txt"), bytes);
     }
 
-    std::unique_ptr<TTranslateForm> openWindow()
+    std::unique_ptr<LanguageDialog> openWindow()
     {
-        auto window = std::make_unique<TTranslateForm>(ws(), form.get());
+        auto window = std::make_unique<LanguageDialog>(ws(), form.get());
         window->show();
         return window;
     }
 
-    static QComboBox *combo(QWidget *window) { return window->findChild<QComboBox *>(QStringLiteral("ComboBox1")); }
+    static QComboBox *combo(QWidget *window) { return window->findChild<QComboBox *>(QStringLiteral("languageCombo")); }
     static QStringList items(QWidget *window)
     {
         QStringList out;
@@ -79,7 +79,7 @@ struct LanguageWindow : AppFormFixture {
     }
     static QString credits(QWidget *window)
     {
-        return window->findChild<QPlainTextEdit *>(QStringLiteral("RichEdit1"))->toPlainText();
+        return window->findChild<QPlainTextEdit *>(QStringLiteral("translatorText"))->toPlainText();
     }
     // Items are chosen by the file they stand for; they show the language's
     // own name.
@@ -97,7 +97,7 @@ TEST_F(LanguageWindow, WithoutLanguagesFolderOnlyEnglishAndOkJustCloses)
     auto window = openWindow();
     EXPECT_EQ(items(window.get()), QStringList {"English"});
     EXPECT_EQ(credits(window.get()), "Quorbit");
-    window->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+    window->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->RestartRequested());
     EXPECT_TRUE(shown.isEmpty());
@@ -159,8 +159,8 @@ TEST_F(LanguageWindow, ShowsTheCreditsOfEachLanguageAndSurvivesBadFiles)
 
     // Copy and Select All of the context menu.
     choose(window.get(), QStringLiteral("Spanish"));
-    window->findChild<QAction *>(QStringLiteral("SelectAll1"))->trigger();
-    window->findChild<QAction *>(QStringLiteral("Copy1"))->trigger();
+    window->findChild<QAction *>(QStringLiteral("selectAllAction"))->trigger();
+    window->findChild<QAction *>(QStringLiteral("copyAction"))->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Ann\nBob\nCy"));
 }
 
@@ -170,7 +170,7 @@ TEST_F(LanguageWindow, OkOnTheActiveLanguageClosesWithoutAQuestion)
     start("[Settings]\r\nLanguageFile=German.lang.txt\r\n");
     auto window = openWindow();
     EXPECT_EQ(combo(window.get())->currentText(), "Deutsch");
-    window->Button1Click();
+    window->onOkButtonClicked();
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->RestartRequested());
@@ -185,8 +185,8 @@ TEST_F(LanguageWindow, AnsweringNoStoresNothingAndKeepsTheWindowOpen)
     start("[Settings]\r\nLanguageFile=German.lang.txt\r\n");
     auto window = openWindow();
     choose(window.get(), QStringLiteral("French"));
-    answers << MessageDialogs::mrNo;
-    window->Button1Click();
+    answers << MessageDialogs::Answer::No;
+    window->onOkButtonClicked();
 
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].message, "Anwendung neu starten?");
@@ -206,12 +206,12 @@ TEST_F(LanguageWindow, YesStoresTheChoiceLaunchesTheRestartAndEndsAfterTheCloseQ
     language("German", "{INFO:Translated By}Ann\r\n");
     start("[Settings]\r\nLanguageFile=German.lang.txt\r\n");
     ws().UnsavedChanges = true;
-    answers << MessageDialogs::mrYes << MessageDialogs::mrNo;
-    whenModal<TTranslateForm>([](TTranslateForm *window) {
+    answers << MessageDialogs::Answer::Yes << MessageDialogs::Answer::No;
+    whenModal<LanguageDialog>([](LanguageDialog *window) {
         choose(window, QStringLiteral("English"));
-        window->Button1Click();
+        window->onOkButtonClicked();
     });
-    action("Language1")->trigger();
+    action("languageAction")->trigger();
 
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0].message, "Restart Application?");
@@ -233,15 +233,15 @@ TEST_F(LanguageWindow, CancelToTheCloseQuestionKeepsTheLanguageAndTheRun)
     language("German", "{INFO:Translated By}Ann\r\n");
     start("[Settings]\r\nLanguageFile=German.lang.txt\r\n");
     ws().UnsavedChanges = true;
-    answers << MessageDialogs::mrYes << MessageDialogs::mrCancel;
+    answers << MessageDialogs::Answer::Yes << MessageDialogs::Answer::Cancel;
     bool stayedOpen = false;
-    whenModal<TTranslateForm>([&stayedOpen](TTranslateForm *window) {
+    whenModal<LanguageDialog>([&stayedOpen](LanguageDialog *window) {
         choose(window, QStringLiteral("English"));
-        window->Button1Click();
+        window->onOkButtonClicked();
         stayedOpen = window->isVisible() && !window->RestartRequested();
         window->reject();
     });
-    action("Language1")->trigger();
+    action("languageAction")->trigger();
 
     EXPECT_TRUE(stayedOpen);
     ASSERT_EQ(shown.size(), 2);
@@ -260,8 +260,8 @@ TEST_F(LanguageWindow, AScriptThatCannotBeWrittenKeepsTheProgramRunning)
     QDir(ws().DataFolder()).mkdir(QStringLiteral("start.sh")); // a folder in the way
     auto window = openWindow();
     choose(window.get(), QStringLiteral("German"));
-    answers << MessageDialogs::mrYes;
-    window->Button1Click();
+    answers << MessageDialogs::Answer::Yes;
+    window->onOkButtonClicked();
 
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[1].message.contains("start.sh")) << shown[1].message.toStdString();
@@ -276,7 +276,7 @@ TEST_F(LanguageWindow, ContributeOpensTheTranslationPageAndEscapeCloses)
     onlinetest::OpenedPages pages;
     start("[Settings]\r\nServerHost=127.0.0.1:8080\r\n");
     auto window = openWindow();
-    auto *label = window->findChild<QLabel *>(QStringLiteral("Label3"));
+    auto *label = window->findChild<QLabel *>(QStringLiteral("contributeLink"));
     EXPECT_EQ(label->toolTip(), "https://127.0.0.1:8080/translation/");
     QTest::mouseClick(label, Qt::LeftButton);
     EXPECT_EQ(pages.urls, QList<QUrl> {QUrl(QStringLiteral("https://127.0.0.1:8080/translation/"))});

@@ -1,19 +1,17 @@
 // The window's start offers back the books that runs which did not end
 // normally left in the data folder.
-#include "AppFormFixture.h"
+#include "MainWindowFixture.h"
 #include "core/store/Database.h"
 #include "core/store/Transaction.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-using MessageDialogs::mrCancel;
-using MessageDialogs::mrNo;
-using MessageDialogs::mrYes;
+using MessageDialogs::Answer;
 
 namespace {
 
-struct LeftBooks : AppFormFixture {
+struct LeftBooks : MainWindowFixture {
     // A working database as a killed run leaves it, holding contacts
     // "Given<n> Family<n>" for n = first...first+count-1, changed `minutesAgo`.
     QDateTime leaveBook(const QString &name, int first, int count, int minutesAgo)
@@ -50,7 +48,7 @@ TEST_F(LeftBooks, TheQuestionNamesTimeAndCountAndYesRestores)
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const QDateTime changed = leaveBook("books.db", 1, 1234, 30);
-    answers << mrYes;
+    answers << Answer::Yes;
     start();
     QLocale::setDefault(before);
 
@@ -74,7 +72,7 @@ TEST_F(LeftBooks, NewestFirstAndCancelStopsAsking)
     leaveBook("books.db", 1, 1, 60);
     leaveBook("books (2).db", 1, 2, 10);
     leaveBook("books (3).db", 1, 3, 30);
-    answers << mrNo << mrNo << mrCancel;
+    answers << Answer::No << Answer::No << Answer::Cancel;
     start();
     EXPECT_EQ(shown.size(), 3);
     EXPECT_TRUE(shown[0].message.contains(" holds 2 contacts "));
@@ -95,8 +93,8 @@ TEST_F(LeftBooks, RestoredBooksComeBeforeTheCommandLineFiles)
     leaveBook("books (2).db", 5, 1, 10);
     testsupport::writeFile(
         folder.file("new.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\nEND:VCARD\r\n");
-    answers << mrYes << mrYes;
-    form = TAppForm::Open({"cardwright", folder.file("new.vcf")}, folder.options());
+    answers << Answer::Yes << Answer::Yes;
+    form = MainWindow::Open({"cardwright", folder.file("new.vcf")}, folder.options());
     QTRY_COMPARE_WITH_TIMEOUT(captions().size(), 4, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(form->Idle(), 10000);
 

@@ -1,7 +1,7 @@
-#include "AppFormFixture.h"
+#include "MainWindowFixture.h"
 #include "OnlineTestSupport.h"
-#include "gui/TAboutBox.h"
-#include "gui/TTextViewer.h"
+#include "gui/AboutDialog.h"
+#include "gui/TextViewer.h"
 
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -12,11 +12,11 @@ using onlinetest::waitUntil;
 
 namespace {
 
-struct AboutBox : AppFormFixture {
-    std::unique_ptr<TAboutBox> openBox(LetterRain::RandomSource random = {})
+struct AboutDialog : MainWindowFixture {
+    std::unique_ptr<AboutDialog> openBox(LetterRain::RandomSource random = {})
     {
-        auto box = std::make_unique<TAboutBox>(ws().identity(),
-            TAboutBox::Links {QStringLiteral("127.0.0.1:8080"), folder.path()}, form.get(), std::move(random));
+        auto box = std::make_unique<AboutDialog>(ws().identity(),
+            AboutDialog::Links {QStringLiteral("127.0.0.1:8080"), folder.path()}, form.get(), std::move(random));
         box->show();
         return box;
     }
@@ -38,22 +38,22 @@ bool allBlack(const QImage &image, const QRect &rect)
 
 } // namespace
 
-TEST_F(AboutBox, ShowsProductAndVersionAndTranslatedCaptions)
+TEST_F(AboutDialog, ShowsProductAndVersionAndTranslatedCaptions)
 {
     start();
     auto box = openBox();
     EXPECT_EQ(box->windowTitle(), "About " + ws().identity().AppProduct);
-    EXPECT_EQ(box->findChild<QLabel *>(QStringLiteral("Label2"))->text(),
+    EXPECT_EQ(box->findChild<QLabel *>(QStringLiteral("productLabel"))->text(),
         ws().identity().AppProduct + u' ' + ws().identity().AppVersion);
-    EXPECT_EQ(box->findChild<QLabel *>(QStringLiteral("Label5"))->text(), "127.0.0.1:8080");
-    EXPECT_EQ(box->findChild<QLabel *>(QStringLiteral("Label5"))->toolTip(), "https://127.0.0.1:8080");
-    EXPECT_EQ(box->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->text(), "&Info"); // with its mnemonic
+    EXPECT_EQ(box->findChild<QLabel *>(QStringLiteral("serverLink"))->text(), "127.0.0.1:8080");
+    EXPECT_EQ(box->findChild<QLabel *>(QStringLiteral("serverLink"))->toolTip(), "https://127.0.0.1:8080");
+    EXPECT_EQ(box->findChild<QPushButton *>(QStringLiteral("infoButton"))->text(), "&Info"); // with its mnemonic
     EXPECT_FALSE(part(box.get(), "PanelEgg")->isVisible());
 }
 
 // The rain's grid follows the window's outer size, and each step's paint
 // operations land on the window's surface.
-TEST_F(AboutBox, TheRainCoversTheOuterSizeAndIsPaintedStepByStep)
+TEST_F(AboutDialog, TheRainCoversTheOuterSizeAndIsPaintedStepByStep)
 {
     start();
     // Every choice at its top: drops in the bottom row, speed 3, brightest,
@@ -79,16 +79,16 @@ TEST_F(AboutBox, TheRainCoversTheOuterSizeAndIsPaintedStepByStep)
     EXPECT_TRUE(allBlack(canvas, QRect(0, 0, 8, 12 * (row - 1)))); // above the trail
 }
 
-TEST_F(AboutBox, DoubleClickingTheIconSlidesThePanelAwayOnce)
+TEST_F(AboutDialog, DoubleClickingTheIconSlidesThePanelAwayOnce)
 {
     start();
     auto box = openBox();
-    QWidget *panel = part(box.get(), "Panel1");
+    QWidget *panel = part(box.get(), "contentPanel");
     QWidget *egg = part(box.get(), "PanelEgg");
     const int centred = (box->width() - panel->width()) / 2;
     EXPECT_EQ(panel->x(), centred);
 
-    QTest::mouseDClick(part(box.get(), "VirtualImage1"), Qt::LeftButton);
+    QTest::mouseDClick(part(box.get(), "backgroundImage"), Qt::LeftButton);
     EXPECT_TRUE(egg->isVisible());
     EXPECT_TRUE(box->eggSliding());
     // Ignored while sliding: the hidden picture stays and the slide goes on.
@@ -106,58 +106,58 @@ TEST_F(AboutBox, DoubleClickingTheIconSlidesThePanelAwayOnce)
     EXPECT_EQ(panel->x(), centred);
 }
 
-TEST_F(AboutBox, TheClickThatClosesTheMenuDoesNotOpenItAgain)
+TEST_F(AboutDialog, TheClickThatClosesTheMenuDoesNotOpenItAgain)
 {
     start();
     auto box = openBox();
-    auto *button = box->findChild<QPushButton *>(QStringLiteral("BitBtn2"));
-    auto *menu = box->findChild<QMenu *>(QStringLiteral("PopupMenu1"));
+    auto *button = box->findChild<QPushButton *>(QStringLiteral("infoButton"));
+    auto *menu = box->findChild<QMenu *>(QStringLiteral("infoMenu"));
     int opened = 0;
     QObject::connect(menu, &QMenu::aboutToShow, menu, [&] {
         ++opened;
         QTimer::singleShot(0, menu, &QMenu::close);
     });
 
-    TAboutBox::PopupBelowButton(button, menu);
+    AboutDialog::PopupBelowButton(button, menu);
     EXPECT_EQ(opened, 1);
-    TAboutBox::PopupBelowButton(button, menu); // right after it closed
+    AboutDialog::PopupBelowButton(button, menu); // right after it closed
     EXPECT_EQ(opened, 1);
-    TAboutBox::PopupBelowButton(button, menu); // the guard is spent
+    AboutDialog::PopupBelowButton(button, menu); // the guard is spent
     EXPECT_EQ(opened, 2);
     QTest::qWait(120);
-    TAboutBox::PopupBelowButton(button, menu);
+    AboutDialog::PopupBelowButton(button, menu);
     EXPECT_EQ(opened, 3);
 }
 
-TEST_F(AboutBox, OpensTheMakersPages)
+TEST_F(AboutDialog, OpensTheMakersPages)
 {
     onlinetest::OpenedPages pages;
     start("[Settings]\r\nServerHost=127.0.0.1:8080\r\n");
     auto box = openBox();
-    QTest::mouseClick(box->findChild<QLabel *>(QStringLiteral("Label5")), Qt::LeftButton);
-    box->findChild<QAction *>(QStringLiteral("Credits1"))->trigger();
-    box->findChild<QAction *>(QStringLiteral("Howtouninstall1"))->trigger();
-    action("Help2")->trigger();
+    QTest::mouseClick(box->findChild<QLabel *>(QStringLiteral("serverLink")), Qt::LeftButton);
+    box->findChild<QAction *>(QStringLiteral("creditsAction"))->trigger();
+    box->findChild<QAction *>(QStringLiteral("uninstallAction"))->trigger();
+    action("onlineHelpAction")->trigger();
     EXPECT_EQ(pages.urls,
         QList<QUrl>({QUrl("https://127.0.0.1:8080"), QUrl("https://127.0.0.1:8080/blog/credits-and-acknowledgements/"),
             QUrl("http://127.0.0.1:8080/blog/how-to-uninstall-quorbit-software/"),
             QUrl("http://127.0.0.1:8080/help/cardwright/")}));
 }
 
-TEST_F(AboutBox, ShowsTheLicenseReadOnlyOrSaysItIsMissing)
+TEST_F(AboutDialog, ShowsTheLicenseReadOnlyOrSaysItIsMissing)
 {
     start();
     auto box = openBox();
-    QAction *license = box->findChild<QAction *>(QStringLiteral("LicensePrivacyPolicy1"));
+    QAction *license = box->findChild<QAction *>(QStringLiteral("licenseAction"));
     license->trigger();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].caption, "License");
     EXPECT_EQ(shown[0].message, "File not found!");
-    EXPECT_EQ(box->findChild<TTextViewer *>(), nullptr);
+    EXPECT_EQ(box->findChild<TextViewer *>(), nullptr);
 
     testsupport::writeFile(folder.file("license.txt"), "Terms ü\nLine two\n");
     license->trigger();
-    auto *viewer = box->findChild<TTextViewer *>();
+    auto *viewer = box->findChild<TextViewer *>();
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_EQ(viewer->windowTitle(), "License");
@@ -166,13 +166,13 @@ TEST_F(AboutBox, ShowsTheLicenseReadOnlyOrSaysItIsMissing)
     EXPECT_EQ(shown.size(), 1);
 }
 
-TEST_F(AboutBox, OpensFromTheMenuAndClosesWithOk)
+TEST_F(AboutDialog, OpensFromTheMenuAndClosesWithOk)
 {
     start();
     bool seen = false;
     auto *poll = new QTimer(form.get());
     QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
-        auto *box = qobject_cast<TAboutBox *>(QApplication::activeModalWidget());
+        auto *box = qobject_cast<AboutDialog *>(QApplication::activeModalWidget());
         if (!box)
             return;
         poll->stop();
@@ -182,10 +182,10 @@ TEST_F(AboutBox, OpensFromTheMenuAndClosesWithOk)
         const QString dir = qEnvironmentVariable("CW_SCREENSHOT_DIR");
         if (!dir.isEmpty())
             box->grab().save(dir + QStringLiteral("/about-box.png"));
-        box->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+        box->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
     });
     poll->start(10);
-    action("About1")->trigger();
+    action("aboutAction")->trigger();
     EXPECT_TRUE(seen);
-    EXPECT_EQ(form->findChild<TAboutBox *>(), nullptr); // freed on close
+    EXPECT_EQ(form->findChild<AboutDialog *>(), nullptr); // freed on close
 }

@@ -1,6 +1,6 @@
-#include "AppFormFixture.h"
+#include "MainWindowFixture.h"
 #include "OnlineTestSupport.h"
-#include "gui/TFeedbackForm.h"
+#include "gui/FeedbackDialog.h"
 
 #include <QFrame>
 #include <QPlainTextEdit>
@@ -9,7 +9,7 @@
 
 namespace {
 
-struct FeedbackWindow : AppFormFixture {
+struct FeedbackWindow : MainWindowFixture {
     std::unique_ptr<HttpTestServer> server;
     QByteArray replyBody = "OK";
     int replyStatus = 200;
@@ -27,25 +27,25 @@ struct FeedbackWindow : AppFormFixture {
         });
     }
 
-    std::unique_ptr<TFeedbackForm> openWindow()
+    std::unique_ptr<FeedbackDialog> openWindow()
     {
         if (!server)
             serve();
-        auto window = std::make_unique<TFeedbackForm>(ws().identity(), server->host(), form.get());
+        auto window = std::make_unique<FeedbackDialog>(ws().identity(), server->host(), form.get());
         window->show();
         return window;
     }
 
-    static void type(TFeedbackForm *window, const QString &message, const QString &email = {})
+    static void type(FeedbackDialog *window, const QString &message, const QString &email = {})
     {
-        window->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->setPlainText(message);
-        window->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(email);
+        window->findChild<QPlainTextEdit *>(QStringLiteral("messageEdit"))->setPlainText(message);
+        window->findChild<QLineEdit *>(QStringLiteral("emailEdit"))->setText(email);
     }
-    static void click(TFeedbackForm *window, const char *part)
+    static void click(FeedbackDialog *window, const char *part)
     {
         QTest::mousePress(window->findChild<QWidget *>(QString::fromLatin1(part)), Qt::LeftButton);
     }
-    static void send(TFeedbackForm *window) { window->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click(); }
+    static void send(FeedbackDialog *window) { window->findChild<QPushButton *>(QStringLiteral("sendButton"))->click(); }
 
     QStringList sentFields() const
     {
@@ -73,7 +73,7 @@ TEST_F(FeedbackWindow, SendsTheChoiceMessageAndAddressAndClosesOnSuccess)
     replyBody = " OK\r\n";
     auto window = openWindow();
     EXPECT_EQ(window->windowTitle(), ws().identity().AppProduct + " feedback");
-    click(window.get(), "Panel4");
+    click(window.get(), "likePanel");
     type(window.get(), QStringLiteral("  Nice tool\nthanks \n"), QStringLiteral(" a.b+c@my-host.example "));
     send(window.get());
 
@@ -105,7 +105,7 @@ TEST_F(FeedbackWindow, AnyOtherReplyIsAFailureThatKeepsTheText)
         EXPECT_EQ(shown[0].caption, "Failure");
         EXPECT_EQ(shown[0].message, kFailureText);
         EXPECT_TRUE(window->isVisible());
-        EXPECT_EQ(window->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->toPlainText(), "Hello");
+        EXPECT_EQ(window->findChild<QPlainTextEdit *>(QStringLiteral("messageEdit"))->toPlainText(), "Hello");
     }
 }
 
@@ -128,7 +128,7 @@ TEST_F(FeedbackWindow, BadAddressesAndEmptyMessagesSendNothing)
         SCOPED_TRACE(std::string(c.message) + "|" + c.email);
         shown.clear();
         auto window = openWindow();
-        click(window.get(), "Panel5"); // a choice alone is not sent
+        click(window.get(), "dislikePanel"); // a choice alone is not sent
         type(window.get(), QString::fromUtf8(c.message), QString::fromUtf8(c.email));
         send(window.get());
         EXPECT_EQ(server->connections(), 0);
@@ -150,16 +150,16 @@ TEST_F(FeedbackWindow, ChoicesToggleAndTheServerAlwaysSeesTheEnglishLabel)
         "{I like it!}Gefällt mir!\r\n{I dislike it!}I dislike it!\r\n{Success}Erfolg\r\n");
     start("[Settings]\r\nLanguageFile=German.lang.txt\r\n");
     auto window = openWindow();
-    auto *like = window->findChild<QFrame *>(QStringLiteral("Panel4"));
-    auto *dislike = window->findChild<QFrame *>(QStringLiteral("Panel5"));
+    auto *like = window->findChild<QFrame *>(QStringLiteral("likePanel"));
+    auto *dislike = window->findChild<QFrame *>(QStringLiteral("dislikePanel"));
 
-    click(window.get(), "Image1");
-    click(window.get(), "Panel4");
+    click(window.get(), "likeImage");
+    click(window.get(), "likePanel");
     EXPECT_EQ(window->choice(), Feedback::Choice::None); // twice: no choice
     QTest::mousePress(like, Qt::RightButton);
     EXPECT_EQ(window->choice(), Feedback::Choice::None);
-    click(window.get(), "Panel4");
-    click(window.get(), "Image2");
+    click(window.get(), "likePanel");
+    click(window.get(), "dislikeImage");
     EXPECT_EQ(window->choice(), Feedback::Choice::Dislike); // the selection moves
     EXPECT_EQ(like->frameShadow(), QFrame::Raised);
     EXPECT_EQ(dislike->frameShadow(), QFrame::Sunken);
@@ -170,7 +170,7 @@ TEST_F(FeedbackWindow, ChoicesToggleAndTheServerAlwaysSeesTheEnglishLabel)
     EXPECT_EQ(sentFields(), expectedFields("I dislike it!\rZu langsam"));
 
     auto second = openWindow();
-    click(second.get(), "Panel4Caption");
+    click(second.get(), "likeCaption");
     type(second.get(), QStringLiteral("Schön"));
     send(second.get());
     EXPECT_EQ(sentFields(), expectedFields("I like it! (Gefällt mir!)\rSchön"));
@@ -179,7 +179,7 @@ TEST_F(FeedbackWindow, ChoicesToggleAndTheServerAlwaysSeesTheEnglishLabel)
     const QString dir = qEnvironmentVariable("CW_SCREENSHOT_DIR");
     if (!dir.isEmpty()) {
         auto shot = openWindow();
-        click(shot.get(), "Panel4");
+        click(shot.get(), "likePanel");
         type(shot.get(), QStringLiteral("Works well."), QStringLiteral("me@example.com"));
         shot->grab().save(dir + QStringLiteral("/feedback-window.png"));
     }
@@ -213,10 +213,10 @@ TEST_F(FeedbackWindow, LimitsTheMessageAndTheAddress)
 {
     start();
     auto window = openWindow();
-    auto *memo = window->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
-    memo->setPlainText(QString(TFeedbackForm::kMaxMessageLength + 50, u'x'));
-    EXPECT_EQ(memo->toPlainText().size(), TFeedbackForm::kMaxMessageLength);
-    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("Edit1"))->maxLength(), 100);
+    auto *memo = window->findChild<QPlainTextEdit *>(QStringLiteral("messageEdit"));
+    memo->setPlainText(QString(FeedbackDialog::kMaxMessageLength + 50, u'x'));
+    EXPECT_EQ(memo->toPlainText().size(), FeedbackDialog::kMaxMessageLength);
+    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("emailEdit"))->maxLength(), 100);
     QTest::keyClick(memo, Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
 }

@@ -1,6 +1,6 @@
 #include "OnlineTestSupport.h"
 
-#include "gui/TChecker.h"
+#include "gui/UpdateCheck.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -31,7 +31,7 @@ QString freshStatePath()
 // fails at once and shows nothing.
 void installDefault()
 {
-    TChecker::SetOptionsHook([](UpdateCheckOptions &o) {
+    UpdateCheck::SetOptionsHook([](UpdateCheckOptions &o) {
         o.serverHost = QStringLiteral("127.0.0.1:1");
         o.statePath = freshStatePath();
         o.timeoutMs = 1000;
@@ -63,7 +63,7 @@ CheckerOptions::CheckerOptions(
     const QString &serverHost, int timeoutMs, std::function<void(UpdateCheckOptions &)> extra)
     : m_statePath(freshStatePath())
 {
-    TChecker::SetOptionsHook([=, path = m_statePath](UpdateCheckOptions &o) {
+    UpdateCheck::SetOptionsHook([=, path = m_statePath](UpdateCheckOptions &o) {
         o.serverHost = serverHost;
         o.statePath = path;
         o.timeoutMs = timeoutMs;

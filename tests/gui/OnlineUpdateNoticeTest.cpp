@@ -1,8 +1,8 @@
-#include "AppFormFixture.h"
+#include "MainWindowFixture.h"
 #include "OnlineTestSupport.h"
 #include "core/online/UpdateState.h"
-#include "gui/TChecker.h"
-#include "gui/TNewVer.h"
+#include "gui/UpdateCheck.h"
+#include "gui/UpdateNotice.h"
 
 #include <QFrame>
 #include <QScreen>
@@ -20,9 +20,9 @@ HttpTestServer::Reply replyWith(const QByteArray &body)
     return reply;
 }
 
-struct UpdateNotice : AppFormFixture {
+struct UpdateNotice : MainWindowFixture {
     QTimer *timerChecker() const { return form->findChild<QTimer *>(QStringLiteral("TimerChecker")); }
-    TNewVer *notice() const { return form->findChild<TNewVer *>(); }
+    UpdateNotice *notice() const { return form->findChild<UpdateNotice *>(); }
     // Starts the window and lets its one check run to the end.
     void startAndCheck()
     {
@@ -34,13 +34,13 @@ struct UpdateNotice : AppFormFixture {
 
 struct Notice : ::testing::Test {
     QWidget mainWindow;
-    std::unique_ptr<TNewVer> make(const QString &url)
+    std::unique_ptr<UpdateNotice> make(const QString &url)
     {
-        return std::make_unique<TNewVer>(TNewVer::Notice {QStringLiteral("Cardwright"), QStringLiteral("2.6"), url,
+        return std::make_unique<UpdateNotice>(UpdateNotice::Notice {QStringLiteral("Cardwright"), QStringLiteral("2.6"), url,
                                              QStringLiteral("https://home.example/cardwright/")},
             &mainWindow);
     }
-    static QRect expectedPlace(const TNewVer &notice)
+    static QRect expectedPlace(const UpdateNotice &notice)
     {
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         return QRect(area.x() + area.width() - notice.width() - 5, area.y() + 5, 320, 68);
@@ -67,14 +67,14 @@ TEST_F(UpdateNotice, ANewerVersionShowsTheNoticeAndTheCommandTogglesNotices)
             "os=Test OS", "local=en-US"}));
     EXPECT_EQ(fields[6], "howmany=1");
 
-    QAction *command = action("UpdateNotifications1");
+    QAction *command = action("updateNotificationsAction");
     EXPECT_TRUE(command->isEnabled());
     EXPECT_TRUE(command->isChecked());
 
-    TNewVer *shownNotice = notice();
+    UpdateNotice *shownNotice = notice();
     ASSERT_NE(shownNotice, nullptr);
     ASSERT_TRUE(waitUntil([&] { return shownNotice->isVisible() && shownNotice->width() == 320; }));
-    EXPECT_EQ(shownNotice->findChild<QLabel *>(QStringLiteral("Label2"))->text(),
+    EXPECT_EQ(shownNotice->findChild<QLabel *>(QStringLiteral("downloadLink"))->text(),
         "Click to download " + ws().identity().AppProduct + " 9.9");
     EXPECT_EQ(shownNotice->LinkTarget(), "https://127.0.0.1/download");
     EXPECT_TRUE(shownNotice->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -101,7 +101,7 @@ TEST_F(UpdateNotice, NoNoticeForTheRunningVersionOrAnUnreadableReply)
         startAndCheck();
         EXPECT_EQ(server.requests().size(), 1u);
         EXPECT_EQ(notice(), nullptr);
-        EXPECT_TRUE(action("UpdateNotifications1")->isEnabled());
+        EXPECT_TRUE(action("updateNotificationsAction")->isEnabled());
         EXPECT_TRUE(shown.isEmpty()); // silent
         form.reset();
     }
@@ -148,8 +148,8 @@ TEST_F(UpdateNotice, NotificationsSwitchedOffSendNothingAndClearTheCheckMark)
     state.SetShowUpdate(false);
     startAndCheck();
     EXPECT_EQ(server.connections(), 0);
-    EXPECT_TRUE(action("UpdateNotifications1")->isEnabled());
-    EXPECT_FALSE(action("UpdateNotifications1")->isChecked());
+    EXPECT_TRUE(action("updateNotificationsAction")->isEnabled());
+    EXPECT_FALSE(action("updateNotificationsAction")->isChecked());
     EXPECT_EQ(notice(), nullptr);
 }
 
@@ -164,9 +164,9 @@ TEST_F(UpdateNotice, TheWindowStaysResponsiveAndClosesSafelyDuringACheck)
     });
     onlinetest::CheckerOptions options(server.host(), 1500);
     start();
-    TChecker *checker = nullptr;
+    UpdateCheck *checker = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        checker = form->findChild<TChecker *>();
+        checker = form->findChild<UpdateCheck *>();
         return checker && checker->isRunning();
     }));
     bool handled = false;
@@ -174,7 +174,7 @@ TEST_F(UpdateNotice, TheWindowStaysResponsiveAndClosesSafelyDuringACheck)
     QTest::qWait(30);
     EXPECT_TRUE(handled);
     EXPECT_TRUE(checker->isRunning());
-    EXPECT_FALSE(action("UpdateNotifications1")->isEnabled());
+    EXPECT_FALSE(action("updateNotificationsAction")->isEnabled());
 
     form->close();
     form.reset(); // waits for the check
@@ -200,7 +200,7 @@ TEST_F(Notice, ItsLinkOpensOnlyWebAddressesElseTheHomePage)
         onlinetest::OpenedPages pages;
         auto notice = make(QString::fromUtf8(c.url));
         ASSERT_TRUE(waitUntil([&] { return notice->isVisible(); }));
-        QTest::mouseClick(notice->findChild<QLabel *>(QStringLiteral("Label2")), Qt::LeftButton);
+        QTest::mouseClick(notice->findChild<QLabel *>(QStringLiteral("downloadLink")), Qt::LeftButton);
         ASSERT_EQ(pages.urls.size(), 1);
         EXPECT_EQ(pages.urls[0], QUrl(QString::fromUtf8(c.opened)));
         EXPECT_FALSE(notice->isVisible());
@@ -211,7 +211,7 @@ TEST_F(Notice, AppearsTopRightAndClosesItselfAfterElevenSeconds)
 {
     auto notice = make(QString());
     ASSERT_TRUE(waitUntil([&] { return notice->isVisible() && notice->geometry() == expectedPlace(*notice); }));
-    for (int second = 1; second < TNewVer::kCountdown; ++second)
+    for (int second = 1; second < UpdateNotice::kCountdown; ++second)
         notice->TimerCloseTimer();
     EXPECT_TRUE(notice->isVisible());
     notice->TimerCloseTimer();
@@ -230,7 +230,7 @@ TEST_F(Notice, DragsWithTheMouseAndClosesWithItsButton)
     auto notice = make(QString());
     ASSERT_TRUE(waitUntil([&] { return notice->isVisible() && notice->geometry() == expectedPlace(*notice); }));
     const QPoint before = notice->pos();
-    auto *panel = notice->findChild<QFrame *>(QStringLiteral("Panel1"));
+    auto *panel = notice->findChild<QFrame *>(QStringLiteral("noticeFrame"));
 
     QTest::mousePress(panel, Qt::RightButton, {}, QPoint(5, 5));
     QTest::mouseMove(panel, QPoint(40, 40));
@@ -242,6 +242,6 @@ TEST_F(Notice, DragsWithTheMouseAndClosesWithItsButton)
     QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(30, 25));
     EXPECT_EQ(notice->pos(), before + QPoint(20, 15));
 
-    notice->findChild<QToolButton *>(QStringLiteral("Button1"))->click();
+    notice->findChild<QToolButton *>(QStringLiteral("closeButton"))->click();
     EXPECT_FALSE(notice->isVisible());
 }

@@ -1,22 +1,20 @@
 // Typed edits in the details panel are never dropped without a question,
 // and values are stored as they were typed or loaded.
-#include "AppFormFixture.h"
+#include "MainWindowFixture.h"
 
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-using MessageDialogs::mrCancel;
-using MessageDialogs::mrNo;
-using MessageDialogs::mrYes;
+using MessageDialogs::Answer;
 
 namespace {
 
 const QString kQuestion = QStringLiteral("Save the changes to this contact?");
 
-struct PanelEdits : AppFormFixture {
-    QLineEdit *middle() const { return w<QLineEdit>("Edit2"); }
+struct PanelEdits : MainWindowFixture {
+    QLineEdit *middle() const { return w<QLineEdit>("middleNameEdit"); }
     QString stored(int contact, const char *type) { return ws().GetContactValue(ws().ActiveBookNo, contact, type); }
     // Ann Lee (1), Bob Ray (2), Bob Ray (3); Ann shown with a typed middle name.
     void startEditingAnn()
@@ -59,7 +57,7 @@ TEST_F(PanelEdits, EveryActionThatReplacesThePanelAsksFirst)
         {"import", Import},
         {"close", Close},
     };
-    const int answersToTry[] = {mrCancel, mrNo, mrYes};
+    const int answersToTry[] = {Answer::Cancel, Answer::No, Answer::Yes};
     testsupport::writeFile(folder.file("dan.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Fox;Dan;;;\r\nEND:VCARD\r\n");
 
     for (const auto &a : actions) {
@@ -68,27 +66,27 @@ TEST_F(PanelEdits, EveryActionThatReplacesThePanelAsksFirst)
             startEditingAnn();
             answers << answer;
             if (a.action == DeleteOther)
-                answers << mrYes; // the deletion's own question
+                answers << Answer::Yes; // the deletion's own question
             // After a save the book holds changes that were never exported:
             // closing and Clear then ask the exit question.
-            const bool asksToExport = (a.action == Close || a.action == Clear) && answer == mrYes;
+            const bool asksToExport = (a.action == Close || a.action == Clear) && answer == Answer::Yes;
             if (asksToExport)
-                answers << mrNo;
+                answers << Answer::No;
             switch (a.action) {
             case SelectOther:
                 list()->selectRow(1);
                 break;
             case NewButton:
-                w<QPushButton>("ButtonNew")->click();
+                w<QPushButton>("newButton")->click();
                 break;
             case NewMenu:
-                action("New1")->trigger();
+                action("newContactAction")->trigger();
                 break;
             case Clear:
-                action("Clear1")->trigger();
+                action("clearAction")->trigger();
                 break;
             case DeleteOther:
-                action("DeleteDuplicates2")->trigger();
+                action("deleteDuplicatesAction")->trigger();
                 break;
             case Import:
                 dropFile(folder.file("dan.vcf"));
@@ -107,15 +105,15 @@ TEST_F(PanelEdits, EveryActionThatReplacesThePanelAsksFirst)
                 ASSERT_EQ(shown.size(), 2);
                 EXPECT_EQ(shown[1].message, "Do you want to save the file before exiting?");
             }
-            if (a.action == Close && answer != mrCancel) {
+            if (a.action == Close && answer != Answer::Cancel) {
                 EXPECT_FALSE(form->isVisible());
                 form.reset();
                 continue;
             }
             if (a.action != Clear) {
-                EXPECT_EQ(stored(1, "MiddleName"), answer == mrYes ? "Mid" : "");
+                EXPECT_EQ(stored(1, "MiddleName"), answer == Answer::Yes ? "Mid" : "");
             }
-            if (answer == mrCancel) {
+            if (answer == Answer::Cancel) {
                 // Nothing happened: the edits stay in the panel.
                 EXPECT_EQ(middle()->text(), "Mid");
                 EXPECT_EQ(ws().ActiveContactNo, 1);
@@ -123,7 +121,7 @@ TEST_F(PanelEdits, EveryActionThatReplacesThePanelAsksFirst)
                 EXPECT_TRUE(form->isVisible());
             } else if (a.action == Import) {
                 EXPECT_EQ(captions().size(), 4);
-                EXPECT_EQ(middle()->text(), answer == mrYes ? "Mid" : "");
+                EXPECT_EQ(middle()->text(), answer == Answer::Yes ? "Mid" : "");
             } else {
                 EXPECT_NE(middle()->text(), "Mid");
             }
@@ -142,17 +140,17 @@ TEST_F(PanelEdits, NoQuestionWithoutTypedEdits)
     list()->selectRow(1);
     // An import leaves Save disabled: nothing was typed.
     dropFile(folder.file("dan.vcf"));
-    EXPECT_FALSE(w<QPushButton>("ButtonSave")->isEnabled());
+    EXPECT_FALSE(w<QPushButton>("saveButton")->isEnabled());
     list()->selectRow(0);
-    EXPECT_EQ(w<QLineEdit>("Edit1")->text(), "Ann");
+    EXPECT_EQ(w<QLineEdit>("firstNameEdit")->text(), "Ann");
     // A new contact typed and emptied again holds nothing.
-    w<QPushButton>("ButtonNew")->click();
-    QTest::keyClicks(w<QLineEdit>("Edit1"), "Z");
-    QTest::keyClick(w<QLineEdit>("Edit1"), Qt::Key_Backspace);
+    w<QPushButton>("newButton")->click();
+    QTest::keyClicks(w<QLineEdit>("firstNameEdit"), "Z");
+    QTest::keyClick(w<QLineEdit>("firstNameEdit"), Qt::Key_Backspace);
     list()->selectRow(1);
     // Saving clears the mark.
     QTest::keyClicks(middle(), "Q");
-    w<QPushButton>("ButtonSave")->click();
+    w<QPushButton>("saveButton")->click();
     settle();
     list()->selectRow(0);
     EXPECT_TRUE(shown.isEmpty()) << shown.value(0).message.toStdString();
@@ -178,12 +176,12 @@ TEST_F(PanelEdits, ValuesAreStoredAsTypedAndAnUntouchedContactAsItWas)
     seed({{"Ann", "", "Lee"}});
     for (const auto &k : kept)
         ws().SaveContactValue(ws().ActiveBookNo, 1, k.type, k.value);
-    ws().DatabaseBaglantiKes();
+    ws().closeConnection();
     list()->selectRow(0);
     // An edit undone again: the boxes show what was loaded.
-    QTest::keyClicks(w<QLineEdit>("Edit13"), "r");
-    QTest::keyClick(w<QLineEdit>("Edit13"), Qt::Key_Backspace);
-    w<QPushButton>("ButtonSave")->click();
+    QTest::keyClicks(w<QLineEdit>("roleEdit"), "r");
+    QTest::keyClick(w<QLineEdit>("roleEdit"), Qt::Key_Backspace);
+    w<QPushButton>("saveButton")->click();
     settle();
     for (const auto &k : kept)
         EXPECT_EQ(stored(1, k.type), k.value) << k.type;
@@ -194,10 +192,10 @@ TEST_F(PanelEdits, ValuesAreStoredAsTypedAndAnUntouchedContactAsItWas)
     QTest::keyClicks(notes, "first");
     QTest::keyClick(notes, Qt::Key_Return);
     QTest::keyClicks(notes, QStringLiteral("x\u00A0y"));
-    w<QLineEdit>("Edit5")->setText(longText + nbsp);
-    w<QLineEdit>("Edit6")->clear();
-    QTest::keyClicks(w<QLineEdit>("Edit6"), QStringLiteral("1\u00A02"));
-    w<QPushButton>("ButtonSave")->click();
+    w<QLineEdit>("organizationEdit")->setText(longText + nbsp);
+    w<QLineEdit>("cellPhoneEdit")->clear();
+    QTest::keyClicks(w<QLineEdit>("cellPhoneEdit"), QStringLiteral("1\u00A02"));
+    w<QPushButton>("saveButton")->click();
     settle();
     EXPECT_EQ(stored(1, "Notes"), QStringLiteral("first\r\nx\u00A0y"));
     EXPECT_EQ(stored(1, "Organization"), longText + nbsp);

@@ -1,13 +1,13 @@
 // The Settings, "Search" submenu: names only (the default) or every field,
 // and searching while the user types. Driven through the menu items and
 // real keys in the search box.
-#include "AppFormFixture.h"
+#include "MainWindowFixture.h"
 
 #include <QTimer>
 
 namespace {
 
-struct SearchModes : AppFormFixture {
+struct SearchModes : MainWindowFixture {
     // Keys and the focus need the window active.
     void startActive()
     {
@@ -22,10 +22,10 @@ struct SearchModes : AppFormFixture {
         const int book = ws().ActiveBookNo;
         ws().SaveContactValue(book, 1, "Email1", "jose@example.com");
         ws().SaveContactValue(book, 3, "Organization", "Bäckerei Müller GmbH;");
-        ws().DatabaseBaglantiKes();
+        ws().closeConnection();
     }
 
-    QLineEdit *box() const { return w<QLineEdit>("SearchBox1"); }
+    QLineEdit *box() const { return w<QLineEdit>("searchEdit"); }
 
     void searchWithEnter(const QString &text)
     {

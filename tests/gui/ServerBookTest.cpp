@@ -1,10 +1,10 @@
 // The window with a real CardDAV server (Radicale on 127.0.0.1): opening the
 // address book from the File menu, syncing with its shortcut, the conflict
 // question and the exit question.
-#include "AppFormFixture.h"
+#include "MainWindowFixture.h"
 #include "core/carddav/CardDavSync.h"
-#include "gui/TServerBookForm.h"
-#include "gui/TTextViewer.h"
+#include "gui/ServerAccountDialog.h"
+#include "gui/TextViewer.h"
 #include "support/DavTestServer.h"
 
 #include <QCheckBox>
@@ -18,14 +18,14 @@ using testsupport::DavTestServer;
 const QByteArray kAnn = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ann\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\n"
                         "EMAIL;TYPE=INTERNET:ann@example.org\r\nX-CUSTOM:kept\r\nEND:VCARD\r\n";
 
-struct ServerBook : AppFormFixture {
+struct ServerBook : MainWindowFixture {
     DavTestServer server {DavTestServer::Kind::Radicale};
 
     // Answers the next server dialog with the test server's account.
     void onServerDialog(const QString &address)
     {
         QTimer::singleShot(0, [this, address] {
-            auto *dialog = qobject_cast<TServerBookForm *>(QApplication::activeModalWidget());
+            auto *dialog = qobject_cast<ServerAccountDialog *>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             dialog->findChild<QLineEdit *>(QStringLiteral("EditServer"))->setText(address);
             dialog->findChild<QLineEdit *>(QStringLiteral("EditUser"))->setText(server.user());
@@ -62,7 +62,7 @@ TEST_F(ServerBook, OpenEditSyncConflictAndSendAtExit)
     start();
 
     onServerDialog(server.root().toString());
-    action("OpenServerBook1")->trigger();
+    action("openServerBookAction")->trigger();
     waitForServer();
     EXPECT_TRUE(panel().startsWith(QStringLiteral("Linked to Contacts on 127.0.0.1:"))) << panel().toStdString();
     EXPECT_EQ(list()->model()->rowCount(), 1);
@@ -78,10 +78,10 @@ TEST_F(ServerBook, OpenEditSyncConflictAndSendAtExit)
     EXPECT_TRUE(panel().endsWith(QStringLiteral("1 change not sent"))) << panel().toStdString();
     ASSERT_PRED1(testsupport::Succeeded,
         server.putCard(QStringLiteral("ann.vcf"), QByteArray(kAnn).replace("ann@example.org", "srv@example.org")));
-    answers = {MessageDialogs::mrNo};
+    answers = {MessageDialogs::Answer::No};
     shown.clear();
-    EXPECT_EQ(action("SyncWithServer1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
-    action("SyncWithServer1")->trigger();
+    EXPECT_EQ(action("syncWithServerAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    action("syncWithServerAction")->trigger();
     waitForServer();
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_TRUE(shown[0].message.contains(QStringLiteral("mine@example.org"))) << shown[0].message.toStdString();
@@ -95,28 +95,28 @@ TEST_F(ServerBook, OpenEditSyncConflictAndSendAtExit)
     EXPECT_EQ(
         w<QLabel>("SyncSummaryPanel")->text(), QStringLiteral("Synced with Contacts: 1 received, 0 sent, 1 conflict."));
     w<QPushButton>("ButtonSyncDetails")->click();
-    const auto *report = form->findChild<TTextViewer *>(QStringLiteral("SyncReportWindow"));
+    const auto *report = form->findChild<TextViewer *>(QStringLiteral("SyncReportWindow"));
     ASSERT_NE(report, nullptr);
     EXPECT_TRUE(report->text().contains(QStringLiteral("Asked: Ann Lee ("))) << report->text().toStdString();
     EXPECT_TRUE(report->text().contains(QStringLiteral("chosen: Take the server's)"))) << report->text().toStdString();
     EXPECT_TRUE(report->text().contains(QStringLiteral("Merged: Ann Lee"))) << report->text().toStdString();
-    EXPECT_TRUE(action("LastSyncReport1")->isEnabled());
+    EXPECT_TRUE(action("lastSyncReportAction")->isEnabled());
 
     // What the sync took is one step of Edit, Undo; taken back, the
     // contact holds this side's value again, waiting to be sent.
-    EXPECT_EQ(caption(action("Undo1")), QStringLiteral("Undo Sync of 1 Contact"));
-    action("Undo1")->trigger();
+    EXPECT_EQ(caption(action("undoAction")), QStringLiteral("Undo Sync of 1 Contact"));
+    action("undoAction")->trigger();
     settle();
     EXPECT_EQ(ws().GetContactValue(ws().ActiveBookNo, ann, QStringLiteral("Email1")), "mine@example.org");
     EXPECT_TRUE(panel().endsWith(QStringLiteral("1 change not sent"))) << panel().toStdString();
-    action("Redo1")->trigger();
+    action("redoAction")->trigger();
     settle();
     EXPECT_EQ(ws().GetContactValue(ws().ActiveBookNo, ann, QStringLiteral("Email1")), "srv@example.org");
 
     // An edit left at exit: sent when the question is answered Yes.
     ws().SaveContactValue(ws().ActiveBookNo, ann, QStringLiteral("Title"), QStringLiteral("Pilot"));
     shown.clear();
-    answers = {MessageDialogs::mrYes};
+    answers = {MessageDialogs::Answer::Yes};
     form->close();
     EXPECT_FALSE(form->isVisible());
     ASSERT_FALSE(shown.isEmpty());

@@ -2,9 +2,9 @@
 // Radicale on 127.0.0.1: whether to trust a certificate that failed the
 // check (https with a self-signed certificate), and which of several
 // address books to open.
-#include "AppFormFixture.h"
-#include "gui/TChooseBookForm.h"
-#include "gui/TServerBookForm.h"
+#include "MainWindowFixture.h"
+#include "gui/ChooseBookDialog.h"
+#include "gui/ServerAccountDialog.h"
 #include "support/DavTestServer.h"
 
 #include <QDialogButtonBox>
@@ -23,7 +23,7 @@ QByteArray card(const char *uid, const char *first, const char *last)
         + " " + last + "\r\nEND:VCARD\r\n";
 }
 
-struct ServerQuestions : AppFormFixture {
+struct ServerQuestions : MainWindowFixture {
     QTemporaryDir certificates;
     QTimer watcher; // answers the dialogs a server job opens later
 
@@ -35,12 +35,12 @@ struct ServerQuestions : AppFormFixture {
         watcher.setInterval(10);
         QObject::connect(&watcher, &QTimer::timeout, [this, &server, row, names] {
             QWidget *modal = QApplication::activeModalWidget();
-            if (auto *dialog = qobject_cast<TServerBookForm *>(modal)) {
+            if (auto *dialog = qobject_cast<ServerAccountDialog *>(modal)) {
                 dialog->findChild<QLineEdit *>(QStringLiteral("EditServer"))->setText(server.root().toString());
                 dialog->findChild<QLineEdit *>(QStringLiteral("EditUser"))->setText(server.user());
                 dialog->findChild<QLineEdit *>(QStringLiteral("EditPassword"))->setText(server.password());
                 dialog->accept();
-            } else if (auto *choice = qobject_cast<TChooseBookForm *>(modal)) {
+            } else if (auto *choice = qobject_cast<ChooseBookDialog *>(modal)) {
                 auto *list = choice->findChild<QListWidget *>(QStringLiteral("ListBooks"));
                 if (names) {
                     for (int i = 0; i < list->count(); ++i)
@@ -68,7 +68,7 @@ struct ServerQuestions : AppFormFixture {
     void open(const DavTestServer &server, int row = 0, QStringList *names = nullptr)
     {
         onDialogs(server, row, names);
-        action("OpenServerBook1")->trigger();
+        action("openServerBookAction")->trigger();
         waitForServer();
     }
 
@@ -100,7 +100,7 @@ TEST_F(ServerQuestions, ACertificateThatFailsIsTrustedOnlyWhenTheUserSaysYes)
     start();
 
     // No: nothing is linked or trusted, and the message says why.
-    answers = {MessageDialogs::mrNo};
+    answers = {MessageDialogs::Answer::No};
     open(server);
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0].message, trustQuestion(server, firstFingerprint));
@@ -114,7 +114,7 @@ TEST_F(ServerQuestions, ACertificateThatFailsIsTrustedOnlyWhenTheUserSaysYes)
 
     // Yes: the trust is kept for the host and the book opens.
     shown.clear();
-    answers = {MessageDialogs::mrYes};
+    answers = {MessageDialogs::Answer::Yes};
     open(server);
     ASSERT_EQ(shown.size(), 1) << shown.value(1).message.toStdString();
     EXPECT_EQ(shown[0].message, trustQuestion(server, firstFingerprint));
@@ -128,7 +128,7 @@ TEST_F(ServerQuestions, ACertificateThatFailsIsTrustedOnlyWhenTheUserSaysYes)
     // A later sync asks nothing and sends the edit.
     shown.clear();
     ASSERT_PRED1(testsupport::Succeeded, server.putCard(QStringLiteral("bob.vcf"), card("bob", "Bob", "Ray")));
-    action("SyncWithServer1")->trigger();
+    action("syncWithServerAction")->trigger();
     waitForServer();
     EXPECT_TRUE(shown.isEmpty()) << shown.value(0).message.toStdString();
     EXPECT_EQ(list()->model()->rowCount(), 2);
@@ -138,8 +138,8 @@ TEST_F(ServerQuestions, ACertificateThatFailsIsTrustedOnlyWhenTheUserSaysYes)
     server.setTls(second);
     ASSERT_TRUE(server.start()) << server.error().toStdString();
     ASSERT_PRED1(testsupport::Succeeded, server.putCard(QStringLiteral("cy.vcf"), card("cy", "Cy", "Fox")));
-    answers = {MessageDialogs::mrYes};
-    action("SyncWithServer1")->trigger();
+    answers = {MessageDialogs::Answer::Yes};
+    action("syncWithServerAction")->trigger();
     waitForServer();
     ASSERT_EQ(shown.size(), 1) << shown.value(1).message.toStdString();
     EXPECT_EQ(shown[0].message, trustQuestion(server, DavTestServer::Fingerprint(second.certificate)));

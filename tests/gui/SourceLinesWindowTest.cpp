@@ -1,4 +1,4 @@
-#include "AppFormFixture.h"
+#include "MainWindowFixture.h"
 #include "gui/FileDialogs.h"
 
 #include <QLineEdit>
@@ -33,28 +33,28 @@ QStringList linesOf(const QByteArray &bytes)
 // A phone's card: one e-mail is changed in the window and saved. In the
 // next export only that line differs, and it keeps its group's label, its
 // types and its preference.
-TEST_F(AppFormFixture, EditingOneFieldChangesOnlyItsLineInTheExport)
+TEST_F(MainWindowFixture, EditingOneFieldChangesOnlyItsLineInTheExport)
 {
     Paths dialog;
     start();
     dialog.next << QStringLiteral(CW_TEST_DATA_DIR "/source/apple30.vcf");
-    action("LoadvCards1")->trigger();
+    action("loadVCardsAction")->trigger();
     for (int i = 0; i < 200 && (form->ImportRunning() || list()->model()->rowCount() == 0); ++i)
         settle();
     ASSERT_EQ(list()->model()->rowCount(), 1);
-    action("vCard30")->trigger();
+    action("vcard30Action")->trigger();
     dialog.next << folder.file("before.vcf");
-    action("Export1")->trigger();
+    action("exportVCardAction")->trigger();
     const QStringList before = linesOf(testsupport::readFile(folder.file("before.vcf")));
 
     list()->selectRow(0);
     settle();
-    ASSERT_EQ(w<QLineEdit>("Edit9")->text(), "anna@example.de");
-    w<QLineEdit>("Edit9")->setText("anna@neu.example");
-    w<QPushButton>("ButtonSave")->click();
+    ASSERT_EQ(w<QLineEdit>("email1Edit")->text(), "anna@example.de");
+    w<QLineEdit>("email1Edit")->setText("anna@neu.example");
+    w<QPushButton>("saveButton")->click();
     settle();
     dialog.next << folder.file("after.vcf");
-    action("Export1")->trigger();
+    action("exportVCardAction")->trigger();
     QStringList want = before;
     want.replace(want.indexOf("item2.EMAIL;type=INTERNET;type=pref:anna@example.de"),
         "item2.EMAIL;type=INTERNET;type=pref:anna@neu.example");

@@ -1,7 +1,7 @@
 // Edit, Undo and Redo in the window: the items name the step, follow the
 // history, wait for imports, leave typing in a text box to the box, and
 // choose the step's contact (or the row where it was) afterwards.
-#include "AppFormFixture.h"
+#include "MainWindowFixture.h"
 #include "core/i18n/Translator.h"
 
 #include <QDropEvent>
@@ -10,14 +10,13 @@
 #include <QMimeData>
 #include <QPushButton>
 
-using MessageDialogs::mrNo;
-using MessageDialogs::mrYes;
+using MessageDialogs::Answer;
 
 namespace {
 
-struct Undo : AppFormFixture {
-    QAction *undo() const { return action("Undo1"); }
-    QAction *redo() const { return action("Redo1"); }
+struct Undo : MainWindowFixture {
+    QAction *undo() const { return action("undoAction"); }
+    QAction *redo() const { return action("redoAction"); }
 
     void activate()
     {
@@ -28,10 +27,10 @@ struct Undo : AppFormFixture {
     // Types a name into the panel of a new contact and saves it.
     void saveNew(const QString &first, const QString &last)
     {
-        action("New1")->trigger();
-        QTest::keyClicks(w<QLineEdit>("Edit1"), first);
-        QTest::keyClicks(w<QLineEdit>("Edit3"), last);
-        w<QPushButton>("ButtonSave")->click();
+        action("newContactAction")->trigger();
+        QTest::keyClicks(w<QLineEdit>("firstNameEdit"), first);
+        QTest::keyClicks(w<QLineEdit>("lastNameEdit"), last);
+        w<QPushButton>("saveButton")->click();
         settle();
     }
 
@@ -71,7 +70,7 @@ struct Undo : AppFormFixture {
 TEST_F(Undo, TheItemsNameTheStepAndFollowTheHistory)
 {
     start();
-    const QList<QAction *> edit = w<QMenu>("EditMenu1")->actions();
+    const QList<QAction *> edit = w<QMenu>("editMenu")->actions();
     ASSERT_GE(edit.size(), 3);
     EXPECT_EQ(edit[0], undo());
     EXPECT_EQ(edit[1], redo());
@@ -112,9 +111,9 @@ TEST_F(Undo, TheItemsNameTheStepAndFollowTheHistory)
     settle();
     check(3);
     seed({{"Ann"}, {"Bob"}});
-    action("SelectAll2")->trigger();
-    answers << mrYes;
-    action("Delete2")->trigger();
+    action("selectAllAction")->trigger();
+    answers << Answer::Yes;
+    action("deleteAction")->trigger();
     settle();
     check(4);
     EXPECT_TRUE(dropCards(2000)) << "Undo and Redo stay disabled while an import runs";
@@ -146,28 +145,28 @@ TEST_F(Undo, TheListChoosesTheStepsContactOrTheRowWhereItWas)
     seed({{"Ann", "", "", "1"}, {"Bob", "", "", "2"}, {"Cy", "", "", "3"}});
     list()->selectRow(1);
     settle();
-    w<QLineEdit>("Edit6")->setText("222");
-    w<QPushButton>("ButtonSave")->click();
+    w<QLineEdit>("cellPhoneEdit")->setText("222");
+    w<QPushButton>("saveButton")->click();
     settle();
 
     undo()->trigger(); // the save: Bob is chosen with his earlier phone
     settle();
     EXPECT_EQ(selectedCaption(), "Bob");
-    EXPECT_EQ(w<QLineEdit>("Edit6")->text(), "2");
+    EXPECT_EQ(w<QLineEdit>("cellPhoneEdit")->text(), "2");
 
-    answers << mrYes;
-    action("Delete2")->trigger(); // Bob, still selected
+    answers << Answer::Yes;
+    action("deleteAction")->trigger(); // Bob, still selected
     settle();
     EXPECT_EQ(captions(), (QStringList {"Ann", "Cy"}));
     undo()->trigger(); // Bob is back and chosen
     settle();
     EXPECT_EQ(selectedCaption(), "Bob");
     EXPECT_EQ(ws().ActiveContactNo, 2);
-    EXPECT_EQ(w<QLineEdit>("Edit6")->text(), "2");
+    EXPECT_EQ(w<QLineEdit>("cellPhoneEdit")->text(), "2");
     redo()->trigger(); // Bob is gone: the row where he was
     settle();
     EXPECT_EQ(selectedCaption(), "Cy");
-    EXPECT_EQ(w<QLineEdit>("Edit1")->text(), "Cy");
+    EXPECT_EQ(w<QLineEdit>("firstNameEdit")->text(), "Cy");
 
     list()->clearSelection(); // nothing chosen: the contact is still found
     undo()->trigger();
@@ -180,19 +179,19 @@ TEST_F(Undo, TypedEditsAreAskedAboutFirst)
 {
     start();
     saveNew("Jane", "Doe");
-    QTest::keyClicks(w<QLineEdit>("Edit2"), "Q");
+    QTest::keyClicks(w<QLineEdit>("middleNameEdit"), "Q");
     undo()->trigger(); // Cancel: the edits and the book stay
     settle();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.last().message, "Save the changes to this contact?");
-    EXPECT_EQ(w<QLineEdit>("Edit2")->text(), "Q");
+    EXPECT_EQ(w<QLineEdit>("middleNameEdit")->text(), "Q");
     EXPECT_EQ(captions(), QStringList {"Jane Doe"});
 
-    answers << mrNo; // the edits go, the save is undone
+    answers << Answer::No; // the edits go, the save is undone
     undo()->trigger();
     settle();
     EXPECT_EQ(captions(), QStringList());
-    EXPECT_EQ(w<QLineEdit>("Edit2")->text(), "");
+    EXPECT_EQ(w<QLineEdit>("middleNameEdit")->text(), "");
 }
 
 TEST_F(Undo, CtrlZInATextBoxUndoesTypingThereAndElsewhereTheBook)
@@ -201,7 +200,7 @@ TEST_F(Undo, CtrlZInATextBoxUndoesTypingThereAndElsewhereTheBook)
     activate();
     saveNew("Jane", "Doe");
     ASSERT_EQ(captions(), QStringList {"Jane Doe"});
-    QLineEdit *middle = w<QLineEdit>("Edit2");
+    QLineEdit *middle = w<QLineEdit>("middleNameEdit");
     middle->setFocus();
     QTest::keyClicks(middle, "Mid");
     QTest::keyClick(middle, Qt::Key_Z, Qt::ControlModifier);
@@ -212,7 +211,7 @@ TEST_F(Undo, CtrlZInATextBoxUndoesTypingThereAndElsewhereTheBook)
     EXPECT_EQ(caption(undo()), "Undo Save of Jane Doe");
 
     list()->setFocus();
-    answers << mrNo; // the box was typed in: asked about before the book is undone
+    answers << Answer::No; // the box was typed in: asked about before the book is undone
     QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
     settle();
     EXPECT_EQ(captions(), QStringList());

@@ -2,7 +2,7 @@
 // size and the list's width are remembered, wide panels put their fields
 // in two columns, the kept lines never scroll inside the panel, windows
 // open on the screen, and one-line values read without empty parts.
-#include "AppFormFixture.h"
+#include "MainWindowFixture.h"
 #include "gui/PanelText.h"
 #include "gui/WindowPlacement.h"
 
@@ -48,26 +48,26 @@ TEST(WindowPlacement, CentredAndWhollyOnTheScreen)
         EXPECT_EQ(WindowPlacement::CentredWithin(c.size, c.over, screen), c.placed);
 }
 
-TEST_F(AppFormFixture, OneLineValuesOfThePanelKeepTheStoredValue)
+TEST_F(MainWindowFixture, OneLineValuesOfThePanelKeepTheStoredValue)
 {
     start();
     seed({{"Ann", "", "Lee"}});
     ws().SaveContactValue(1, 1, "Organization", "Bäckerei Müller GmbH;");
     ws().SaveContactValue(1, 1, "Address", ";;Rue de la Paix 1;Paris;;75002;");
-    ws().DatabaseBaglantiKes();
+    ws().closeConnection();
     list()->selectRow(0);
-    EXPECT_EQ(w<QLineEdit>("Edit5")->text(), "Bäckerei Müller GmbH");
-    EXPECT_EQ(w<QLineEdit>("Edit4")->text(), "Rue de la Paix 1 Paris 75002");
+    EXPECT_EQ(w<QLineEdit>("organizationEdit")->text(), "Bäckerei Müller GmbH");
+    EXPECT_EQ(w<QLineEdit>("homeAddressEdit")->text(), "Rue de la Paix 1 Paris 75002");
 
     // Saved after another edit, the untouched values stay as stored.
-    w<QLineEdit>("Edit2")->setText("Marie");
-    w<QPushButton>("ButtonSave")->click();
+    w<QLineEdit>("middleNameEdit")->setText("Marie");
+    w<QPushButton>("saveButton")->click();
     settle();
     EXPECT_EQ(ws().GetContactValue(1, 1, "Organization"), "Bäckerei Müller GmbH;");
     EXPECT_EQ(ws().GetContactValue(1, 1, "Address"), ";;Rue de la Paix 1;Paris;;75002;");
 }
 
-TEST_F(AppFormFixture, WidePanelsShowTheFieldsInTwoColumnsWithoutScrolling)
+TEST_F(MainWindowFixture, WidePanelsShowTheFieldsInTwoColumnsWithoutScrolling)
 {
     start();
     form->resize(1280, 728);
@@ -76,7 +76,7 @@ TEST_F(AppFormFixture, WidePanelsShowTheFieldsInTwoColumnsWithoutScrolling)
     int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
     grid->getItemPosition(grid->indexOf(w("LabelPhoneHome")), &row, &column, &rowSpan, &columnSpan);
     EXPECT_EQ(std::pair(row, column), std::pair(0, 3)); // beside the first name
-    EXPECT_FALSE(w<QScrollArea>("ScrollBox1")->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(w<QScrollArea>("fieldsScroll")->verticalScrollBar()->isVisible());
     screenshot(QStringLiteral("wide-panel"));
 
     // Narrow again: one column.
@@ -86,7 +86,7 @@ TEST_F(AppFormFixture, WidePanelsShowTheFieldsInTwoColumnsWithoutScrolling)
     EXPECT_EQ(std::pair(row, column), std::pair(9, 0));
 }
 
-TEST_F(AppFormFixture, KeptLinesGrowWithThePanel)
+TEST_F(MainWindowFixture, KeptLinesGrowWithThePanel)
 {
     start();
     seed({{"Ann"}});
@@ -94,7 +94,7 @@ TEST_F(AppFormFixture, KeptLinesGrowWithThePanel)
     for (int i = 0; i < 10; ++i)
         lines << QStringLiteral("X-ITEM-%1:value %1").arg(i);
     ws().SaveContactValue(1, 1, "OtherProperties", lines.join(u'\n'));
-    ws().DatabaseBaglantiKes();
+    ws().closeConnection();
     list()->selectRow(0);
     settle();
     auto *table = w<QTableWidget>("ListKept");
@@ -103,30 +103,30 @@ TEST_F(AppFormFixture, KeptLinesGrowWithThePanel)
     EXPECT_GE(table->height(), 10 * table->verticalHeader()->defaultSectionSize());
 }
 
-TEST_F(AppFormFixture, SizeAndListWidthAreRemembered)
+TEST_F(MainWindowFixture, SizeAndListWidthAreRemembered)
 {
     start();
     form->resize(700, 500); // inside the offscreen screen, which a restore keeps windows on
-    w<QSplitter>("Splitter1")->setSizes({250, 400});
+    w<QSplitter>("listSplitter")->setSizes({250, 400});
     settle();
-    const QList<int> sizes = w<QSplitter>("Splitter1")->sizes();
+    const QList<int> sizes = w<QSplitter>("listSplitter")->sizes();
     form->close();
     form.reset();
 
-    form = std::make_unique<TAppForm>(folder.options());
+    form = std::make_unique<MainWindow>(folder.options());
     form->show();
     settle();
     EXPECT_EQ(form->size(), QSize(700, 500));
-    EXPECT_EQ(w<QSplitter>("Splitter1")->sizes(), sizes);
+    EXPECT_EQ(w<QSplitter>("listSplitter")->sizes(), sizes);
 }
 
-TEST_F(AppFormFixture, FindDuplicatesOpensWhollyOnTheScreen)
+TEST_F(MainWindowFixture, FindDuplicatesOpensWhollyOnTheScreen)
 {
     start();
     const QRect available = form->screen()->availableGeometry();
     form->move(available.right() - 300, available.bottom() - 200);
     settle();
-    action("FindDuplicates2")->trigger();
+    action("findDuplicatesAction")->trigger();
     settle();
     QWidget *duplicates = w("FindDuplicatesForm");
     ASSERT_NE(duplicates, nullptr);
@@ -138,9 +138,9 @@ TEST_F(AppFormFixture, FindDuplicatesOpensWhollyOnTheScreen)
 // window sized to its screen and centred. With CW_SCREENSHOT_DIR set (and
 // QT_QPA_PLATFORM=offscreen:configfile=... naming a 1366x768 screen) the
 // picture is the one the README shows.
-TEST_F(AppFormFixture, FirstStartSizesTheWindowToShowTheWholePanel)
+TEST_F(MainWindowFixture, FirstStartSizesTheWindowToShowTheWholePanel)
 {
-    form = std::make_unique<TAppForm>(
+    form = std::make_unique<MainWindow>(
         folder.options(), QStringList {QStringLiteral(CW_TEST_DATA_DIR "/gui/screenshot.vcf")});
     form->show();
     QTRY_VERIFY(form->Idle() && captions().size() == 24);
@@ -150,8 +150,8 @@ TEST_F(AppFormFixture, FirstStartSizesTheWindowToShowTheWholePanel)
 
     list()->selectRow(int(captions().indexOf("Anna Becker")));
     settle();
-    EXPECT_EQ(w<QLineEdit>("Edit1")->text(), "Anna");
+    EXPECT_EQ(w<QLineEdit>("firstNameEdit")->text(), "Anna");
     if (available.width() >= 1366 && available.height() >= 768)
-        EXPECT_FALSE(w<QScrollArea>("ScrollBox1")->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(w<QScrollArea>("fieldsScroll")->verticalScrollBar()->isVisible());
     screenshot(QStringLiteral("first-start"));
 }

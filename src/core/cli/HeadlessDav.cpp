@@ -93,12 +93,12 @@ QString Import(Workspace &ws, const QUrl &url, const QString &password, SyncOutc
         outcome
             = CardDavOpen::ImportBook(ws.database(), ws.ActiveBookNo, ws.CsvSeparator, client, book, &ws.ImportReport);
         ws.ImportReport.back().fileName = Shown(url);
-        ws.DatabaseBaglantiKes();
+        ws.closeConnection();
         return {};
     } catch (const DavError &e) {
         return failure(url, e);
     } catch (const DatabaseError &e) {
-        ws.DatabaseBaglantiKes();
+        ws.closeConnection();
         return QString::fromUtf8(e.what());
     }
 }
@@ -113,7 +113,7 @@ QString Upload(Workspace &ws, const QUrl &url, const QString &password, SyncOutc
         for (qsizetype i = 0; i < rows.count(); ++i)
             contacts.push_back(reader.Read(ws.ActiveBookNo, rows.at(i).contactNo));
     }
-    ws.DatabaseBaglantiKes();
+    ws.closeConnection();
     try {
         DavConnection dav(optionsFor(url, password));
         CardDavClient client(dav);

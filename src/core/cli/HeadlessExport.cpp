@@ -198,7 +198,7 @@ int HeadlessExport::Run()
     ws.List.SearchIn = m_options.searchAllFields ? SearchMode::AllFields : SearchMode::NamesOnly;
     ws.List.GroupFilter = m_options.group;
     const bool loaded = ws.LoadNow();
-    ws.DatabaseBaglantiKes();
+    ws.closeConnection();
     if (!loaded) {
         warn(QStringLiteral("The contact list could not be loaded."));
         return HeadlessOptions::kExitNotWritten;
@@ -323,11 +323,11 @@ int HeadlessExport::upload(Workspace &ws)
 bool HeadlessExport::importCsv(Workspace &ws, const QString &path)
 {
     const QString importing = Translate(QStringLiteral("Importing..."));
-    const Workspace::CsvOutcome outcome = ws.CSVYukle(path, [&](int line, int lines) {
+    const Workspace::CsvOutcome outcome = ws.importCsvFile(path, [&](int line, int lines) {
         m_progress->show(importing + QStringLiteral(" %1 / %2").arg(line).arg(lines));
         return !stopped();
     });
-    ws.DatabaseBaglantiKes();
+    ws.closeConnection();
     if (!outcome.readError.isEmpty()) {
         warn(ReadErrorWarning(outcome.readError));
         return true;
@@ -344,7 +344,7 @@ bool HeadlessExport::importCsv(Workspace &ws, const QString &path)
 void HeadlessExport::queueVCard(Workspace &ws, const QString &path)
 {
     m_anyQueued = true;
-    const VCardFileResult result = ws.VCFEkle(path);
+    const VCardFileResult result = ws.queueVCardFile(path);
     if (result.emptyFile)
         warn(EmptyFileWarning(path));
     if (!result.error.isEmpty())
@@ -357,7 +357,7 @@ bool HeadlessExport::convertQueued(Workspace &ws)
 {
     const QString importing = Translate(QStringLiteral("Importing..."));
     try {
-        ws.VCFYukle([&](int percent) {
+        ws.importVCardFiles([&](int percent) {
             m_progress->show(importing + QStringLiteral(" %1%").arg(percent));
             return !stopped();
         });
@@ -427,7 +427,7 @@ int HeadlessExport::exportList(Workspace &ws)
         JsonExport json(reader, ws.ActiveBookNo, ws.List);
         json.setProgress(progress);
         result = toStdout ? json.Write(out, stdoutName) : json.Save(m_options.output);
-        ws.DatabaseBaglantiKes();
+        ws.closeConnection();
     } else {
         const std::unique_ptr<ExportFormat> format = makeFormat(ws);
         if (toStdout) {
@@ -436,9 +436,9 @@ int HeadlessExport::exportList(Workspace &ws)
             ExportFrame frame(*format, reader, ws.ActiveBookNo);
             frame.setProgress(progress);
             result = frame.Write(out, stdoutName, ws.ListExportRows());
-            ws.DatabaseBaglantiKes();
+            ws.closeConnection();
         } else {
-            result = ws.DosyaKaydet(*format, m_options.output, progress);
+            result = ws.saveFile(*format, m_options.output, progress);
         }
     }
     m_progress->clear();

@@ -139,12 +139,12 @@ ExportFrame::Result JsonExport::Write(QIODevice &device, const QString &name) co
             {
                 ContactReader::Batch batch(m_reader.database());
                 for (int n = 0; n < ExportFrame::kBatchRows && i < rows.size(); ++n, ++i) {
-                    const TMyRecord &row = rows[i];
+                    const ListRow &row = rows[i];
                     const int contactNo = m_list.ContactNoAt(i);
                     if (i > 0)
                         buffer += QLatin1Char(',');
                     buffer += kLineEnd;
-                    AppendContact(buffer, contactNo, row.FFullName, row.FFullName2(), book.ReadRows(contactNo));
+                    AppendContact(buffer, contactNo, row.fullName, row.lastNameFirst(), book.ReadRows(contactNo));
                     ++r.contacts;
                 }
             }

@@ -169,7 +169,7 @@ bool CsvImport::StoreEach(const Values &values, int bookNo, int contactNo)
     return stored;
 }
 
-CsvImport::Result CsvImport::CSVYukle(
+CsvImport::Result CsvImport::importCsvFile(
     const LineList &lines, QChar separator, int bookNo, int &activeContactNo, const Progress &progress)
 {
     Result result;

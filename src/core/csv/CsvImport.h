@@ -50,7 +50,7 @@ public:
     // activeContactNo ends as the number given to the last record. The
     // caller opens the connection before and closes it after. The
     // separator holds unless a header line asks for another.
-    Result CSVYukle(
+    Result importCsvFile(
         const LineList &lines, QChar separator, int bookNo, int &activeContactNo, const Progress &progress = {});
 
     // The fields of one line, split at every separator, untrimmed; only the

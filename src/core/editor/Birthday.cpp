@@ -288,7 +288,7 @@ std::optional<qint64> AgeInYears(const QDate &birth, const QDateTime &now)
     return ms / kMsPerYear;
 }
 
-QString YasHesapla(const QString &birthdayText, const Clock &clock, const QLocale &locale)
+QString ageText(const QString &birthdayText, const Clock &clock, const QLocale &locale)
 {
     const QDateTime now = clock.now();
     const QDate birth = ParseBirthday(birthdayText, now.date().year(), locale);

@@ -52,7 +52,7 @@ std::optional<qint64> AgeInYears(const QDate &birth, const QDateTime &now);
 // The caption of the age label for a birthday text: the translation of
 // "Age: %s" with the age filled in, or an empty text when no age is shown
 // (unreadable or future date); the label is hidden then.
-QString YasHesapla(
+QString ageText(
     const QString &birthdayText, const Clock &clock = Clock::system(), const QLocale &locale = QLocale::system());
 
 } // namespace Birthday

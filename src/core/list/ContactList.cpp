@@ -51,11 +51,11 @@ bool ContactList::LoadNow(Database &db, int bookNo, QString startsWith, const QS
         // Tested before the row is built: a search keeps few of them.
         if (query && !query->MatchedBy(m_searchIndex.TextOf(names.contactNo(i), cursor)))
             continue;
-        TMyRecord row = TMyRecord::FromUtf8(names.contactNo(i), names.part(i, BookNames::First),
+        ListRow row = ListRow::FromUtf8(names.contactNo(i), names.part(i, BookNames::First),
             names.part(i, BookNames::Middle), names.part(i, BookNames::Last));
-        if (!startsWith.isEmpty() && !MatchesLetter(row.FFullName, startsWith))
+        if (!startsWith.isEmpty() && !MatchesLetter(row.fullName, startsWith))
             continue;
-        if (!query && !contains.isEmpty() && !ListText::TextContains(row.FFullName, contains))
+        if (!query && !contains.isEmpty() && !ListText::TextContains(row.fullName, contains))
             continue;
         ListRows.push_back(std::move(row));
     }
@@ -121,7 +121,7 @@ SortKey pairedKey(size_t row, int group, QStringView first, QStringView second)
 }
 
 // `compare(a, b)` orders two rows by their texts: below, at or above 0.
-template <typename Compare> void sortByKeys(std::vector<TMyRecord> &rows, std::vector<SortKey> &keys, Compare compare)
+template <typename Compare> void sortByKeys(std::vector<ListRow> &rows, std::vector<SortKey> &keys, Compare compare)
 {
     std::sort(keys.begin(), keys.end(), [&](const SortKey &a, const SortKey &b) {
         if (a.group != b.group)
@@ -135,7 +135,7 @@ template <typename Compare> void sortByKeys(std::vector<TMyRecord> &rows, std::v
         const int c = compare(a.row, b.row);
         return c != 0 ? c < 0 : a.row < b.row;
     });
-    std::vector<TMyRecord> sorted;
+    std::vector<ListRow> sorted;
     sorted.reserve(rows.size());
     for (const SortKey &key : keys)
         sorted.push_back(std::move(rows[key.row]));
@@ -148,9 +148,9 @@ void ContactList::Column1Sort()
 {
     std::vector<SortKey> keys(ListRows.size());
     for (size_t i = 0; i < ListRows.size(); ++i)
-        keys[i] = continuingKey(i, 0, ListRows[i].FFullName);
+        keys[i] = continuingKey(i, 0, ListRows[i].fullName);
     sortByKeys(ListRows, keys,
-        [this](size_t a, size_t b) { return ListText::CompareText(ListRows[a].FFullName, ListRows[b].FFullName); });
+        [this](size_t a, size_t b) { return ListText::CompareText(ListRows[a].fullName, ListRows[b].fullName); });
 }
 
 void ContactList::Column2Sort()
@@ -160,8 +160,8 @@ void ContactList::Column2Sort()
     std::vector<QStringView> lastNames(ListRows.size());
     std::vector<SortKey> keys(ListRows.size());
     for (size_t i = 0; i < ListRows.size(); ++i) {
-        lastNames[i] = TrimControl(ListRows[i].FLastName());
-        const QStringView full = ListRows[i].FFullName;
+        lastNames[i] = TrimControl(ListRows[i].lastName());
+        const QStringView full = ListRows[i].fullName;
         keys[i] = lastNames[i].isEmpty() ? continuingKey(i, 1, full) : pairedKey(i, 0, lastNames[i], full);
     }
     sortByKeys(ListRows, keys, [&](size_t a, size_t b) {
@@ -169,26 +169,26 @@ void ContactList::Column2Sort()
             if (const int c = ListText::CompareText(lastNames[a], lastNames[b]); c != 0)
                 return c;
         }
-        return ListText::CompareText(ListRows[a].FFullName, ListRows[b].FFullName);
+        return ListText::CompareText(ListRows[a].fullName, ListRows[b].fullName);
     });
 }
 
 QString ContactList::Caption(size_t row, bool byLastName) const
 {
-    const TMyRecord &r = ListRows[row];
-    const QString caption = byLastName ? r.FFullName2() : r.FFullName;
+    const ListRow &r = ListRows[row];
+    const QString caption = byLastName ? r.lastNameFirst() : r.fullName;
     return ListText::TrimControl(caption).isEmpty() ? QStringLiteral("(Unnamed)") : caption;
 }
 
 int ContactList::ContactNoAt(size_t row) const
 {
-    return ListRows[row].FNo;
+    return ListRows[row].contactNo;
 }
 
 int ContactList::RowOf(int contactNo) const
 {
     for (size_t i = 0; i < ListRows.size(); ++i) {
-        if (ListRows[i].FNo == contactNo)
+        if (ListRows[i].contactNo == contactNo)
             return int(i);
     }
     return -1;
@@ -211,7 +211,7 @@ QList<std::pair<int, int>> ContactList::FindDuplicatePairs(const QLocale &locale
     std::map<QString, int, decltype(less)> seen(less);
     QList<std::pair<int, int>> pairs;
     for (size_t i = 0; i < ListRows.size(); ++i) {
-        const auto [it, inserted] = seen.emplace(ListText::TrimControl(ListRows[i].FFullName), int(i));
+        const auto [it, inserted] = seen.emplace(ListText::TrimControl(ListRows[i].fullName), int(i));
         if (!inserted)
             pairs.append({int(i), it->second});
     }

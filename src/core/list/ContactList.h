@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/list/TMyRecord.h"
+#include "core/list/ListRow.h"
 #include "core/search/SearchIndex.h"
 #include "core/search/SearchMode.h"
 
@@ -17,7 +17,7 @@ class Database;
 // exports walk the same rows, in list order.
 class ContactList {
 public:
-    std::vector<TMyRecord> ListRows;
+    std::vector<ListRow> ListRows;
     QString LetterFilter; // "A".."Z", "#" or empty
     QString SearchText; // empty for none
     SearchMode SearchIn = SearchMode::NamesOnly; // where SearchText is looked for
@@ -33,9 +33,9 @@ public:
     // false when the query failed; the list is then empty.
     bool LoadNow(Database &db, int bookNo, QString startsWith, const QString &contains, bool sortByLastName);
 
-    // By FFullName.
+    // By fullName.
     void Column1Sort();
-    // By trimmed last name (rows without one last), then by FFullName.
+    // By trimmed last name (rows without one last), then by fullName.
     void Column2Sort();
 
     // What row i shows: the first- or last-name-first form, "(Unnamed)" when

@@ -71,7 +71,7 @@ std::vector<ContactFacts> Read(Database &db, int bookNo, const ContactList &list
     for (size_t i = 0; i < count; ++i) {
         const Stored &s = stored[i];
         facts.push_back(
-            ContactFacts::From(list.ContactNoAt(i), list.ListRows[i].FFullName, s.phones, s.emails, s.kept, numbers));
+            ContactFacts::From(list.ContactNoAt(i), list.ListRows[i].fullName, s.phones, s.emails, s.kept, numbers));
     }
     return facts;
 }

@@ -42,7 +42,7 @@ void ContactStore::LoadBooks(QStringList &books)
     }
 }
 
-void ContactStore::ActiveBookNoBul(const QString &bookName, int &activeBookNo)
+void ContactStore::findActiveBookNo(const QString &bookName, int &activeBookNo)
 {
     try {
         Statement q = m_db.prepare(kSelectBooks);
@@ -56,7 +56,7 @@ void ContactStore::ActiveBookNoBul(const QString &bookName, int &activeBookNo)
     }
 }
 
-void ContactStore::ActiveContactNoBul(int &activeContactNo)
+void ContactStore::assignNewContactNo(int &activeContactNo)
 {
     // MAX over an empty table is NULL, which reads as 0: the same numbers as
     // testing for rows first, without walking the table.

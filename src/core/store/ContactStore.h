@@ -19,10 +19,10 @@ public:
     void LoadBooks(QStringList &books);
     // Sets activeBookNo to the ID of the last book named exactly bookName;
     // no match or an error leaves it unchanged.
-    void ActiveBookNoBul(const QString &bookName, int &activeBookNo);
+    void findActiveBookNo(const QString &bookName, int &activeBookNo);
     // Sets activeContactNo to a fresh number: 1 for an empty table, else the
     // highest number in any book plus one. An error leaves it unchanged.
-    void ActiveContactNoBul(int &activeContactNo);
+    void assignNewContactNo(int &activeContactNo);
     // How many contacts the book holds; 0 when the query fails.
     int ContactCount(int bookNo);
     // Inserts or replaces one value; errors are swallowed.

@@ -3,7 +3,7 @@
 #include "core/store/Database.h"
 #include "core/store/DatabaseError.h"
 
-QString BosTablolariOlustur(Database &db)
+QString createEmptyTables(Database &db)
 {
     try {
         for (const char *sql : Schema::kStatements)

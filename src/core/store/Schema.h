@@ -17,4 +17,4 @@ inline constexpr const char *kStatements[] = {
 
 // Runs the three schema statements in order on the database, stopping at the
 // first error. Returns that error's message, or an empty text on success.
-QString BosTablolariOlustur(Database &db);
+QString createEmptyTables(Database &db);

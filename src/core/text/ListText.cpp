@@ -65,7 +65,7 @@ QString joinTrimmed(std::initializer_list<QStringView> pieces)
 
 } // namespace
 
-QString BuildFullName2(QStringView first, QStringView middle, QStringView last)
+QString BuildLastNameFirst(QStringView first, QStringView middle, QStringView last)
 {
     const QStringView blank = u" ";
     if (last.isEmpty())

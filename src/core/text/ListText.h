@@ -9,7 +9,7 @@ namespace ListText {
 // The non-empty parts among first, middle and last, joined by one space.
 QString BuildFullName(const QString &first, const QString &middle, const QString &last);
 // "Last, First Middle", or the parts that exist.
-QString BuildFullName2(QStringView first, QStringView middle, QStringView last);
+QString BuildLastNameFirst(QStringView first, QStringView middle, QStringView last);
 // True when `part` occurs in `text` with A-Z folded to a-z in both.
 bool TextContains(QStringView text, QStringView part);
 bool StartsWithDigit(QStringView text);

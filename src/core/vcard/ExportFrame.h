@@ -13,7 +13,7 @@ class QIODevice;
 
 // One row of the contact list as the export sees it.
 struct ExportRow {
-    QString fullName; // the list's display name (FFullName)
+    QString fullName; // the list's display name (fullName)
     int contactNo = 0;
 };
 

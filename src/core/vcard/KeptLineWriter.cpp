@@ -188,7 +188,7 @@ QString KeptLineWriter::textEntry(VCardProperty &property) const
     const QString text = withLineBreaks(property.value, hasBreak);
     const QString head = head21(property);
     if (hasBreak || (m_qp && !isAscii(text)))
-        return head + QStringLiteral(";CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:") + QuotedPrintableYap(text);
+        return head + QStringLiteral(";CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:") + encodeQuotedPrintable(text);
     // 2.1 assumes ASCII: 8-bit text says which charset it is in.
     if (!isAscii(text) && !property.hasParam(u"CHARSET"))
         return head + QStringLiteral(";CHARSET=UTF-8:") + text;

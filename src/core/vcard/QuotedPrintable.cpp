@@ -55,7 +55,7 @@ void encodeLine(const char *begin, const char *end, const char *valueStart, QByt
 
 } // namespace
 
-QString QuotedPrintableYap(const QString &str)
+QString encodeQuotedPrintable(const QString &str)
 {
     if (str.isEmpty())
         return QString();

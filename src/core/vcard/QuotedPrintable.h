@@ -9,10 +9,10 @@
 // past a soft break escaped, and the whole result trimmed of characters up
 // to code 32 at both ends. Every line break of the input (CR LF, CR or LF)
 // is written as "=0D=0A" and counts in the line length like any escape.
-QString QuotedPrintableYap(const QString &str);
+QString encodeQuotedPrintable(const QString &str);
 
 // An encoded quoted-printable value (without soft breaks) given the soft
-// breaks QuotedPrintableYap would give it: "=XX" counts three, any other
+// breaks encodeQuotedPrintable would give it: "=XX" counts three, any other
 // character one; a colon past a soft break and a dot opening an output
 // line are escaped for the same reasons. The bytes it stands for stay.
 QString QuotedPrintableWrap(QStringView encoded);

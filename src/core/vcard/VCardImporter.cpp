@@ -54,7 +54,7 @@ VCardImporter::VCardImporter(Database &db, int bookNo, QChar csvSeparator)
 {
 }
 
-VCardImportResult VCardImporter::VCFYukle(
+VCardImportResult VCardImporter::importVCardFiles(
     const LineList &lines, const Progress &progress, std::vector<FileReport> *report)
 {
     VCardImportResult result;

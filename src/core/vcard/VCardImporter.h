@@ -37,7 +37,7 @@ public:
 
     // With `report`, the reports of the queued files (their line ranges
     // set) receive the counts of what was read, stored and left out.
-    VCardImportResult VCFYukle(
+    VCardImportResult importVCardFiles(
         const LineList &lines, const Progress &progress = {}, std::vector<FileReport> *report = nullptr);
 
 private:

@@ -40,7 +40,7 @@ FileWarning ReadErrorWarning(const QString &message)
     return {Translate(QStringLiteral("WARNING")), message};
 }
 
-VCardFileResult VCFEkle(LineList &importLines, const QString &path)
+VCardFileResult queueVCardFile(LineList &importLines, const QString &path)
 {
     VCardFileResult result;
     if (!QFileInfo(path).isFile())

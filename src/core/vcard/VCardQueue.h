@@ -48,4 +48,4 @@ struct VCardFileResult {
 // UTF-16 without one, decides its encoding; otherwise strict UTF-8 with the
 // ANSI code page as the fall-back), appends
 // its lines and one empty line to `importLines`, and detects the version.
-VCardFileResult VCFEkle(LineList &importLines, const QString &path);
+VCardFileResult queueVCardFile(LineList &importLines, const QString &path);

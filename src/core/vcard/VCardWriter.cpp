@@ -167,11 +167,11 @@ VCardWriter::VCardWriter(VCardVersion version, bool quotedPrintable)
         m_prefixes[i] = names[i] + (m_qp ? kQpParams : QStringLiteral(":"));
 }
 
-VCardVersion VCardWriter::VersionForSelector(const QString &hangiFormat)
+VCardVersion VCardWriter::VersionForSelector(const QString &formatName)
 {
-    if (hangiFormat == QLatin1String("VCF4.0"))
+    if (formatName == QLatin1String("VCF4.0"))
         return VCardVersion::V40;
-    if (hangiFormat == QLatin1String("VCF3.0"))
+    if (formatName == QLatin1String("VCF3.0"))
         return VCardVersion::V30;
     return VCardVersion::V21;
 }
@@ -241,20 +241,20 @@ QString VCardWriter::textValue(const QString &value) const
 {
     const QString line = VCardEscape::oneLine(value);
     const QString text = m_escape ? VCardEscape::text(line) : VCardEscape::doubledBackslashes(line);
-    return m_qp ? QuotedPrintableYap(text) : text;
+    return m_qp ? encodeQuotedPrintable(text) : text;
 }
 
 QString VCardWriter::structuredValue(const QString &value) const
 {
     const QString line = VCardEscape::oneLine(value);
     const QString text = m_escape ? VCardEscape::structured(line) : VCardEscape::doubledBackslashes(line);
-    return m_qp ? QuotedPrintableYap(text) : text;
+    return m_qp ? encodeQuotedPrintable(text) : text;
 }
 
 QString VCardWriter::plainValue(const QString &value) const
 {
     const QString text = VCardEscape::oneLine(value);
-    return m_qp ? QuotedPrintableYap(text) : text;
+    return m_qp ? encodeQuotedPrintable(text) : text;
 }
 
 std::vector<VCardProperty> VCardWriter::keptProperties(const QString &stored)
@@ -302,7 +302,7 @@ std::pair<QString, QString> VCardWriter::noteEntry(const QString &notes) const
     // hold one.
     const QString escaped = m_escape ? VCardEscape::text(text, true) : VCardEscape::doubledBackslashes(text);
     if (m_qp || lines.size() > 1)
-        return {QStringLiteral("NOTE") + kQpParams, QuotedPrintableYap(escaped)};
+        return {QStringLiteral("NOTE") + kQpParams, encodeQuotedPrintable(escaped)};
     return {QStringLiteral("NOTE:"), escaped};
 }
 
@@ -385,7 +385,7 @@ void VCardWriter::emitSourced(Sink &&entry, SourceLineWriter &sources, const Fie
         else if (match.unchanged)
             text = raw.toString();
         if (!text.isNull())
-            value = m_qp ? QuotedPrintableYap(text) : text;
+            value = m_qp ? encodeQuotedPrintable(text) : text;
     }
     if (m_version == VCardVersion::V40 && SourceLineWriter::isUriValue(line) && field.name.startsWith(u"Phone")
         && !value.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))

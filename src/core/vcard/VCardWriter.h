@@ -38,7 +38,7 @@ public:
 
     // The export selector: exactly "VCF4.0" is 4.0, exactly "VCF3.0" is
     // 3.0, anything else 2.1.
-    static VCardVersion VersionForSelector(const QString &hangiFormat);
+    static VCardVersion VersionForSelector(const QString &formatName);
 
     VCardVersion version() const { return m_version; }
     bool quotedPrintable() const { return m_qp; }
