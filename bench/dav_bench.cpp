@@ -123,6 +123,9 @@ int main(int argc, char **argv)
     DavConnection::Options o;
     o.userName = server.user();
     o.password = server.password();
+    // The server's first listing of a large book builds its own cache,
+    // which may take longer than the program's idle limit on a busy machine.
+    o.idleTimeoutMs = 300000;
     DavConnection dav(o);
     CardDavClient client(dav);
     const CardDavClient::AddressBook book = client.Collection(server.collection());

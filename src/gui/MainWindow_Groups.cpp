@@ -102,7 +102,6 @@ QStringList MainWindow::GroupNames()
 {
     QStringList names;
     try {
-        m_workspace.openConnection();
         Groups groups;
         groups.Read(m_workspace.database(), m_workspace.ActiveBookNo);
         for (const Groups::Group &g : groups.list())
@@ -141,7 +140,6 @@ bool MainWindow::RunGroupChange(const std::function<void(GroupEditor &)> &change
         return false;
     try {
         BusyCursor busy;
-        m_workspace.openConnection();
         GroupEditor editor(m_workspace.database(), m_workspace.history(), m_workspace.ActiveBookNo);
         change(editor);
     } catch (const DatabaseError &e) {
@@ -176,7 +174,6 @@ void MainWindow::RemoveFromGroup1Click()
     // chosen contacts.
     QStringList names;
     try {
-        m_workspace.openConnection();
         Groups groups;
         groups.Read(m_workspace.database(), m_workspace.ActiveBookNo);
         for (const int contactNo : contactNos) {
