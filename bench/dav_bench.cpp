@@ -73,7 +73,8 @@ bench::Sample openInWindow(const testsupport::DavTestServer &server, int cards)
     QTemporaryDir folder;
     bench::copyTemplate(folder.filePath(QStringLiteral("empty.db")));
     WorkspaceOptions options;
-    options.executablePath = QCoreApplication::applicationFilePath();
+    // The program's own file: the window reads its version from it.
+    options.executablePath = QStringLiteral(CW_PROGRAM_DIR "/cardwright");
     options.programFolder = folder.path();
     options.userDataBase = folder.filePath(QStringLiteral("home"));
     options.locale = QLocale::c();

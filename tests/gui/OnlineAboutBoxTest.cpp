@@ -12,7 +12,7 @@ using onlinetest::waitUntil;
 
 namespace {
 
-struct AboutDialog : MainWindowFixture {
+struct AboutBoxWindow : MainWindowFixture {
     std::unique_ptr<AboutDialog> openBox(LetterRain::RandomSource random = {})
     {
         auto box = std::make_unique<AboutDialog>(ws().identity(),
@@ -38,7 +38,7 @@ bool allBlack(const QImage &image, const QRect &rect)
 
 } // namespace
 
-TEST_F(AboutDialog, ShowsProductAndVersionAndTranslatedCaptions)
+TEST_F(AboutBoxWindow, ShowsProductAndVersionAndTranslatedCaptions)
 {
     start();
     auto box = openBox();
@@ -53,7 +53,7 @@ TEST_F(AboutDialog, ShowsProductAndVersionAndTranslatedCaptions)
 
 // The rain's grid follows the window's outer size, and each step's paint
 // operations land on the window's surface.
-TEST_F(AboutDialog, TheRainCoversTheOuterSizeAndIsPaintedStepByStep)
+TEST_F(AboutBoxWindow, TheRainCoversTheOuterSizeAndIsPaintedStepByStep)
 {
     start();
     // Every choice at its top: drops in the bottom row, speed 3, brightest,
@@ -79,7 +79,7 @@ TEST_F(AboutDialog, TheRainCoversTheOuterSizeAndIsPaintedStepByStep)
     EXPECT_TRUE(allBlack(canvas, QRect(0, 0, 8, 12 * (row - 1)))); // above the trail
 }
 
-TEST_F(AboutDialog, DoubleClickingTheIconSlidesThePanelAwayOnce)
+TEST_F(AboutBoxWindow, DoubleClickingTheIconSlidesThePanelAwayOnce)
 {
     start();
     auto box = openBox();
@@ -106,7 +106,7 @@ TEST_F(AboutDialog, DoubleClickingTheIconSlidesThePanelAwayOnce)
     EXPECT_EQ(panel->x(), centred);
 }
 
-TEST_F(AboutDialog, TheClickThatClosesTheMenuDoesNotOpenItAgain)
+TEST_F(AboutBoxWindow, TheClickThatClosesTheMenuDoesNotOpenItAgain)
 {
     start();
     auto box = openBox();
@@ -129,7 +129,7 @@ TEST_F(AboutDialog, TheClickThatClosesTheMenuDoesNotOpenItAgain)
     EXPECT_EQ(opened, 3);
 }
 
-TEST_F(AboutDialog, OpensTheMakersPages)
+TEST_F(AboutBoxWindow, OpensTheMakersPages)
 {
     onlinetest::OpenedPages pages;
     start("[Settings]\r\nServerHost=127.0.0.1:8080\r\n");
@@ -144,7 +144,7 @@ TEST_F(AboutDialog, OpensTheMakersPages)
             QUrl("http://127.0.0.1:8080/help/cardwright/")}));
 }
 
-TEST_F(AboutDialog, ShowsTheLicenseReadOnlyOrSaysItIsMissing)
+TEST_F(AboutBoxWindow, ShowsTheLicenseReadOnlyOrSaysItIsMissing)
 {
     start();
     auto box = openBox();
@@ -166,7 +166,7 @@ TEST_F(AboutDialog, ShowsTheLicenseReadOnlyOrSaysItIsMissing)
     EXPECT_EQ(shown.size(), 1);
 }
 
-TEST_F(AboutDialog, OpensFromTheMenuAndClosesWithOk)
+TEST_F(AboutBoxWindow, OpensFromTheMenuAndClosesWithOk)
 {
     start();
     bool seen = false;

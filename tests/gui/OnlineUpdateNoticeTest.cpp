@@ -20,7 +20,7 @@ HttpTestServer::Reply replyWith(const QByteArray &body)
     return reply;
 }
 
-struct UpdateNotice : MainWindowFixture {
+struct UpdateNoticeWindow : MainWindowFixture {
     QTimer *timerChecker() const { return form->findChild<QTimer *>(QStringLiteral("TimerChecker")); }
     UpdateNotice *notice() const { return form->findChild<UpdateNotice *>(); }
     // Starts the window and lets its one check run to the end.
@@ -49,7 +49,7 @@ struct Notice : ::testing::Test {
 
 } // namespace
 
-TEST_F(UpdateNotice, ANewerVersionShowsTheNoticeAndTheCommandTogglesNotices)
+TEST_F(UpdateNoticeWindow, ANewerVersionShowsTheNoticeAndTheCommandTogglesNotices)
 {
     HttpTestServer server([](const HttpTestServer::Request &) {
         return replyWith("<version>9.9</version>\r\n<url>https://127.0.0.1/download</url>\r\n");
@@ -91,7 +91,7 @@ TEST_F(UpdateNotice, ANewerVersionShowsTheNoticeAndTheCommandTogglesNotices)
     EXPECT_EQ(state.ShowUpdate(), 1);
 }
 
-TEST_F(UpdateNotice, NoNoticeForTheRunningVersionOrAnUnreadableReply)
+TEST_F(UpdateNoticeWindow, NoNoticeForTheRunningVersionOrAnUnreadableReply)
 {
     const QByteArray replies[] = {"<version>1.0</version>\r\n", "ERROR: unknown", "\x01\x02<version>"};
     for (const QByteArray &body : replies) {
@@ -109,7 +109,7 @@ TEST_F(UpdateNotice, NoNoticeForTheRunningVersionOrAnUnreadableReply)
 
 // The machine identifier cannot be read, which marks the check as failed
 // before the request; a good reply on either path still shows the notice.
-TEST_F(UpdateNotice, AGoodReplyOnEitherPathClearsAnEarlierFailureMark)
+TEST_F(UpdateNoticeWindow, AGoodReplyOnEitherPathClearsAnEarlierFailureMark)
 {
     const QByteArray body = "<version>9.9</version>\r\n<url>https://127.0.0.1/download</url>\r\n";
     HttpTestServer plainHttp([&](const HttpTestServer::Request &) { return replyWith(body); });
@@ -139,7 +139,7 @@ TEST_F(UpdateNotice, AGoodReplyOnEitherPathClearsAnEarlierFailureMark)
     EXPECT_EQ(plainHttp.requests().size(), 1u);
 }
 
-TEST_F(UpdateNotice, NotificationsSwitchedOffSendNothingAndClearTheCheckMark)
+TEST_F(UpdateNoticeWindow, NotificationsSwitchedOffSendNothingAndClearTheCheckMark)
 {
     HttpTestServer server([](const HttpTestServer::Request &) { return replyWith("<version>9.9</version>"); });
     onlinetest::CheckerOptions options(server.host());
@@ -155,7 +155,7 @@ TEST_F(UpdateNotice, NotificationsSwitchedOffSendNothingAndClearTheCheckMark)
 
 // A server that never answers: the window keeps working during the check,
 // and closing it meanwhile waits for the check instead of crashing.
-TEST_F(UpdateNotice, TheWindowStaysResponsiveAndClosesSafelyDuringACheck)
+TEST_F(UpdateNoticeWindow, TheWindowStaysResponsiveAndClosesSafelyDuringACheck)
 {
     HttpTestServer server([](const HttpTestServer::Request &) {
         HttpTestServer::Reply reply;
