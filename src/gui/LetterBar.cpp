@@ -17,7 +17,12 @@ LetterBar::LetterBar(const QList<QPushButton *> &buttons, QObject *parent) : QOb
 
 bool LetterBar::eventFilter(QObject *watched, QEvent *event)
 {
-    const int index = m_buttons.indexOf(static_cast<QPushButton *>(watched));
+    // Compared as objects: a button being destroyed is no QPushButton any more.
+    int index = -1;
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        if (static_cast<QObject *>(m_buttons[i]) == watched)
+            index = i;
+    }
     if (index < 0 || event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);

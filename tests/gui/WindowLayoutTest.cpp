@@ -7,6 +7,8 @@
 #include "gui/WindowPlacement.h"
 
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -151,7 +153,8 @@ TEST_F(MainWindowFixture, FirstStartSizesTheWindowToShowTheWholePanel)
     list()->selectRow(int(captions().indexOf("Anna Becker")));
     settle();
     EXPECT_EQ(w<QLineEdit>("firstNameEdit")->text(), "Anna");
-    if (available.width() >= 1366 && available.height() >= 768)
+    if (available.width() >= 1366 && available.height() >= 768) {
         EXPECT_FALSE(w<QScrollArea>("fieldsScroll")->verticalScrollBar()->isVisible());
+    }
     screenshot(QStringLiteral("first-start"));
 }
