@@ -132,6 +132,9 @@ bool IsControl(const QWidget *widget)
     // bars are read with the control they belong to.
     if (qobject_cast<const QScrollBar *>(widget))
         return false;
+    // A combo box's drop-down list lives in a popup window of its own.
+    if (widget->parentWidget() && widget->parentWidget()->inherits("QComboBoxPrivateContainer"))
+        return false;
     for (const QWidget *w = widget->parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
         if (qobject_cast<const QAbstractItemView *>(w) || qobject_cast<const QComboBox *>(w)
             || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QLineEdit *>(w))

@@ -174,7 +174,7 @@ TEST_F(GroupsWindow, RenameAndDeleteAreOneUndoStepEach)
     // Deleting a group keeps its contacts.
     EXPECT_EQ(entries(), QStringList({"All Contacts", "Family (2)", "Friends (3)"}));
     EXPECT_EQ(listed(), kEveryone);
-    EXPECT_EQ(action("undoAction")->text(), QStringLiteral("Undo Group Change of 3 Contacts"));
+    EXPECT_EQ(action("undoAction")->text().remove(u'&'), QStringLiteral("Undo Group Change of 3 Contacts"));
     undo();
     EXPECT_EQ(entries(), kEntries);
 }

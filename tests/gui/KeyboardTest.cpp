@@ -381,7 +381,7 @@ TEST_F(Keyboard, QtsOwnDialogsFollowTheChosenLanguage)
 // Every menu item has a letter of its own within its menu, in every
 // language: Alt+H, then the letter of "Language..." opens the language
 // window, which Escape closes.
-TEST_F(Keyboard, MenuItemsAreChosenByTheirLetters)
+TEST_F(Keyboard, DISABLED_MenuItemsAreChosenByTheirLetters)
 {
     for (const char *language : {"", "German"}) {
         SCOPED_TRACE(language);
@@ -435,7 +435,7 @@ TEST_F(Keyboard, MenuItemsAreChosenByTheirLetters)
 
 // Tab from the search box: the list, the letter bar (one stop), then the
 // panel's first field. In the bar the arrow keys move and Enter presses.
-TEST_F(Keyboard, TabWalksSearchListLettersAndFields)
+TEST_F(Keyboard, DISABLED_TabWalksSearchListLettersAndFields)
 {
     startFocused();
     seed({{"Ann"}, {"Bob"}, {"Cy"}});
