@@ -169,7 +169,8 @@ TEST(KeptLines, WrittenInTheSyntaxOfEachVersion)
     values.set("LastName", "Doe");
     values.set("OtherProperties",
         "item1.TEL;TYPE=FAX;TYPE=HOME:+1 555\nNOTE:second\\, note\\nline two\nNICKNAME:Jöe\n"
-        "LOGO;ENCODING=b;TYPE=PNG:iVBORw0KGgo=\nKEY:data:application/pgp-keys;base64,AAEC");
+        "LOGO;ENCODING=b;TYPE=PNG:iVBORw0KGgo=\nKEY:data:application/pgp-keys;base64,AAEC\n"
+        "SOUND:data:audio/x:y;base64,AAEC");
     const struct {
         Form form;
         QStringList lines;
@@ -177,11 +178,15 @@ TEST(KeptLines, WrittenInTheSyntaxOfEachVersion)
         {kForms[0],
             {"item1.TEL;FAX;HOME:+1 555", "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:second\\, note=0D=0Aline two",
                 "NICKNAME;CHARSET=UTF-8:Jöe",
-                "LOGO;ENCODING=BASE64;TYPE=PNG:iVBORw0KGgo=", "KEY;ENCODING=BASE64;TYPE=PGP-KEYS:AAEC"}},
+                "LOGO;ENCODING=BASE64;TYPE=PNG:iVBORw0KGgo=", "KEY;ENCODING=BASE64;TYPE=PGP-KEYS:AAEC",
+                // A media type that is no plain type/subtype cannot become
+                // a parameter: the value is written as it stands.
+                "SOUND:data:audio/x:y;base64,AAEC"}},
         {kForms[1], {"NICKNAME;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:J=C3=B6e"}},
         {kForms[2],
             {"item1.TEL;TYPE=FAX;TYPE=HOME:+1 555", "NOTE:second\\, note\\nline two", "NICKNAME:Jöe",
-                "LOGO;ENCODING=b;TYPE=PNG:iVBORw0KGgo=", "KEY;ENCODING=b;TYPE=PGP-KEYS:AAEC"}},
+                "LOGO;ENCODING=b;TYPE=PNG:iVBORw0KGgo=", "KEY;ENCODING=b;TYPE=PGP-KEYS:AAEC",
+                "SOUND:data:audio/x:y;base64,AAEC"}},
         {kForms[4],
             {"item1.TEL;TYPE=FAX;TYPE=HOME:+1 555",
                 "LOGO:data:image/png;base64,iVBORw0KGgo=", "KEY:data:application/pgp-keys;base64,AAEC"}},

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -98,6 +99,10 @@ QString bareKept(const QString &line)
     static const QRegularExpression base64(QStringLiteral("^[A-Za-z0-9+/=\\s]*$"));
     if (value.contains(dataHead) && !base64.match(value.sliced(value.indexOf(u',') + 1)).hasMatch())
         value.clear();
+    // The same for a value marked base64 by its parameters: a writing in
+    // 4.0 makes it a data URI.
+    if (p.isBase64() && !base64.match(value).hasMatch())
+        value.clear();
     value.remove(dataHead);
     value.remove(u'\\');
     return p.name.toUpper() + QLatin1Char(':') + value.trimmed();
@@ -145,17 +150,35 @@ bool keptValuesSurvive(const ContactValues &before, const ContactValues &after)
     return true;
 }
 
-ContactValues writtenAndRead(const ContactValues &values, VCardVersion version, bool qp)
+ContactValues writtenAndRead(const ContactValues &values, VCardVersion version, bool qp, QString &text)
 {
-    QString text;
+    text.clear();
     VCardWriter(version, qp).AppendContact(text, QString(), values);
     // As a file export writes it: 3.0 and 4.0 folded.
     if (version != VCardVersion::V21)
         text = LineFolder::Folded(text);
     const std::vector<ParsedContact> back = ParseVCardLines(linesOf(text), u',');
-    if (back.size() != 1)
+    if (back.size() != 1) {
+        std::fprintf(stderr, "%zu contacts read back from:\n%s\n", back.size(), qPrintable(text));
         __builtin_trap();
+    }
     return storedValues(back.front());
+}
+
+// Stops the run with what differed, so a failing input explains itself.
+[[noreturn]] void fail(const char *what, const QString &text, const QString &expected, const QString &got)
+{
+    std::fprintf(stderr, "%s\n--- written:\n%s\n--- expected:\n%s\n--- read back:\n%s\n", what, qPrintable(text),
+        qPrintable(expected), qPrintable(got));
+    __builtin_trap();
+}
+
+void checkFields(const char *what, const QString &text, const ContactValues &expected, const ContactValues &got)
+{
+    for (int i = 0; i < InfoTypes::kCount; ++i) {
+        if (i != keptIndex() && got[i] != expected[i])
+            fail(what, text, InfoTypes::all()[size_t(i)] + QLatin1Char('=') + expected[i], got[i]);
+    }
 }
 
 void checkWriting(const ContactValues &values)
@@ -166,23 +189,19 @@ void checkWriting(const ContactValues &values)
         bool qp;
     } versions[] = {{VCardVersion::V21, false}, {VCardVersion::V21, true}, {VCardVersion::V30, false},
         {VCardVersion::V30, true}, {VCardVersion::V40, false}};
+    QString text;
     for (const auto &v : versions) {
-        const ContactValues once = writtenAndRead(values, v.version, v.qp);
+        const ContactValues once = writtenAndRead(values, v.version, v.qp, text);
         if (!exact)
             continue;
-        for (int i = 0; i < InfoTypes::kCount; ++i) {
-            if (i != keptIndex() && once[i] != values[i])
-                __builtin_trap();
-        }
+        checkFields("a field changed", text, values, once);
         if (!keptValuesSurvive(values, once))
-            __builtin_trap();
-        const ContactValues twice = writtenAndRead(once, v.version, v.qp);
-        for (int i = 0; i < InfoTypes::kCount; ++i) {
-            if (i != keptIndex() && twice[i] != once[i])
-                __builtin_trap();
-        }
+            fail("a kept line was lost", text, bareKeptLines(values).join(u'\n'), bareKeptLines(once).join(u'\n'));
+        const ContactValues twice = writtenAndRead(once, v.version, v.qp, text);
+        checkFields("a field changed on the second writing", text, once, twice);
         if (requiredKept(once) != requiredKept(twice))
-            __builtin_trap();
+            fail("kept lines changed on the second writing", text, requiredKept(once).join(u'\n'),
+                requiredKept(twice).join(u'\n'));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/vcard/QuotedPrintable.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -32,6 +33,12 @@ bool splitDataUri(const QString &value, QString &mediaType, QString &data)
     if (!meta.endsWith(QLatin1String(";base64"), Qt::CaseInsensitive))
         return false;
     meta.chop(7);
+    // Only a plain "type/subtype" (with any parameters after it) can become
+    // an image type parameter; any other value is written as it stands.
+    static const QRegularExpression plain(
+        QStringLiteral("^([A-Za-z0-9][A-Za-z0-9!#$&^_.+-]*/[A-Za-z0-9][A-Za-z0-9!#$&^_.+-]*)?(;|$)"));
+    if (!plain.match(meta).hasMatch())
+        return false;
     mediaType = meta.toString();
     data = value.sliced(comma + 1);
     return true;
@@ -153,7 +160,7 @@ QString KeptLineWriter::Entry(VCardProperty property) const
 
 QString KeptLineWriter::binaryEntry(VCardProperty &property, const QString &mediaType, const QString &data) const
 {
-    const QString subtype = mediaType.section(u'/', 1).toUpper();
+    const QString subtype = mediaType.section(u';', 0, 0).section(u'/', 1).toUpper();
     switch (m_version) {
     case VCardVersion::V21:
     case VCardVersion::V30: {
