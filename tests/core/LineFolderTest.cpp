@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <iterator>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -105,4 +106,39 @@ TEST(LineFolder, AStoppedEmitStopsTheFolding)
     int calls = 0;
     EXPECT_FALSE(LineFolder::Fold(QString(1000, u'a'), 10, [&](QStringView) { return ++calls < 3; }));
     EXPECT_EQ(calls, 3);
+}
+
+// An entry folded from its head and tail apart comes out exactly as the
+// two joined and folded: long and short, quoted-printable, the photo's
+// block, later lines in the tail, characters of every UTF-8 length.
+TEST(LineFolder, AnEntryFoldsAsItsJoinedText)
+{
+    const QString longValue = QString(70, u'x') + QStringLiteral("äß€😀") + QString(200, u'y');
+    const struct {
+        std::string head;
+        QString tail;
+    } cases[] = {
+        {"NOTE:", QStringLiteral("short")},
+        {"NOTE:", QString()},
+        {"NOTE;LANGUAGE=de:", longValue},
+        {"item1.NOTE:", longValue + QStringLiteral("\r\n") + longValue},
+        {"NOTE:", longValue + QStringLiteral("\r\n")},
+        {"NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:", QString(100, u'a') + QStringLiteral("=\r\n") + longValue},
+        {"PHOTO;ENCODING=b;TYPE=JPEG:", QString(100, u'A') + QStringLiteral("\r\n ") + QString(100, u'B')},
+        {" continued:", longValue},
+        {"NOHEAD", longValue},
+        {"X-LONG-HEAD;X-PARAM=" + std::string(90, 'p') + ":", longValue},
+    };
+    for (const auto &c : cases) {
+        const QString head = QString::fromStdString(c.head);
+        SCOPED_TRACE(c.head);
+        QString apart;
+        ASSERT_TRUE(LineFolder::FoldEntry(head, c.tail, 64, [&](QStringView piece) {
+            apart += piece;
+            return true;
+        }));
+        EXPECT_EQ(apart, LineFolder::Folded(head + c.tail + QStringLiteral("\r\n")));
+    }
+    int calls = 0;
+    EXPECT_FALSE(LineFolder::FoldEntry(u"NOTE:", longValue, 10, [&](QStringView) { return ++calls < 3; }));
 }

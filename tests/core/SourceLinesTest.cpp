@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -249,5 +250,42 @@ TEST(SourceLines, BothFingerprintFormsFindTheirValue)
         entries = writer.ContactEntries(QStringLiteral("John Doe"), v);
         EXPECT_TRUE(entries.contains(QStringLiteral("item1.TEL;TYPE=CELL,VOICE,pref:+49 30 1234")))
             << entries.join(u'|').toStdString();
+    }
+}
+
+// A huge line is not kept twice: its source line holds the head alone, and
+// the value goes out in the writer's own form on that head, in every
+// version, while short lines of the card still come back as they were.
+TEST(SourceLines, HugeLineKeepsOnlyItsHead)
+{
+    const QByteArray note(SourceLine::kLongLine + 10, 'n');
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.vcf"));
+    testsupport::writeFile(path,
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nitem1.N:Doe;John;;;\r\nFN:John Doe\r\nitem2.NOTE;LANGUAGE=de:" + note
+            + "\r\nitem3.TEL;TYPE=CELL,pref:+49 170 1\r\nEND:VCARD\r\n");
+    Imported imported(path);
+    const ContactValues values = imported.values();
+    EXPECT_EQ(values.value(QStringLiteral("Notes")), QString::fromLatin1(note));
+    const QString stored = values.value(QStringLiteral("SourceLines"));
+    EXPECT_LT(stored.size(), 1000);
+    EXPECT_TRUE(stored.contains(QStringLiteral("Notes;30;:item2.NOTE;LANGUAGE=de:"))) << stored.toStdString();
+
+    const struct {
+        VCardVersion version;
+        const char *note;
+        const char *phone;
+    } cases[] = {
+        {VCardVersion::V30, "item2.NOTE;LANGUAGE=de:", "item3.TEL;TYPE=CELL,pref:+49 170 1"},
+        {VCardVersion::V40, "item2.NOTE;LANGUAGE=de:", "item3.TEL;TYPE=CELL;PREF=1:+49 170 1"},
+        {VCardVersion::V21, "item2.NOTE;LANGUAGE=de:", "item3.TEL;CELL;PREF:+49 170 1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.version));
+        const QStringList lines = propertyLines(imported.exported(c.version));
+        EXPECT_TRUE(lines.contains(QLatin1String(c.note) + QString::fromLatin1(note)));
+        EXPECT_TRUE(lines.contains(QLatin1String("item1.N:Doe;John;;;")));
+        EXPECT_TRUE(lines.contains(QLatin1String(c.phone)))
+            << lines.filter(QStringLiteral("TEL")).join(u'|').toStdString();
     }
 }

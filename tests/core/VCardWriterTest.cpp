@@ -4,6 +4,8 @@
 #include "core/model/InfoTypes.h"
 #include "core/vcard/VCardParser.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -141,6 +143,61 @@ TEST(VCardWriter, NotesOfEachVersion)
     const QStringList plain
         = VCardWriter(VCardVersion::V21, false).ContactEntries(QString(), valuesOf({{"Notes", QStringLiteral("one")}}));
     EXPECT_TRUE(plain.contains(QStringLiteral("NOTE:one")));
+}
+
+// A 3.0 note is the note's lines, a blank last one dropped, with "\n"
+// between them, whichever breaks the note holds and wherever they fall.
+TEST(VCardWriter, NoteLinesAndBreaksIn30)
+{
+    const char16_t *const notes[] = {u"", u" ", u"\r\n", u"\r\n\r\n", u"a", u"a\r\n", u"a\n\r", u"a\r\r\n b", u"\r\na",
+        u"a\r\n  \r\n", u"a\r\n \t", u"a;b,c\\d", u"\n\nx\r", u"x\r\n\n"};
+    const VCardWriter writer(VCardVersion::V30, false);
+    for (const char16_t *note : notes) {
+        const QString text = QString::fromUtf16(note);
+        SCOPED_TRACE(text.toStdString());
+        const QStringList lines = VCardWriter::NoteLines(text);
+        const QStringList entries = writer.ContactEntries(QString(), valuesOf({{"Notes", text}}));
+        const QStringList written = entries.filter(QRegularExpression(QStringLiteral("^NOTE:")));
+        if (lines.isEmpty()) {
+            EXPECT_TRUE(written.isEmpty());
+            continue;
+        }
+        QString want = lines.join(QStringLiteral("\r\n"));
+        want.replace(u'\\', QStringLiteral("\\\\")).replace(u',', QStringLiteral("\\,"));
+        want.replace(u';', QStringLiteral("\\;")).replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
+        EXPECT_EQ(written, QStringList {QStringLiteral("NOTE:") + want});
+    }
+}
+
+// A value too large to copy goes to the spill whole, after everything
+// written before it; the text is the same as without the spill.
+TEST(VCardWriter, AHugeValueGoesToTheSpill)
+{
+    const QString note = QString(VCardWriter::kSpillChars, u'n') + QStringLiteral(", end");
+    const ContactValues values
+        = valuesOf({{"FirstName", QStringLiteral("Ann")}, {"Notes", note}, {"Title", QStringLiteral("Boss")}});
+    for (const Version &v : kVersions) {
+        SCOPED_TRACE(v.name);
+        const VCardWriter writer(v.version, v.qp);
+        QString whole;
+        writer.AppendContact(whole, QStringLiteral("Ann"), values);
+        QString spilled;
+        QString out;
+        int spills = 0;
+        writer.AppendContact(
+            out, QStringLiteral("Ann"), values, [&](QString &before, QStringView head, QStringView tail) {
+                spilled += before;
+                before.clear();
+                spilled += head;
+                spilled += tail;
+                spilled += QStringLiteral("\r\n");
+                ++spills;
+                return true;
+            });
+        EXPECT_EQ(spilled + out, whole);
+        EXPECT_EQ(spills, 1);
+        EXPECT_EQ(out, QStringLiteral("END:VCARD\r\n"));
+    }
 }
 
 // 3.0 and 4.0 escape backslash, comma, semicolon and line breaks in the text

@@ -53,7 +53,7 @@ void ContactParsingThread::parse(const LineList &lines, QChar csvSeparator, Repo
     while (more) {
         more = parser.next(contact);
         if (more)
-            batch.push_back(contact);
+            batch.push_back(std::move(contact));
         if (batch.size() < kBatchSize && more)
             continue;
         std::unique_lock lock(m_mutex);

@@ -166,6 +166,17 @@ ExportFrame::Result ExportFrame::Write(QIODevice &device, const QString &name, c
         return fold ? LineFolder::Fold(text, kChunkChars, putPiece) : putSlices(text, putPiece);
     };
 
+    // A huge entry goes out on its own, after what came before it, so it
+    // is never copied into the buffer.
+    const ExportFormat::Spill spill = [&](QString &out, QStringView head, QStringView tail) {
+        if (!putText(out))
+            return false;
+        out.resize(0);
+        if (fold)
+            return LineFolder::FoldEntry(head, tail, kChunkChars, putPiece);
+        return putSlices(head, putPiece) && putSlices(tail, putPiece) && putPiece(u"\r\n");
+    };
+
     if (!put(ByteOrderMark(encoding)))
         return r;
     QString buffer;
@@ -187,8 +198,10 @@ ExportFrame::Result ExportFrame::Write(QIODevice &device, const QString &name, c
             ContactReader::Batch batch(m_reader.database());
             for (int n = 0; n < kBatchRows && i < rows.count(); ++n, ++i) {
                 const ExportRow row = rows.at(i);
-                m_format.AppendContact(
-                    buffer, row.fullName, book ? book->Read(row.contactNo) : m_reader.Read(m_bookNo, row.contactNo));
+                m_format.AppendContact(buffer, row.fullName,
+                    book ? book->Read(row.contactNo) : m_reader.Read(m_bookNo, row.contactNo), spill);
+                if (!r.error.isEmpty())
+                    return r;
                 ++r.contacts;
                 written.push_back(row.contactNo);
             }

@@ -124,9 +124,10 @@ private:
     QString m_piece;
 };
 
-bool foldLine(Pieces &out, QStringView line)
+// Folds one line, or one piece of it: `octets` carries the count of the
+// physical line so far from one piece to the next.
+bool foldLine(Pieces &out, QStringView line, int &octets)
 {
-    int octets = 0;
     qsizetype start = 0;
     for (qsizetype i = 0; i < line.size();) {
         const Character c = characterAt(line, i);
@@ -141,6 +142,65 @@ bool foldLine(Pieces &out, QStringView line)
     }
     return out.add(line.sliced(start));
 }
+
+bool foldLine(Pieces &out, QStringView line)
+{
+    int octets = 0;
+    return foldLine(out, line, octets);
+}
+
+// The UTF-8 length of `text`, counted only up to just past `limit`.
+qsizetype octetsUpTo(QStringView text, qsizetype limit)
+{
+    qsizetype octets = 0;
+    for (qsizetype i = 0; i < text.size() && octets <= limit;) {
+        const Character c = characterAt(text, i);
+        octets += c.octets;
+        i += c.units;
+    }
+    return octets;
+}
+
+// The lines of a text in turn, with what the lines before tell: whether a
+// quoted-printable value or the photo's block runs on.
+class LineWalk {
+public:
+    explicit LineWalk(Pieces &out) : m_out(out) { }
+
+    bool line(QStringView line, bool ended)
+    {
+        // A quoted-printable value runs on while its lines end in "=".
+        m_inQuotedPrintable = m_inQuotedPrintable || isQuotedPrintableHead(line);
+        if (!isContinuation(line))
+            m_inPhoto = isPhotoHead(line);
+        const bool asItIs = m_inQuotedPrintable || m_inPhoto || !tooLong(line);
+        const bool written = asItIs ? m_out.add(line) : foldLine(m_out, line);
+        m_inQuotedPrintable = m_inQuotedPrintable && line.endsWith(u'=');
+        return written && (!ended || m_out.add(kLineEnd));
+    }
+
+    // A first line given as a head and the start of its value (no line
+    // break in either), as line() would take the two joined.
+    bool splitLine(QStringView head, QStringView value)
+    {
+        const qsizetype colon = head.indexOf(u':');
+        m_inQuotedPrintable = colon > 0 && mentionsQuotedPrintable(head.first(colon));
+        m_inPhoto = isPhotoHead(head);
+        const bool asItIs = m_inQuotedPrintable || m_inPhoto
+            || octetsUpTo(head, LineFolder::kMaxOctets) + octetsUpTo(value, LineFolder::kMaxOctets)
+                <= LineFolder::kMaxOctets;
+        int octets = 0;
+        const bool written = asItIs ? m_out.add(head) && m_out.add(value)
+                                    : foldLine(m_out, head, octets) && foldLine(m_out, value, octets);
+        m_inQuotedPrintable = m_inQuotedPrintable && (value.isEmpty() ? head : value).endsWith(u'=');
+        return written && m_out.add(kLineEnd);
+    }
+
+private:
+    Pieces &m_out;
+    bool m_inQuotedPrintable = false;
+    bool m_inPhoto = false;
+};
 
 } // namespace
 
@@ -157,19 +217,33 @@ bool LineFolder::NeedsFolding(QStringView text)
 bool LineFolder::Fold(QStringView text, qsizetype chunk, const Emit &sink)
 {
     Pieces out(chunk, sink);
-    bool inQuotedPrintable = false;
-    bool inPhoto = false;
-    const bool whole = forEachLine(text, [&](QStringView line, bool ended) {
-        // A quoted-printable value runs on while its lines end in "=".
-        inQuotedPrintable = inQuotedPrintable || isQuotedPrintableHead(line);
-        if (!isContinuation(line))
-            inPhoto = isPhotoHead(line);
-        const bool asItIs = inQuotedPrintable || inPhoto || !tooLong(line);
-        const bool written = asItIs ? out.add(line) : foldLine(out, line);
-        inQuotedPrintable = inQuotedPrintable && line.endsWith(u'=');
-        return written && (!ended || out.add(kLineEnd));
-    });
+    LineWalk walk(out);
+    const bool whole = forEachLine(text, [&](QStringView line, bool ended) { return walk.line(line, ended); });
     return whole && out.flush();
+}
+
+bool LineFolder::FoldEntry(QStringView head, QStringView tail, qsizetype chunk, const Emit &sink)
+{
+    Pieces out(chunk, sink);
+    LineWalk walk(out);
+    if (head.contains(u'\r') || head.contains(u'\n') || !head.contains(u':') || isContinuation(head)) {
+        // Not a plain head: fold the joined text as any other.
+        QString whole;
+        whole.reserve(head.size() + tail.size() + 2);
+        whole.append(head).append(tail).append(kLineEnd);
+        return Fold(whole, chunk, sink);
+    }
+    qsizetype end = tail.indexOf(kLineEnd);
+    if (!walk.splitLine(head, end < 0 ? tail : tail.first(end)))
+        return false;
+    // Every later line ends, the last one by the entry's own line end.
+    while (end >= 0) {
+        const qsizetype start = end + 2;
+        end = tail.indexOf(kLineEnd, start);
+        if (!walk.line(end < 0 ? tail.sliced(start) : tail.sliced(start, end - start), true))
+            return false;
+    }
+    return out.flush();
 }
 
 void LineFolder::Append(QString &out, QStringView text)

@@ -25,6 +25,9 @@ public:
     // is folded too) and hands it on in pieces of about `chunk` characters,
     // so a huge value is never copied whole. False when `sink` stopped it.
     static bool Fold(QStringView text, qsizetype chunk, const Emit &sink);
+    // Folds one entry, `head` and `tail` joined and a line end after them,
+    // exactly as Fold() would fold the joined text, without joining them.
+    static bool FoldEntry(QStringView head, QStringView tail, qsizetype chunk, const Emit &sink);
     // The same, appended to `out`.
     static void Append(QString &out, QStringView text);
     static QString Folded(QStringView text);

@@ -14,11 +14,16 @@
 // the stored value when the line was read: while the field still holds
 // it, the value is unchanged. `line` is the property line unfolded (a
 // quoted-printable value keeps its encoding, only the soft breaks go);
-// a photo's line keeps its head and leaves the data to the field.
+// a photo's line keeps its head and leaves the data to the field. A line
+// longer than kLongLine keeps its head only, with no fingerprint: its value
+// never counts as unchanged and is written in the writer's own form, so a
+// huge value is not stored (and read back) twice.
 //
 // Stored, one per line (LF-joined): "FIELD;VERSION;FINGERPRINT:LINE",
 // VERSION being 21, 30 or 40 (0: none was given).
 struct SourceLine {
+    static constexpr qsizetype kLongLine = qsizetype(1) << 20;
+
     QString field;
     int version = 0;
     QString fingerprint;

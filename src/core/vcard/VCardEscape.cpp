@@ -48,6 +48,23 @@ QString text(QStringView value, bool keepLineBreaks)
     return out;
 }
 
+bool needsEscape(QStringView value)
+{
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case u'\\':
+        case u',':
+        case u';':
+        case u'\r':
+        case u'\n':
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 QString structured(QStringView value)
 {
     QString out;

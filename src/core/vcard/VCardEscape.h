@@ -10,6 +10,8 @@ namespace VCardEscape {
 // break (CR LF, CR or LF) as "\n" unless `keepLineBreaks` (a value about
 // to be quoted-printable encoded, which holds its breaks as "=0D=0A").
 QString text(QStringView value, bool keepLineBreaks = false);
+// Whether text() would change the value.
+bool needsEscape(QStringView value);
 
 // A value of ";"-separated parts (ORG units, the seven ADR parts): each
 // part escaped as text, the separators kept.

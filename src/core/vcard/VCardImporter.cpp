@@ -92,7 +92,7 @@ VCardImportResult VCardImporter::importVCardFiles(
                 if (batch.empty())
                     break;
             }
-            const ParsedContact &contact = batch[inBatch++];
+            ParsedContact contact = std::move(batch[inBatch++]);
             result.records = k;
             // Rounded to the nearest integer, a half to the even neighbour.
             const qint64 p = std::llrint(60.0 * double(k) / double(std::max(n, k)));
@@ -104,10 +104,18 @@ VCardImportResult VCardImporter::importVCardFiles(
             // A group card is kept as a group, whole, never listed as a person.
             const bool groupCard = GroupImport::IsGroupCard(contact);
             anyGroupCard = anyGroupCard || groupCard;
-            const bool anyStored = groupCard
-                ? storeContact(
-                    contactNo, {{Groups::kCardType, GroupImport::StoredCard(lines, contact.endLine.index, contact)}})
-                : storeContact(contactNo, MapParsedContactWithSources(contact));
+            bool anyStored = false;
+            if (groupCard) {
+                anyStored = storeContact(
+                    contactNo, {{Groups::kCardType, GroupImport::StoredCard(lines, contact.endLine.index, contact)}});
+            } else {
+                std::vector<InfoValue> values = MapParsedContactWithSources(contact);
+                // The values alone hold the texts now.
+                const ParsedContact::SourceLine endLine = contact.endLine;
+                contact = ParsedContact();
+                contact.endLine = endLine;
+                anyStored = storeContact(contactNo, std::move(values));
+            }
             result.lastContactNo = contactNo;
             if (stored)
                 stored->card(contact.endLine.index, anyStored);
@@ -128,25 +136,28 @@ VCardImportResult VCardImporter::importVCardFiles(
     return result;
 }
 
-bool VCardImporter::storeContact(int contactNo, const std::vector<InfoValue> &values)
+bool VCardImporter::storeContact(int contactNo, std::vector<InfoValue> values)
 {
     if (values.empty())
         return false;
+    // The values as UTF-8, bound without copies: they live until the
+    // statement has run.
+    std::vector<QByteArray> texts;
+    texts.reserve(values.size());
+    for (InfoValue &value : values) {
+        texts.push_back(value.second.toUtf8());
+        value.second = QString();
+    }
     try {
         Statement upsert = m_db.prepare(ContactUpsert(values.size()).c_str());
-        // The values as UTF-8, bound without copies: they live until the
-        // statement has run.
-        std::vector<QByteArray> texts;
-        texts.reserve(values.size());
         int index = 1;
-        for (const InfoValue &value : values) {
+        for (size_t k = 0; k < values.size(); ++k) {
             upsert.bind(index, m_bookNo).bind(index + 1, contactNo);
-            if (const int type = InfoTypes::indexOf(value.first); type >= 0)
+            if (const int type = InfoTypes::indexOf(values[k].first); type >= 0)
                 upsert.bindUtf8(index + 2, InfoTypes::utf8Names()[size_t(type)]);
             else
-                upsert.bind(index + 2, value.first);
-            texts.push_back(value.second.toUtf8());
-            upsert.bindUtf8(index + 3, texts.back());
+                upsert.bind(index + 2, values[k].first);
+            upsert.bindUtf8(index + 3, texts[k]);
             index += 4;
         }
         upsert.run();
@@ -157,15 +168,15 @@ bool VCardImporter::storeContact(int contactNo, const std::vector<InfoValue> &va
     }
     throwIfTransactionLost();
     bool stored = false;
-    for (const InfoValue &value : values)
-        stored = storeValue(contactNo, value.first, value.second) || stored;
+    for (size_t k = 0; k < values.size(); ++k)
+        stored = storeValue(contactNo, values[k].first, texts[k]) || stored;
     return stored;
 }
 
-bool VCardImporter::storeValue(int contactNo, const QString &infoType, const QString &value)
+bool VCardImporter::storeValue(int contactNo, const QString &infoType, QByteArrayView utf8)
 {
     try {
-        m_db.prepare(kUpsertValue).bind(1, m_bookNo).bind(2, contactNo).bind(3, infoType).bind(4, value).run();
+        m_db.prepare(kUpsertValue).bind(1, m_bookNo).bind(2, contactNo).bind(3, infoType).bindUtf8(4, utf8).run();
         return true;
     } catch (const DatabaseError &) {
     }

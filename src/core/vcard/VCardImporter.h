@@ -41,8 +41,10 @@ public:
         const LineList &lines, const Progress &progress = {}, std::vector<FileReport> *report = nullptr);
 
 private:
-    bool storeContact(int contactNo, const std::vector<InfoValue> &values);
-    bool storeValue(int contactNo, const QString &infoType, const QString &value);
+    // Takes the values: each text is let go once it is held as UTF-8, so a
+    // huge value is not held in both forms while SQLite stores it.
+    bool storeContact(int contactNo, std::vector<InfoValue> values);
+    bool storeValue(int contactNo, const QString &infoType, QByteArrayView utf8);
     void throwIfTransactionLost();
 
     Database &m_db;

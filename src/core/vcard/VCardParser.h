@@ -129,6 +129,8 @@ private:
     void resolveNames();
     QString sourceLines(const ParsedContact &c);
     void appendSourceText(QString &out, const ValueRef &ref, bool headOnly) const;
+    // Whether the value's lines together exceed SourceLine::kLongLine.
+    bool isLongLine(const ValueRef &ref) const;
 
     ValueRef chainedRef(qsizetype i, unsigned words);
     ValueRef foldedRef(qsizetype i, bool tabsToo, bool quotedPrintable);

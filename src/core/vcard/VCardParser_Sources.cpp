@@ -35,6 +35,14 @@ void VCardParser::appendSourceText(QString &out, const ValueRef &ref, bool headO
     }
 }
 
+bool VCardParser::isLongLine(const ValueRef &ref) const
+{
+    qsizetype size = 0;
+    for (qsizetype k = ref.line; k <= ref.tailEnd && size <= SourceLine::kLongLine; ++k)
+        size += m_lines.at(k).size();
+    return size > SourceLine::kLongLine;
+}
+
 // The stored form of SourceLines: "FIELD;VERSION;FINGERPRINT:LINE" per line,
 // LF-joined, written straight into one text.
 QString VCardParser::sourceLines(const ParsedContact &c)
@@ -51,9 +59,19 @@ QString VCardParser::sourceLines(const ParsedContact &c)
         out += fingerprint;
         out += u':';
     };
+    // A copy of a huge line would double what the contact costs wherever
+    // it goes: its head keeps the group and parameters, and the value,
+    // matched by no fingerprint, is written in the writer's own form.
+    const auto addLong = [&](QStringView field, const ValueRef &ref) {
+        open(field, QString());
+        const QStringView first = m_lines.at(ref.line);
+        out += first.first(headOf(first).colon + 1);
+    };
     const auto add = [&](QStringView field, const ValueRef &ref, const QString &value, bool headOnly = false) {
         if (ref.line < 0 || value.isEmpty())
             return;
+        if (!headOnly && isLongLine(ref))
+            return addLong(field, ref);
         open(field, SourceLine::Fingerprint(value));
         appendSourceText(out, ref, headOnly);
     };
@@ -63,8 +81,12 @@ QString VCardParser::sourceLines(const ParsedContact &c)
             add(field, s.ref, value, headOnly);
     };
     if (!m_wholeNameEmpty && m_nameLine.line >= 0) {
-        open(u"Name", SourceLine::NameFingerprint(c.firstName, c.middleName, c.lastName, c.prefix, c.suffix));
-        appendSourceText(out, m_nameLine, false);
+        if (isLongLine(m_nameLine)) {
+            addLong(u"Name", m_nameLine);
+        } else {
+            open(u"Name", SourceLine::NameFingerprint(c.firstName, c.middleName, c.lastName, c.prefix, c.suffix));
+            appendSourceText(out, m_nameLine, false);
+        }
     }
     addSlot(u"FN", FormattedName, c.formattedName);
     static constexpr QStringView kPhones[] = {u"Phone1", u"Phone2", u"Phone3"};

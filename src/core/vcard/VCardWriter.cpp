@@ -184,6 +184,33 @@ QStringList VCardWriter::NoteLines(const QString &notes)
     return lines;
 }
 
+QStringView VCardWriter::NoteText(const QString &notes, bool &any)
+{
+    // The last line: from after the break before it to its end, or to the
+    // final break (after which SplitLines sees no line).
+    qsizetype end = notes.size();
+    if (end > 0 && (notes[end - 1] == u'\n' || notes[end - 1] == u'\r')) {
+        --end;
+        if (end > 0 && notes[end] == u'\n' && notes[end - 1] == u'\r')
+            --end;
+    }
+    qsizetype start = end;
+    while (start > 0 && notes[start - 1] != u'\n' && notes[start - 1] != u'\r')
+        --start;
+    any = !notes.isEmpty();
+    if (!isBlank(QStringView(notes).sliced(start, end - start)))
+        return QStringView(notes).first(end);
+    // A blank last line goes, with the break before it.
+    any = start > 0;
+    qsizetype keep = start;
+    if (keep > 0) {
+        --keep;
+        if (keep > 0 && notes[keep] == u'\n' && notes[keep - 1] == u'\r')
+            --keep;
+    }
+    return QStringView(notes).first(keep);
+}
+
 QString VCardWriter::PhotoImageType(QStringView photo)
 {
     QByteArray head;
@@ -291,6 +318,18 @@ QString VCardWriter::takeOwnName(std::vector<VCardProperty> &kept, const Contact
 
 std::pair<QString, QString> VCardWriter::noteEntry(const QString &notes) const
 {
+    if (m_escape && !m_qp) {
+        // Escaping writes every line break as "\n", so the note need not be
+        // split into lines and joined again: one pass over it will do, and
+        // a note with nothing to escape is handed on without a copy.
+        bool any = false;
+        const QStringView kept = NoteText(notes, any);
+        if (!any)
+            return {};
+        if (kept.size() == notes.size() && !VCardEscape::needsEscape(kept))
+            return {QStringLiteral("NOTE:"), notes};
+        return {QStringLiteral("NOTE:"), VCardEscape::text(kept)};
+    }
     const QStringList lines = NoteLines(notes);
     if (lines.isEmpty())
         return {};
@@ -536,6 +575,25 @@ void VCardWriter::AppendContact(QString &out, const QString &fullName, const Con
 {
     emitContact(
         [&out](QStringView head, QStringView tail) {
+            out += head;
+            out += tail;
+            out += kCrLf;
+        },
+        fullName, values);
+}
+
+void VCardWriter::AppendContact(
+    QString &out, const QString &fullName, const ContactValues &values, const Spill &spill) const
+{
+    // A failed write is the caller's to report; the rest of the card is
+    // still built, but never written.
+    bool writing = true;
+    emitContact(
+        [&](QStringView head, QStringView tail) {
+            if (spill && tail.size() >= kSpillChars) {
+                writing = writing && spill(out, head, tail);
+                return;
+            }
             out += head;
             out += tail;
             out += kCrLf;

@@ -45,12 +45,21 @@ public:
 
     Encoding encoding() const override { return Encoding::Utf8; }
     void AppendContact(QString &out, const QString &fullName, const ContactValues &values) const override;
+    // An entry whose value holds at least kSpillChars characters goes to
+    // `spill`: a huge note is then never copied into the output.
+    void AppendContact(
+        QString &out, const QString &fullName, const ContactValues &values, const Spill &spill) const override;
+    static constexpr qsizetype kSpillChars = qsizetype(1) << 20;
 
     // The entries of one contact; an entry may span several lines.
     QStringList ContactEntries(const QString &fullName, const ContactValues &values) const;
 
     // The notes split at line breaks, a blank last line dropped.
     static QStringList NoteLines(const QString &notes);
+    // The same lines as one view into `notes`, with the breaks between them
+    // as `notes` has them; `any` tells whether there is a line at all (the
+    // view may be empty when the only line kept is).
+    static QStringView NoteText(const QString &notes, bool &any);
     // The photo block as one entry: the Base64 lines under `prefix`, later
     // non-empty lines indented by one space.
     static QString PhotoEntry(QStringView prefix, const QString &photo);
