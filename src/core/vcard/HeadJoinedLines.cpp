@@ -6,6 +6,19 @@ using namespace VCardLine;
 
 namespace {
 
+// Whether line i is taken in by a quoted-printable soft break: the lines
+// before it end in "=" back to one whose head marks quoted-printable. A
+// Base64 value's "=" padding breaks nothing.
+bool continuesSoftBreak(const LineList &lines, qsizetype i)
+{
+    for (qsizetype j = i - 1; j >= 0 && lines.at(j).endsWith(u'='); --j) {
+        const QStringView line = lines.at(j);
+        if (hasWholeHead(line) && (typeWords(headOf(line).params) & QuotedPrintable))
+            return true;
+    }
+    return false;
+}
+
 // A line whose head a fold cuts: it is followed by a continuation line,
 // has no whole head and is no piece of a quoted-printable soft break.
 bool headIsCut(const LineList &lines, qsizetype i)
@@ -13,9 +26,9 @@ bool headIsCut(const LineList &lines, qsizetype i)
     if (i + 1 >= lines.size() || !startsWithBlank(lines.at(i + 1), true))
         return false;
     const QStringView line = lines.at(i);
-    if (line.isEmpty() || startsWithBlank(line, true) || (i > 0 && lines.at(i - 1).endsWith(u'=')))
+    if (line.isEmpty() || startsWithBlank(line, true) || hasWholeHead(line))
         return false;
-    return !hasWholeHead(line);
+    return !continuesSoftBreak(lines, i);
 }
 
 } // namespace
