@@ -60,6 +60,8 @@ TEST(CardForm, FoldsInsideTheHeadAreUnfoldedFirst)
         // Base64 padding ends the line before: no quoted-printable soft break.
         {"3.0", "N:Doe;Jo;;;\r\nLOGO;ENCODING=b;TYPE=PNG:iVBORw0KGgo=\r\nEMAIL;TYPE=INTER\r\n NET:jo@example.com",
             "Email1", "jo@example.com"},
+        {"4.0", "N:Doe;Jo;;;\r\nLOGO:data:image/png;base64,iVBORw0KGgo=\r\nEMAIL;TYPE=INTER\r\n NET:jo@example.com",
+            "Email1", "jo@example.com"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.body);

@@ -6,37 +6,63 @@ using namespace VCardLine;
 
 namespace {
 
-// Whether line i is taken in by a quoted-printable soft break: the lines
-// before it end in "=" back to one whose head marks quoted-printable. A
-// Base64 value's "=" padding breaks nothing.
-bool continuesSoftBreak(const LineList &lines, qsizetype i)
-{
-    for (qsizetype j = i - 1; j >= 0 && lines.at(j).endsWith(u'='); --j) {
-        const QStringView line = lines.at(j);
-        if (hasWholeHead(line) && (typeWords(headOf(line).params) & QuotedPrintable))
-            return true;
+// Tells, for lines asked in increasing order, whether a line is taken in
+// by a quoted-printable soft break: the line before ends in "=", in a run
+// of such lines that no property line other than a quoted-printable one
+// begins. A Base64 value or a data URI ending in "=" padding breaks
+// nothing. Each line is read once, however many are asked.
+class SoftBreaks {
+public:
+    explicit SoftBreaks(const LineList &lines) : m_lines(lines) {}
+
+    bool takeIn(qsizetype i)
+    {
+        if (i == 0 || !m_lines.at(i - 1).endsWith(u'='))
+            return false;
+        for (; m_next < i; ++m_next)
+            read(m_next);
+        return m_breaks;
     }
-    return false;
-}
+
+private:
+    void read(qsizetype k)
+    {
+        const QStringView line = m_lines.at(k);
+        if (!line.endsWith(u'='))
+            return;
+        const bool head = !startsWithBlank(line, true) && hasWholeHead(line);
+        const bool quotedPrintable = head && (typeWords(headOf(line).params) & QuotedPrintable);
+        const bool runStarts = k == 0 || !m_lines.at(k - 1).endsWith(u'=');
+        if (runStarts)
+            m_breaks = !head || quotedPrintable;
+        else if (quotedPrintable)
+            m_breaks = true;
+    }
+
+    const LineList &m_lines;
+    qsizetype m_next = 0;
+    bool m_breaks = true;
+};
 
 // A line whose head a fold cuts: it is followed by a continuation line,
 // has no whole head and is no piece of a quoted-printable soft break.
-bool headIsCut(const LineList &lines, qsizetype i)
+bool headIsCut(const LineList &lines, qsizetype i, SoftBreaks &softBreaks)
 {
     if (i + 1 >= lines.size() || !startsWithBlank(lines.at(i + 1), true))
         return false;
     const QStringView line = lines.at(i);
     if (line.isEmpty() || startsWithBlank(line, true) || hasWholeHead(line))
         return false;
-    return !continuesSoftBreak(lines, i);
+    return !softBreaks.takeIn(i);
 }
 
 } // namespace
 
 HeadJoinedLines::HeadJoinedLines(const LineList &lines) : m_lines(lines)
 {
+    SoftBreaks softBreaks(lines);
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-        if (!headIsCut(lines, i))
+        if (!headIsCut(lines, i, softBreaks))
             continue;
         if (m_changed.empty())
             m_changed.resize(size_t(lines.size()), false);
