@@ -7,10 +7,11 @@ using namespace VCardLine;
 namespace {
 
 // Tells, for lines asked in increasing order, whether a line is taken in
-// by a quoted-printable soft break: the line before ends in "=", in a run
-// of such lines that no property line other than a quoted-printable one
-// begins. A Base64 value or a data URI ending in "=" padding breaks
-// nothing. Each line is read once, however many are asked.
+// by a quoted-printable soft break: the line before ends in "=" and belongs
+// to a quoted-printable value (its property line, the lines that continue
+// it, and the lines its soft breaks take in). A Base64 value or a data URI
+// ending in "=" padding breaks nothing. Each line is read once, however
+// many are asked.
 class SoftBreaks {
 public:
     explicit SoftBreaks(const LineList &lines) : m_lines(lines) {}
@@ -21,27 +22,23 @@ public:
             return false;
         for (; m_next < i; ++m_next)
             read(m_next);
-        return m_breaks;
+        return m_quotedPrintable;
     }
 
 private:
     void read(qsizetype k)
     {
         const QStringView line = m_lines.at(k);
-        if (!line.endsWith(u'='))
-            return;
-        const bool head = !startsWithBlank(line, true) && hasWholeHead(line);
-        const bool quotedPrintable = head && (typeWords(headOf(line).params) & QuotedPrintable);
-        const bool runStarts = k == 0 || !m_lines.at(k - 1).endsWith(u'=');
-        if (runStarts)
-            m_breaks = !head || quotedPrintable;
-        else if (quotedPrintable)
-            m_breaks = true;
+        if (startsWithBlank(line, true))
+            return; // continues the value before
+        if (m_quotedPrintable && k > 0 && m_lines.at(k - 1).endsWith(u'='))
+            return; // taken in by a soft break
+        m_quotedPrintable = hasWholeHead(line) && (typeWords(headOf(line).params) & QuotedPrintable);
     }
 
     const LineList &m_lines;
     qsizetype m_next = 0;
-    bool m_breaks = true;
+    bool m_quotedPrintable = false;
 };
 
 // A line whose head a fold cuts: it is followed by a continuation line,
