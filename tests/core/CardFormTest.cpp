@@ -57,6 +57,13 @@ TEST(CardForm, FoldsInsideTheHeadAreUnfoldedFirst)
             "London NW1 6XE\":;;221B Baker Street;London;;NW1;United Kingdom",
             "Address", ";;221B Baker Street;London;;NW1;United Kingdom"},
         {"3.0", "N:Doe;Jo;;;\r\nEMA\r\n IL;TYPE=work:jo@example.com", "Email1", "jo@example.com"},
+        // Base64 padding ends the line before: no quoted-printable soft break.
+        {"3.0", "N:Doe;Jo;;;\r\nLOGO;ENCODING=b;TYPE=PNG:iVBORw0KGgo=\r\nEMAIL;TYPE=INTER\r\n NET:jo@example.com",
+            "Email1", "jo@example.com"},
+        {"4.0",
+            "N:Doe;Jo;;;\r\nLOGO:data:image/png;base64,iVBORw0KGgo=\r\nSOUND;MEDIATYPE=audio/o\r\n gg:data:,AA==\r\n"
+            "KEY:data:,AA==\r\nEMAIL;TYPE=INTER\r\n NET:jo@example.com",
+            "Email1", "jo@example.com"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.body);

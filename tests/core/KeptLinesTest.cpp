@@ -170,7 +170,7 @@ TEST(KeptLines, WrittenInTheSyntaxOfEachVersion)
     values.set("OtherProperties",
         "item1.TEL;TYPE=FAX;TYPE=HOME:+1 555\nNOTE:second\\, note\\nline two\nNICKNAME:Jöe\n"
         "LOGO;ENCODING=b;TYPE=PNG:iVBORw0KGgo=\nKEY:data:application/pgp-keys;base64,AAEC\n"
-        "SOUND:data:audio/x:y;base64,AAEC");
+        "SOUND:data:audio/x:y;base64,AAEC\nX-A;P=\"open:Jöe");
     const struct {
         Form form;
         QStringList lines;
@@ -181,8 +181,13 @@ TEST(KeptLines, WrittenInTheSyntaxOfEachVersion)
                 "LOGO;ENCODING=BASE64;TYPE=PNG:iVBORw0KGgo=", "KEY;ENCODING=BASE64;TYPE=PGP-KEYS:AAEC",
                 // A media type that is no plain type/subtype cannot become
                 // a parameter: the value is written as it stands.
-                "SOUND:data:audio/x:y;base64,AAEC"}},
-        {kForms[1], {"NICKNAME;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:J=C3=B6e"}},
+                "SOUND:data:audio/x:y;base64,AAEC",
+                // After a quote left open, a reader would take the charset
+                // as part of the parameter: it goes before the others.
+                "X-A;CHARSET=UTF-8;P=\"open:Jöe"}},
+        {kForms[1],
+            {"NICKNAME;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:J=C3=B6e",
+                "X-A;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE;P=\"open:J=C3=B6e"}},
         {kForms[2],
             {"item1.TEL;TYPE=FAX;TYPE=HOME:+1 555", "NOTE:second\\, note\\nline two", "NICKNAME:Jöe",
                 "LOGO;ENCODING=b;TYPE=PNG:iVBORw0KGgo=", "KEY;ENCODING=b;TYPE=PGP-KEYS:AAEC",

@@ -54,7 +54,10 @@ LineList linesOf(const QString &text)
 // deleted on reading), a photo with an empty line (it ends the folding) or
 // a lone CR or LF (written as a line break of its own), a name part that
 // begins with a double quote (read back as a quoted part), a phone that
-// still begins with "tel:". Those contacts are only counted.
+// still begins with "tel:", an empty e-mail or phone slot beside a kept
+// EMAIL or TEL line (a blank value took the slot on reading; written, the
+// blank is gone and the kept value takes the slot). Those contacts are
+// only counted.
 bool writerKeepsAll(const ContactValues &v)
 {
     for (int i = 0; i < InfoTypes::kCount; ++i) {
@@ -75,6 +78,13 @@ bool writerKeepsAll(const ContactValues &v)
     }
     for (const char *phone : {"Phone1", "Phone2", "Phone3"}) {
         if (at(phone).startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+            return false;
+    }
+    const bool emailFree = at("Email1").isEmpty() || at("Email2").isEmpty() || at("Email3").isEmpty();
+    const bool phoneFree = at("Phone1").isEmpty() || at("Phone2").isEmpty() || at("Phone3").isEmpty();
+    for (const QString &line : KeptLines::Split(v[InfoTypes::kOtherProperties])) {
+        const VCardProperty kept = VCardProperty::FromLine(line);
+        if ((emailFree && kept.is(u"EMAIL")) || (phoneFree && kept.is(u"TEL")))
             return false;
     }
     return true;

@@ -119,6 +119,19 @@ QString headOf(const VCardProperty &property)
     return head;
 }
 
+// The head with `added` parameters: after the others, or right after the
+// name when the others leave a double quote open, so that a reader, which
+// takes everything after an open quote as its value, still finds them.
+QString withParams(const QString &head, QStringView added)
+{
+    if (head.count(u'"') % 2 == 0)
+        return head + added.toString();
+    const qsizetype semicolon = head.indexOf(u';');
+    QString out = head;
+    out.insert(semicolon < 0 ? head.size() : semicolon, added);
+    return out;
+}
+
 } // namespace
 
 KeptLineWriter::KeptLineWriter(VCardVersion version, bool quotedPrintable)
@@ -195,9 +208,9 @@ QString KeptLineWriter::textEntry(VCardProperty &property) const
     const QString text = withLineBreaks(property.value, hasBreak);
     const QString head = head21(property);
     if (hasBreak || (m_qp && !isAscii(text)))
-        return head + QStringLiteral(";CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:") + encodeQuotedPrintable(text);
+        return withParams(head, u";CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE") + u':' + encodeQuotedPrintable(text);
     // 2.1 assumes ASCII: 8-bit text says which charset it is in.
     if (!isAscii(text) && !property.hasParam(u"CHARSET"))
-        return head + QStringLiteral(";CHARSET=UTF-8:") + text;
+        return withParams(head, u";CHARSET=UTF-8") + u':' + text;
     return head + u':' + text;
 }
