@@ -143,4 +143,20 @@ TEST(RadicaleServer, GroupCardsSyncAsGroupsAndMembershipChangesTravelBothWays)
     EXPECT_EQ(groups.find(u"Choir")->count, 1);
     EXPECT_NE(groups.find(u"Choir")->cardContactNo, 0);
     EXPECT_EQ(other.ws.store().ContactCount(other.ws.ActiveBookNo), 3);
+
+    // Deleting a group here deletes its card on the server and takes the
+    // group out of its members' cards; the members stay.
+    {
+        GroupEditor editor(f.db(), f.ws().history(), f.book());
+        editor.DeleteGroup(QStringLiteral("Book Club"));
+        f.ws().closeConnection();
+    }
+    const SyncOutcome deleted = f.sync();
+    ASSERT_TRUE(deleted.complete()) << deleted.error.toStdString();
+    EXPECT_EQ(deleted.deletedOnServer, 1);
+    EXPECT_TRUE(f.serverEtag(QStringLiteral("club-card.vcf")).isEmpty());
+    const QByteArray bobAfter = f.serverCard(QStringLiteral("bob.vcf"));
+    EXPECT_TRUE(bobAfter.contains("CATEGORIES:Team")) << bobAfter.constData();
+    EXPECT_FALSE(bobAfter.contains("Club"));
+    EXPECT_EQ(f.ws().store().ContactCount(f.book()), 3);
 }
