@@ -2,7 +2,9 @@
 // which a third are in the group (by CATEGORIES), every contact with a UID
 // and kept lines; medians of five, run in turn. The filter's own cost is
 // the filtered load less the plain one; it should stay within the plain
-// load (ratio 1.0 or less).
+// load (ratio 1.0 or less). The groups are read again only after the book
+// changed: the first filtered load after an edit pays for that read, and
+// is shown apart.
 //   groups_bench [contacts]
 #include "BenchSupport.h"
 #include "core/list/ContactList.h"
@@ -48,6 +50,12 @@ double timeLoad(Database &db, ContactList &list, const QString &group)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// One edit of a contact, so the next load reads the groups again.
+void touch(Database &db, int round)
+{
+    ContactStore(db).SaveContactValue(1, 1, QStringLiteral("Email2"), QStringLiteral("e%1@example.com").arg(round));
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -69,16 +77,19 @@ int main(int argc, char **argv)
     fill(db, contacts);
 
     ContactList list;
-    std::vector<double> plain, filtered;
+    std::vector<double> plain, filtered, afterEdit;
     size_t rows = 0;
     for (int round = 0; round < 5; ++round) {
+        touch(db, round);
+        afterEdit.push_back(timeLoad(db, list, QStringLiteral("family")));
         plain.push_back(timeLoad(db, list, QString()));
         filtered.push_back(timeLoad(db, list, QStringLiteral("family")));
         rows = list.ListRows.size();
     }
-    const double p = median(plain), f = median(filtered);
+    const double p = median(plain), f = median(filtered), e = median(afterEdit);
     std::printf("%d contacts: list load %.1f ms; filtered by a group (%zu rows) %.1f ms; "
-                "the filter's own time %.1f ms, ratio to the list load %.2f\n",
-        contacts, p, rows, f, f - p, (f - p) / p);
+                "the filter's own time %.1f ms, ratio to the list load %.2f; "
+                "first filtered load after an edit (groups read again) %.1f ms, ratio %.2f\n",
+        contacts, p, rows, f, f - p, (f - p) / p, e, (e - p) / p);
     return 0;
 }

@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 enum Role { StoredLine = Qt::UserRole, ShownValue, Custom };
@@ -35,6 +37,13 @@ QString shownValue(const VCardProperty &p)
             return Translate(word);
     }
     return UnescapeText(p.value, u"\n", true);
+}
+
+// The contact's groups: the panel's groups row shows them, so the box
+// leaves them out and gives them back as they were.
+bool isGroupLine(const VCardProperty &p)
+{
+    return p.is(u"CATEGORIES");
 }
 
 QString captionOf(const VCardProperty &p)
@@ -102,6 +111,8 @@ void KeptLinesBox::retranslate()
     menu->clear();
     for (const KeptLineLabels::Choice &choice : KeptLineLabels::Choices()) {
         const QString head = QString::fromLatin1(choice.head);
+        if (isGroupLine(VCardProperty::FromLine(head + u':')))
+            continue; // groups are added in the groups row
         menu->addAction(Translate(QString::fromLatin1(choice.caption)), this, [this, head] { addChoice(head, false); });
     }
     menu->addAction(Translate(QStringLiteral("Custom...")), this, [this] { addChoice(kCustomName, true); });
@@ -117,8 +128,14 @@ void KeptLinesBox::setStored(const QString &stored)
 {
     m_filling = true;
     m_table->setRowCount(0);
-    for (const QString &line : KeptLines::Split(stored))
-        addRow(line, false);
+    m_groupLines.clear();
+    const QStringList lines = KeptLines::Split(stored);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (isGroupLine(VCardProperty::FromLine(lines[i])))
+            m_groupLines.emplace_back(i, lines[i]);
+        else
+            addRow(lines[i], false);
+    }
     m_filling = false;
     fitHeight();
 }
@@ -128,6 +145,8 @@ QString KeptLinesBox::stored() const
     QStringList lines;
     for (int row = 0; row < m_table->rowCount(); ++row)
         lines.append(lineOf(row));
+    for (const auto &[at, line] : m_groupLines)
+        lines.insert(std::min(at, lines.size()), line);
     return KeptLines::Join(lines);
 }
 

@@ -3,6 +3,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <utility>
+#include <vector>
+
 class QTableWidget;
 class QTableWidgetItem;
 class QToolButton;
@@ -10,7 +13,8 @@ class QToolButton;
 // The details panel's list of the property lines a contact keeps without a
 // field: one row per line, a caption and its value. Values can be edited in
 // place, rows deleted and common lines (or one of a custom name) added.
-// Rows that were not edited give back their stored line unchanged.
+// Rows that were not edited give back their stored line unchanged. The
+// CATEGORIES lines are left to the panel's groups row.
 class KeptLinesBox : public QWidget {
     Q_OBJECT
 public:
@@ -38,4 +42,7 @@ private:
     QToolButton *m_add;
     QToolButton *m_delete;
     bool m_filling = false;
+    // The CATEGORIES lines, with their places among the lines: the groups
+    // row shows and changes them.
+    std::vector<std::pair<qsizetype, QString>> m_groupLines;
 };

@@ -1,17 +1,17 @@
 // Groups: the filter beside the letter buttons, the panel's row of groups
 // and the commands that put contacts in groups and make, rename and delete
 // groups, each one Undo step.
-#include "core/vcard/CategoryLines.h"
 #include "core/editor/GroupEditor.h"
-#include "core/vcard/Groups.h"
 #include "core/i18n/Translator.h"
 #include "core/store/DatabaseError.h"
+#include "core/vcard/CategoryLines.h"
+#include "core/vcard/Groups.h"
 #include "gui/BusyCursor.h"
 #include "gui/GroupFilterBox.h"
 #include "gui/GroupNameDialog.h"
 #include "gui/KeptLinesBox.h"
-#include "gui/MessageDialogs.h"
 #include "gui/MainWindow.h"
+#include "gui/MessageDialogs.h"
 #include "ui_MainWindow.h"
 
 #include <QHBoxLayout>
@@ -76,14 +76,12 @@ void MainWindow::ShowContactGroups(const QString &keptLines)
 
 void MainWindow::RefreshGroupFilter()
 {
-    Groups groups;
     try {
-        groups.Read(m_workspace.database(), m_workspace.ActiveBookNo);
+        // Read again only when the book changed since.
+        m_groupFilter->SetGroups(m_workspace.List.BookGroups(m_workspace.database(), m_workspace.ActiveBookNo));
     } catch (const DatabaseError &) {
         // The list load has met the same error; the filter keeps its entries.
-        return;
     }
-    m_groupFilter->SetGroups(groups);
 }
 
 void MainWindow::GroupFilterChange(const QString &name)

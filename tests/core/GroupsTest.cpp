@@ -1,10 +1,10 @@
 #include "core/vcard/Groups.h"
 
 #include "core/csv/CsvWriter.h"
-#include "core/vcard/CategoryLines.h"
-#include "core/vcard/GroupCard.h"
 #include "core/editor/GroupEditor.h"
 #include "core/list/ContactList.h"
+#include "core/vcard/CategoryLines.h"
+#include "core/vcard/GroupCard.h"
 #include "core/vcard/VCardWriter.h"
 #include "support/TestSupport.h"
 
@@ -183,6 +183,51 @@ TEST(Groups, FilterCombinesWithLetterAndSearch)
             names << row.fullName;
         EXPECT_EQ(names, c.names) << c.group << " " << c.letter << " " << c.search;
     }
+}
+
+// The filter and its counts are kept between loads and read again after
+// any change of the book: a load after an edit, a group change or its Undo
+// never shows the members as they were.
+TEST(Groups, FilterFollowsEveryChangeOfTheBook)
+{
+    testsupport::StartedWorkspace run;
+    importFile(run.ws, kFixture);
+    const auto listed = [&] {
+        run.ws.List.AppliedLetter.clear();
+        EXPECT_TRUE(run.ws.LoadNow());
+        QStringList names;
+        for (const ListRow &row : run.ws.List.ListRows)
+            names << row.fullName;
+        return names;
+    };
+    const auto count = [&](const char *name) {
+        const Groups::Group *g
+            = run.ws.List.BookGroups(run.ws.database(), run.ws.ActiveBookNo).find(QString::fromUtf8(name));
+        return g ? g->count : -1;
+    };
+    run.ws.List.GroupFilter = QStringLiteral("family");
+    ASSERT_EQ(listed(), QStringList({"Ann Archer", "Bob Baker"}));
+    EXPECT_EQ(count("Family"), 2);
+
+    int eve = 0;
+    run.ws.List.GroupFilter.clear();
+    listed();
+    for (const ListRow &row : run.ws.List.ListRows)
+        eve = row.fullName == QLatin1String("Eve Eden") ? row.contactNo : eve;
+    ASSERT_NE(eve, 0);
+    run.ws.List.GroupFilter = QStringLiteral("family");
+    {
+        GroupEditor editor(run.ws.database(), run.ws.history(), run.ws.ActiveBookNo);
+        editor.AddToGroup({eve}, QStringLiteral("Family"));
+    }
+    EXPECT_EQ(listed(), QStringList({"Ann Archer", "Bob Baker", "Eve Eden"}));
+    EXPECT_EQ(count("Family"), 3);
+    run.ws.Undo();
+    EXPECT_EQ(listed(), QStringList({"Ann Archer", "Bob Baker"}));
+    EXPECT_EQ(count("Family"), 2);
+    run.ws.SaveContactValue(
+        run.ws.ActiveBookNo, eve, QStringLiteral("OtherProperties"), QStringLiteral("CATEGORIES:family"));
+    EXPECT_EQ(listed(), QStringList({"Ann Archer", "Bob Baker", "Eve Eden"}));
 }
 
 TEST(Groups, VCardRoundTripsKeepEveryMembership)

@@ -8,6 +8,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 // Answers the open and save dialogs with the next paths given.
@@ -102,7 +104,11 @@ TEST_F(MainWindowFixture, KeptLinesCanBeEditedDeletedAndAdded)
     w<QToolButton>("ButtonKeptDelete")->click();
     QMenu *menu = w<QToolButton>("ButtonKeptAdd")->menu();
     ASSERT_NE(menu, nullptr);
-    menu->actions().at(6)->trigger(); // Instant messaging
+    const QList<QAction *> choices = menu->actions();
+    const auto impp = std::find_if(choices.begin(), choices.end(),
+        [](const QAction *a) { return a->text() == QLatin1String("Instant messaging"); });
+    ASSERT_NE(impp, choices.end());
+    (*impp)->trigger();
     ASSERT_EQ(kept->rowCount(), 3);
     kept->item(2, 1)->setText("xmpp:ann@example.com");
     w<QPushButton>("saveButton")->click();
@@ -121,4 +127,35 @@ TEST_F(MainWindowFixture, KeptLinesCanBeEditedDeletedAndAdded)
     EXPECT_EQ(kept->rowCount(), 3);
     EXPECT_EQ(ws().GetContactValue(1, 1, "OtherProperties"),
         "NICKNAME:Ann\\, the first\nX-CUSTOM-THING:x\\, y\nIMPP:xmpp:ann@example.com");
+}
+
+// The CATEGORIES line is shown once, as the contact's groups: the box of
+// other lines leaves it out, and an edit there writes it back with its
+// group and parameters, in its place.
+TEST_F(MainWindowFixture, TheGroupsLineIsShownInTheGroupsRowOnlyAndKeptWhole)
+{
+    start();
+    seed({{"Ann", "", "Lee"}});
+    ws().SaveContactValue(
+        1, 1, "OtherProperties", "NICKNAME:Annie\nitem1.CATEGORIES;X-ORIGIN=phone:Family,Work\nX-CUSTOM-THING:y");
+    ws().closeConnection();
+    list()->selectRow(0);
+    settle();
+    auto *kept = w<QTableWidget>("ListKept");
+    ASSERT_EQ(kept->rowCount(), 2);
+    EXPECT_EQ(kept->item(0, 0)->text(), "Nickname");
+    EXPECT_EQ(kept->item(1, 0)->text(), "X-CUSTOM-THING");
+    EXPECT_EQ(w<QLineEdit>("EditGroups")->text(), "Family, Work");
+    QMenu *menu = w<QToolButton>("ButtonKeptAdd")->menu();
+    for (const QAction *a : menu->actions())
+        EXPECT_NE(a->text(), "Categories");
+
+    kept->item(0, 1)->setText("Ann");
+    kept->setCurrentCell(1, 1);
+    w<QToolButton>("ButtonKeptDelete")->click();
+    w<QPushButton>("saveButton")->click();
+    settle();
+    EXPECT_EQ(
+        ws().GetContactValue(1, 1, "OtherProperties"), "NICKNAME:Ann\nitem1.CATEGORIES;X-ORIGIN=phone:Family,Work");
+    EXPECT_EQ(w<QLineEdit>("EditGroups")->text(), "Family, Work");
 }

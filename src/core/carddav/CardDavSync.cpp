@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QUuid>
 
+#include <algorithm>
 #include <exception>
 #include <set>
 
@@ -89,18 +90,26 @@ int CardDavSync::PendingChanges(Database &db, int bookNo)
 {
     LinkStore store(db);
     try {
-        if (!store.Book(bookNo))
+        const std::optional<BookLink> book = store.Book(bookNo);
+        if (!book)
             return 0;
         std::map<int, ContactValues> contacts = store.Contacts(bookNo);
+        const std::map<int, GroupCardSync::Card> groups = GroupCardSync::Local(db, bookNo, book->vcard4);
+        const auto hashOf = [&](int contactNo, const ContactValues &values) {
+            const auto group = groups.find(contactNo);
+            return group == groups.end() ? LinkStore::ValuesHash(values) : GroupCardSync::Hash(group->second.text);
+        };
         int pending = 0;
         for (const ContactLink &link : store.Links(bookNo)) {
             const auto it = contacts.find(link.contactNo);
-            if (it == contacts.end() || LinkStore::ValuesHash(it->second) != link.localHash)
+            if (it == contacts.end() || hashOf(it->first, it->second) != link.localHash)
                 ++pending;
             if (it != contacts.end())
                 contacts.erase(it);
         }
-        return pending + int(contacts.size());
+        for (const auto &[contactNo, values] : contacts)
+            pending += !values.isEmpty() || groups.count(contactNo) > 0;
+        return pending;
     } catch (const DatabaseError &) {
         return 0;
     }
@@ -144,13 +153,13 @@ std::vector<CardDavSync::Item> CardDavSync::plan(
         const auto it = contacts.find(link.contactNo);
         if (it == contacts.end()) {
             local = Change::Deleted;
-        } else if (!link.uid.isEmpty() && CardCodec::Uid(it->second) != link.uid) {
+        } else if (!link.uid.isEmpty() && localUid(it->first, it->second) != link.uid) {
             // The number was given to another contact after this one was
             // deleted: that one is new.
             local = Change::Deleted;
         } else {
             linkedContacts.insert(link.contactNo);
-            if (LinkStore::ValuesHash(it->second) != link.localHash)
+            if (localHash(it->first, it->second) != link.localHash)
                 local = Change::Changed;
         }
         Change change = Change::Unchanged;
@@ -172,7 +181,7 @@ std::vector<CardDavSync::Item> CardDavSync::plan(
         items.push_back(std::move(item));
     }
     for (const auto &[contactNo, values] : contacts) {
-        if (linkedContacts.count(contactNo) || values.isEmpty())
+        if (linkedContacts.count(contactNo) || (values.isEmpty() && !m_groupCards.count(contactNo)))
             continue;
         Item item;
         item.action = Action::UploadNew;
@@ -250,6 +259,7 @@ SyncOutcome CardDavSync::Sync(const Callbacks &callbacks)
         say(Translate(QStringLiteral("Asking the server for changes...")));
         const Remote remote = fetchRemote(m_book);
         std::map<int, ContactValues> contacts = m_links.Contacts(m_bookNo);
+        m_groupCards = GroupCardSync::Local(m_db, m_bookNo, m_book.vcard4);
         const std::vector<ContactLink> links = m_links.Links(m_bookNo);
         std::vector<Item> items = plan(remote, contacts, links);
         if (!guard(items, remote, links.size(), contacts.size(), callbacks, outcome))
@@ -266,10 +276,22 @@ SyncOutcome CardDavSync::Sync(const Callbacks &callbacks)
             for (DavResource &r : m_client.Multiget(m_book.collection, wanted))
                 cards[keyOf(r.url)] = std::move(r);
         }
+        // Group cards go last: a card received names contacts that may come
+        // in this same sync, and the card sent lists the members as the
+        // contacts received left them.
+        std::stable_partition(items.begin(), items.end(), [&](const Item &item) { return !isGroupItem(item, cards); });
         QList<int> touched;
+        bool groupReceived = false;
         for (const Item &item : items) {
             if (item.action != Action::Nothing && item.contactNo != 0)
                 touched.push_back(item.contactNo);
+            groupReceived = groupReceived || (isReceive(item.action) && isGroupItem(item, cards));
+        }
+        if (groupReceived) {
+            // A group card received may change the CATEGORIES of any contact.
+            touched.clear();
+            for (const auto &entry : contacts)
+                touched.push_back(entry.first);
         }
         // What the sync changes here is one step of Undo, so a step taken
         // back later never quietly overwrites what came from the server. A
@@ -344,7 +366,7 @@ void CardDavSync::apply(
             takeRemote(item, *r, outcome);
         return;
     case Action::DeleteLocal: {
-        const QString name = CardCodec::DisplayName(localValues(item.link->contactNo));
+        const QString name = nameOf(item);
         Transaction t(m_db);
         deleteHere(item.link->contactNo);
         m_links.RemoveLink(m_bookNo, item.link->contactNo);
@@ -357,14 +379,24 @@ void CardDavSync::apply(
         m_links.RemoveLink(m_bookNo, item.link->contactNo);
         return;
     case Action::Upload:
-        upload(item, localValues(item.contactNo), item.link->etag, outcome, callbacks);
+        if (m_groupCards.count(item.contactNo))
+            uploadGroup(item, item.link->etag, outcome);
+        else
+            upload(item, localValues(item.contactNo), item.link->etag, outcome, callbacks);
         return;
     case Action::UploadNew:
-        uploadNew(item, localValues(item.contactNo), outcome);
+        if (m_groupCards.count(item.contactNo))
+            uploadGroup(item, QString(), outcome);
+        else
+            uploadNew(item, localValues(item.contactNo), outcome);
         return;
     case Action::Merge:
-        if (const DavResource *r = card())
-            merge(item, localValues(item.contactNo), *r, callbacks, outcome);
+        if (const DavResource *r = card()) {
+            if (m_groupCards.count(item.contactNo) || GroupCardSync::IsGroupCard(r->addressData))
+                takeGroup(item, *r, outcome);
+            else
+                merge(item, localValues(item.contactNo), *r, callbacks, outcome);
+        }
         return;
     case Action::DeleteRemote:
         deleteRemote(item, outcome);
@@ -393,6 +425,10 @@ void CardDavSync::failItem(SyncOutcome &outcome, const QUrl &href, const DavRepl
 
 void CardDavSync::takeRemote(const Item &item, const DavResource &card, SyncOutcome &outcome)
 {
+    if (GroupCardSync::IsGroupCard(card.addressData)) {
+        takeGroup(item, card, outcome);
+        return;
+    }
     const std::optional<ContactValues> values = CardCodec::Read(card.addressData, m_csvSeparator);
     if (!values || values->isEmpty()) {
         ++outcome.failed;
@@ -532,9 +568,7 @@ void CardDavSync::deleteRemote(const Item &item, SyncOutcome &outcome)
     if (reply.ok() || reply.status == 404) {
         m_links.RemoveLink(m_bookNo, item.link->contactNo);
         ++outcome.deletedOnServer;
-        const std::optional<ContactValues> was = CardCodec::Read(item.link->baseCard, m_csvSeparator);
-        outcome.note(SyncEntry::Kind::DeletedOnServer,
-            was ? CardCodec::DisplayName(*was) : item.href.toDisplayString(QUrl::RemoveUserInfo));
+        outcome.note(SyncEntry::Kind::DeletedOnServer, nameOf(item));
         return;
     }
     if (preconditionFailed(reply)) {

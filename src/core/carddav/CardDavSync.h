@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/carddav/CardDavClient.h"
+#include "core/carddav/GroupCardSync.h"
 #include "core/carddav/LinkStore.h"
 #include "core/carddav/SyncMerge.h"
 #include "core/carddav/SyncOutcome.h"
@@ -78,6 +79,14 @@ private:
     void merge(const Item &item, const ContactValues &local, const DavResource &card, const Callbacks &callbacks,
         SyncOutcome &outcome);
     void deleteRemote(const Item &item, SyncOutcome &outcome);
+    // Group cards: their local state is the card an export would write.
+    bool isGroupItem(const Item &item, const std::map<QString, DavResource> &cards) const;
+    QByteArray localHash(int contactNo, const ContactValues &values) const;
+    QString localUid(int contactNo, const ContactValues &values) const;
+    void takeGroup(const Item &item, const DavResource &card, SyncOutcome &outcome);
+    void uploadGroup(const Item &item, const QString &etag, SyncOutcome &outcome);
+    void recordGroupLink(int contactNo, const QUrl &href, const QString &etag, const QByteArray &card);
+    QString nameOf(const Item &item);
     std::optional<DavResource> fetchOne(const QUrl &href);
     void recordLink(
         int contactNo, const QUrl &href, const QString &etag, const QByteArray &card, const ContactValues &values);
@@ -96,4 +105,5 @@ private:
     BookLink m_book;
     BookHistory *m_history;
     qint64 m_changedHere = 0;
+    std::map<int, GroupCardSync::Card> m_groupCards; // by contact number, as they go out now
 };

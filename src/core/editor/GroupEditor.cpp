@@ -1,11 +1,11 @@
 #include "core/editor/GroupEditor.h"
 
-#include "core/vcard/CategoryLines.h"
-#include "core/vcard/GroupCard.h"
-#include "core/vcard/Groups.h"
 #include "core/history/BookHistory.h"
 #include "core/store/Database.h"
 #include "core/store/Transaction.h"
+#include "core/vcard/CategoryLines.h"
+#include "core/vcard/GroupCard.h"
+#include "core/vcard/Groups.h"
 
 #include <QSet>
 
@@ -145,19 +145,10 @@ void GroupEditor::RenameGroup(const QString &name, const QString &newName)
     const Groups::Group *group = groups.find(name);
     if (!group || to.isEmpty() || to == group->name)
         return;
-    const QSet<int> members = groups.Members(name);
-    QList<int> touched(members.begin(), members.end());
-    std::sort(touched.begin(), touched.end());
-    const int card = group->cardContactNo;
-    if (card > 0)
-        touched.append(card);
-    m_history.Record({HistoryStep::Kind::Groups, touched.size(), {}}, m_bookNo, touched, [&] {
-        Transaction transaction(m_db);
-        for (const int contactNo : members) {
-            QStringList names = CategoryLines::Removed(CategoryLines::Names(keptLines(contactNo)), name);
-            putKept(contactNo, CategoryLines::WithNames(keptLines(contactNo), CategoryLines::Added(names, to)));
-        }
-        if (card > 0) {
+    changeGroup(
+        groups, name,
+        [&](const QStringList &names) { return CategoryLines::Added(CategoryLines::Removed(names, name), to); },
+        [&](int card) {
             Statement q = m_db.prepare(kSelectValue);
             q.bind(1, m_bookNo).bind(2, card).bind(3, Groups::kCardType);
             const GroupCard renamed = GroupCard::FromStored(q.step() ? q.text(0) : QString()).renamed(to);
@@ -167,33 +158,38 @@ void GroupEditor::RenameGroup(const QString &name, const QString &newName)
                 .bind(3, Groups::kCardType)
                 .bind(4, renamed.ToStored())
                 .run();
-        }
-        transaction.commit();
-    });
+        });
 }
 
 void GroupEditor::DeleteGroup(const QString &name)
 {
     Groups groups;
     groups.Read(m_db, m_bookNo);
-    const Groups::Group *group = groups.find(name);
-    if (!group)
+    if (!groups.find(name))
         return;
+    changeGroup(
+        groups, name, [&](const QStringList &names) { return CategoryLines::Removed(names, name); },
+        [&](int card) { m_db.prepare(kDeleteContact).bind(1, m_bookNo).bind(2, card).run(); });
+}
+
+void GroupEditor::changeGroup(const Groups &groups, const QString &name,
+    const std::function<QStringList(const QStringList &)> &rewrite, const std::function<void(int)> &onCard)
+{
+    const Groups::Group *group = groups.find(name);
     const QSet<int> members = groups.Members(name);
     QList<int> touched(members.begin(), members.end());
     std::sort(touched.begin(), touched.end());
-    const int card = group->cardContactNo;
+    const int card = group ? group->cardContactNo : 0;
     if (card > 0)
         touched.append(card);
     m_history.Record({HistoryStep::Kind::Groups, touched.size(), {}}, m_bookNo, touched, [&] {
         Transaction transaction(m_db);
         for (const int contactNo : members) {
             const QString before = keptLines(contactNo);
-            putKept(contactNo,
-                CategoryLines::WithNames(before, CategoryLines::Removed(CategoryLines::Names(before), name)));
+            putKept(contactNo, CategoryLines::WithNames(before, rewrite(CategoryLines::Names(before))));
         }
         if (card > 0)
-            m_db.prepare(kDeleteContact).bind(1, m_bookNo).bind(2, card).run();
+            onCard(card);
         transaction.commit();
     });
 }

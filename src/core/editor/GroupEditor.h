@@ -7,6 +7,7 @@
 #include <functional>
 
 class BookHistory;
+class Groups;
 class Database;
 
 // The changes of a book's groups, each one Undo step: a contact's groups
@@ -41,6 +42,11 @@ private:
     int addCard(const QString &name);
     int cardOf(const QString &name);
     void record(const QList<int> &contactNos, int added, const std::function<void()> &change);
+    // One Undo step over the group's members and card: each member's
+    // groups become `rewrite` of them, then `onCard` runs for the card
+    // when the group has one.
+    void changeGroup(const Groups &groups, const QString &name,
+        const std::function<QStringList(const QStringList &)> &rewrite, const std::function<void(int)> &onCard);
 
     Database &m_db;
     BookHistory &m_history;

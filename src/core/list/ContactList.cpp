@@ -2,11 +2,11 @@
 
 #include "core/search/SearchQuery.h"
 #include "core/store/BookNames.h"
-#include "core/vcard/Groups.h"
 #include "core/store/Database.h"
 #include "core/store/DatabaseError.h"
 #include "core/text/ListText.h"
 #include "core/text/TextTrim.h"
+#include "core/vcard/Groups.h"
 
 #include <QCollator>
 
@@ -38,7 +38,7 @@ bool ContactList::LoadNow(Database &db, int bookNo, QString startsWith, const QS
             readNames.Read(db, bookNo);
         }
         if (!GroupFilter.isEmpty())
-            members = Groups::MembersOf(db, bookNo, GroupFilter);
+            members = BookGroups(db, bookNo).Members(GroupFilter);
     } catch (const DatabaseError &) {
         return false;
     }
@@ -65,6 +65,18 @@ bool ContactList::LoadNow(Database &db, int bookNo, QString startsWith, const QS
     else
         Column1Sort();
     return true;
+}
+
+const Groups &ContactList::BookGroups(Database &db, int bookNo)
+{
+    if (m_groupsDb == &db && m_groupsBook == bookNo && m_groupsMark == db.changeCount())
+        return m_groups;
+    m_groupsMark = -1; // a failed read is tried again
+    m_groups.Read(db, bookNo);
+    m_groupsDb = &db;
+    m_groupsBook = bookNo;
+    m_groupsMark = db.changeCount();
+    return m_groups;
 }
 
 bool ContactList::MatchesLetter(QStringView fullName, const QString &letter)

@@ -3,6 +3,7 @@
 #include "core/list/ListRow.h"
 #include "core/search/SearchIndex.h"
 #include "core/search/SearchMode.h"
+#include "core/vcard/Groups.h"
 
 #include <QList>
 #include <QLocale>
@@ -32,6 +33,11 @@ public:
     // letter already applied drops the letter filter (the toggle). Returns
     // false when the query failed; the list is then empty.
     bool LoadNow(Database &db, int bookNo, QString startsWith, const QString &contains, bool sortByLastName);
+    // The book's groups with their counts, read again only when the book
+    // changed since they were last read: a load that only filters makes no
+    // pass over the book for its members, nor for the filter's counts.
+    // Throws DatabaseError.
+    const Groups &BookGroups(Database &db, int bookNo);
 
     // By fullName.
     void Column1Sort();
@@ -59,4 +65,8 @@ public:
 
 private:
     SearchIndex m_searchIndex; // every contact's values, for all-fields searches
+    Groups m_groups;
+    const Database *m_groupsDb = nullptr;
+    int m_groupsBook = 0;
+    qint64 m_groupsMark = -1; // Database::changeCount() when m_groups was read
 };

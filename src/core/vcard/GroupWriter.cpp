@@ -1,8 +1,8 @@
 #include "core/vcard/GroupWriter.h"
 
+#include "core/store/Database.h"
 #include "core/vcard/CategoryLines.h"
 #include "core/vcard/GroupCard.h"
-#include "core/store/Database.h"
 
 #include <QHash>
 #include <QSet>
@@ -15,7 +15,7 @@ namespace {
 constexpr const char *kHasCards = "select 1 from CONTACTS where BOOKNO=:B and INFOTYPE='GroupCard' limit 1;";
 constexpr const char *kSelectCardsAndKept
     = "select CONTACTNO, INFOTYPE, INFOVALUE from CONTACTS where BOOKNO=:B and "
-      "(INFOTYPE='GroupCard' or (INFOTYPE='OtherProperties' and INFOVALUE like '%UID%'));";
+      "(INFOTYPE='GroupCard' or (INFOTYPE='OtherProperties' and INFOVALUE like '%UID%')) order by CONTACTNO;";
 
 struct Member {
     QString key; // CategoryLines::UidKey
@@ -34,13 +34,22 @@ QString memberValue(const QString &uid)
 
 QString GroupWriter::Cards(Database &db, int bookNo, const std::vector<int> &listed, VCardVersion version)
 {
+    const std::unordered_set<int> listedSet(listed.begin(), listed.end());
+    QString out;
+    for (const CardText &card : CardTexts(db, bookNo, version, [&](int no) { return listedSet.count(no) > 0; }))
+        out += card.text;
+    return out;
+}
+
+std::vector<GroupWriter::CardText> GroupWriter::CardTexts(
+    Database &db, int bookNo, VCardVersion version, const std::function<bool(int)> &isListed)
+{
     {
         Statement q = db.prepare(kHasCards);
         q.bind(1, bookNo);
         if (!q.step())
-            return QString();
+            return {};
     }
-    const std::unordered_set<int> listedSet(listed.begin(), listed.end());
     std::map<int, GroupCard> cards; // by contact number: the order they were stored in
     std::vector<Member> members;
     QSet<QString> bookUids;
@@ -60,10 +69,10 @@ QString GroupWriter::Cards(Database &db, int bookNo, const std::vector<int> &lis
                 continue;
             const QString key = CategoryLines::UidKey(uid);
             bookUids.insert(key);
-            members.push_back({key, memberValue(uid), CategoryLines::Names(value), listedSet.count(contactNo) > 0});
+            members.push_back({key, memberValue(uid), CategoryLines::Names(value), isListed(contactNo)});
         }
     }
-    QString out;
+    std::vector<CardText> out;
     for (const auto &[contactNo, card] : cards) {
         if (card.isNew() && version != VCardVersion::V40)
             continue;
@@ -90,7 +99,7 @@ QString GroupWriter::Cards(Database &db, int bookNo, const std::vector<int> &lis
             if (!bookUids.contains(key))
                 keep.insert(key);
         }
-        out += card.Text(keep, added);
+        out.push_back({contactNo, card, card.Text(keep, added)});
     }
     return out;
 }

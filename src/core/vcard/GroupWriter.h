@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/vcard/GroupCard.h"
 #include "core/vcard/VCardVersion.h"
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class Database;
@@ -21,4 +23,15 @@ public:
     // A card is written when an exported contact is in its group or when
     // no contact of the book is. Throws DatabaseError.
     static QString Cards(Database &db, int bookNo, const std::vector<int> &listed, VCardVersion version);
+
+    // One card as written, with the contact it is stored under.
+    struct CardText {
+        int contactNo = 0;
+        GroupCard card;
+        QString text;
+    };
+    // The same, card by card in the order they were stored, for the
+    // contacts that `isListed` takes (a server sync lists them all).
+    static std::vector<CardText> CardTexts(
+        Database &db, int bookNo, VCardVersion version, const std::function<bool(int)> &isListed);
 };
