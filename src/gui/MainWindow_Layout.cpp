@@ -93,9 +93,12 @@ void MainWindow::SetupWindow()
     // The search strip lines up with the list between the letter columns.
     const int letterColumn = ui->letterButton1->maximumWidth() + ui->LayoutList->spacing();
     ui->LayoutTop->setContentsMargins(letterColumn, 0, letterColumn, 0);
-    // A wider window widens the list too, not only the panel.
-    ui->listSplitter->setStretchFactor(0, 1);
-    ui->listSplitter->setStretchFactor(1, 3);
+    // A wider window widens the panel, which then puts its fields in two
+    // columns; the list keeps the width it was given (the splitter's
+    // stretch shares out by the panes' current widths, so any stretch of
+    // the list would take a third or more of every added pixel).
+    ui->listSplitter->setStretchFactor(0, 0);
+    ui->listSplitter->setStretchFactor(1, 1);
     ui->listSplitter->setSizes({283, 435});
     ui->detailsSplitter->installEventFilter(this);
     // From the home phone on, the fields go beside the others when the
@@ -138,6 +141,9 @@ void MainWindow::RememberWindowPlacement()
 void MainWindow::SetupKeyboard()
 {
     letterBar = new LetterBar(m_letterButtons, this);
+    // The panel's scroll area is no stop of its own: Tab goes straight to
+    // its first field, and the area scrolls to whichever field has the focus.
+    ui->fieldsScroll->setFocusPolicy(Qt::NoFocus);
     // Tab goes as the eye reads: the search, the list, the letters (one
     // stop), the panel's fields row by row with their buttons, the kept
     // lines, the notes, then the buttons that act on the contact.
