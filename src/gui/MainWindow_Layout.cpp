@@ -6,9 +6,9 @@
 #include "gui/FieldColumns.h"
 #include "gui/KeptLinesBox.h"
 #include "gui/LetterBar.h"
+#include "gui/MainWindow.h"
 #include "gui/Mnemonics.h"
 #include "gui/QtTranslations.h"
-#include "gui/MainWindow.h"
 #include "gui/WindowPlacement.h"
 #include "ui_MainWindow.h"
 
@@ -82,8 +82,8 @@ void MainWindow::SetupWindow()
     connect(saveShortcut, &QShortcut::activated, ui->saveButton, &QPushButton::animateClick);
     // F10 opens the first menu; the arrow keys go on from there.
     auto *menuShortcut = new QShortcut(QKeySequence(Qt::Key_F10), this);
-    connect(
-        menuShortcut, &QShortcut::activated, this, [this] { ui->mainMenuBar->setActiveAction(ui->fileMenu->menuAction()); });
+    connect(menuShortcut, &QShortcut::activated, this,
+        [this] { ui->mainMenuBar->setActiveAction(ui->fileMenu->menuAction()); });
     auto *findShortcut = new QShortcut(QKeySequence::Find, this);
     connect(findShortcut, &QShortcut::activated, this, [this] {
         ui->searchEdit->setFocus(Qt::ShortcutFocusReason);
@@ -135,7 +135,8 @@ void MainWindow::RememberWindowPlacement()
     // placement for the next start.
     Settings &settings = m_workspace.settings();
     settings.WriteValue(Settings::kSection, kWindowGeometryKey, QString::fromLatin1(saveGeometry().toBase64()));
-    settings.WriteValue(Settings::kSection, kListSplitKey, QString::fromLatin1(ui->listSplitter->saveState().toBase64()));
+    settings.WriteValue(
+        Settings::kSection, kListSplitKey, QString::fromLatin1(ui->listSplitter->saveState().toBase64()));
 }
 
 void MainWindow::SetupKeyboard()
@@ -152,10 +153,12 @@ void MainWindow::SetupKeyboard()
     // the others by.
     for (QPushButton *button : m_letterButtons)
         chain << button;
-    chain << ui->firstNameEdit << ui->middleNameEdit << ui->lastNameEdit << ui->prefixEdit << ui->suffixEdit << ui->birthdayEdit << ui->homeAddressEdit
-          << ui->editHomeAddressButton << ui->workAddressEdit << ui->editWorkAddressButton << ui->organizationEdit << ui->cellPhoneEdit << ui->homePhoneEdit << ui->workPhoneEdit
-          << ui->websiteEdit << ui->openWebsiteButton << ui->email1Edit << ui->sendEmail1Button << ui->email2Edit << ui->sendEmail2Button << ui->email3Edit
-          << ui->sendEmail3Button << ui->titleEdit << ui->roleEdit << ui->geolocationEdit;
+    chain << ui->firstNameEdit << ui->middleNameEdit << ui->lastNameEdit << ui->prefixEdit << ui->suffixEdit
+          << ui->birthdayEdit << ui->homeAddressEdit << ui->editHomeAddressButton << ui->workAddressEdit
+          << ui->editWorkAddressButton << ui->organizationEdit << ui->cellPhoneEdit << ui->homePhoneEdit
+          << ui->workPhoneEdit << ui->websiteEdit << ui->openWebsiteButton << ui->email1Edit << ui->sendEmail1Button
+          << ui->email2Edit << ui->sendEmail2Button << ui->email3Edit << ui->sendEmail3Button << ui->titleEdit
+          << ui->roleEdit << ui->geolocationEdit;
     for (QWidget *child : m_keptBox->findChildren<QWidget *>()) {
         if (child->focusPolicy() & Qt::TabFocus)
             chain << child;
@@ -198,7 +201,8 @@ void MainWindow::ConnectHandlers()
     connect(ui->redoAction, &QAction::triggered, this, &MainWindow::onRedoActionTriggered);
     connect(ui->listDeleteAction, &QAction::triggered, this, &MainWindow::onListDeleteActionTriggered);
     connect(ui->deleteAction, &QAction::triggered, this, &MainWindow::onDeleteActionTriggered);
-    connect(ui->listDeleteDuplicatesAction, &QAction::triggered, this, &MainWindow::onListDeleteDuplicatesActionTriggered);
+    connect(
+        ui->listDeleteDuplicatesAction, &QAction::triggered, this, &MainWindow::onListDeleteDuplicatesActionTriggered);
     connect(ui->deleteDuplicatesAction, &QAction::triggered, this, &MainWindow::onDeleteDuplicatesActionTriggered);
     connect(ui->listFindDuplicatesAction, &QAction::triggered, this, &MainWindow::onListFindDuplicatesActionTriggered);
     connect(ui->findDuplicatesAction, &QAction::triggered, this, &MainWindow::onFindDuplicatesActionTriggered);

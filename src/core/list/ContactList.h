@@ -58,5 +58,20 @@ public:
     static bool MatchesLetter(QStringView fullName, const QString &letter);
 
 private:
+    // Whether the rows of the last unfiltered load are still the book's, in
+    // the order asked for.
+    bool allRowsValid(const Database &db, int bookNo, bool sortByLastName) const;
+    // Filtered loads pick their rows from the kept unfiltered list: its
+    // order holds for every part of it, so no row is decoded or sorted
+    // again. False when a filter's data could not be read.
+    bool filterAllRows(Database &db, int bookNo, const QString &startsWith, const QString &contains);
+
     SearchIndex m_searchIndex; // every contact's values, for all-fields searches
+    // Every row of the book as the last unfiltered load sorted them, and
+    // the state they were read in: the rows share their texts with ListRows.
+    std::vector<ListRow> m_allRows;
+    const Database *m_allRowsDb = nullptr;
+    int m_allRowsBook = 0;
+    qint64 m_allRowsMark = -1;
+    bool m_allRowsByLastName = false;
 };
