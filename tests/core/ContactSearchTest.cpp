@@ -206,4 +206,13 @@ TEST_F(SearchFixture, TheTextsFollowEditsAndDeletesBetweenLoads)
     search({}, SearchMode::AllFields);
     EXPECT_EQ(search("jose", SearchMode::AllFields), QStringList {});
     EXPECT_EQ(search("chairman", SearchMode::AllFields), QStringList {"Peter Smith"});
+
+    // With no load in between: a closed connection alone keeps the rows, a
+    // write is seen with its new name.
+    search({}, SearchMode::AllFields);
+    ws.closeConnection();
+    EXPECT_EQ(search("chairman", SearchMode::AllFields), QStringList {"Peter Smith"});
+    ws.SaveContactValue(ws.ActiveBookNo, 2, "FirstName", "Hanna");
+    ws.closeConnection();
+    EXPECT_EQ(search("muller", SearchMode::AllFields), QStringList {"Hanna Müller"});
 }

@@ -27,8 +27,14 @@ bool ContactList::LoadNow(Database &db, int bookNo, QString startsWith, const QS
     ListRows.clear();
 
     const bool filtered = !startsWith.isEmpty() || !contains.isEmpty() || !GroupFilter.isEmpty();
-    if (filtered && allRowsValid(db, bookNo, sortByLastName))
-        return filterAllRows(db, bookNo, startsWith, contains);
+    try {
+        const bool allFields = !contains.isEmpty() && SearchIn == SearchMode::AllFields;
+        if (filtered
+            && (allRowsValid(db, bookNo, sortByLastName) || (allFields && confirmAllRows(db, bookNo, sortByLastName))))
+            return filterAllRows(db, bookNo, startsWith, contains);
+    } catch (const DatabaseError &) {
+        return false;
+    }
 
     BookNames readNames;
     std::optional<SearchQuery> query; // an all-fields search
@@ -89,6 +95,20 @@ bool ContactList::allRowsValid(const Database &db, int bookNo, bool sortByLastNa
 {
     return m_allRowsDb == &db && m_allRowsBook == bookNo && m_allRowsMark == db.changeCount()
         && m_allRowsByLastName == sortByLastName;
+}
+
+bool ContactList::confirmAllRows(Database &db, int bookNo, bool sortByLastName)
+{
+    // The texts must have been read when the rows were, or an unchanged
+    // read would only say nothing changed since some later moment.
+    if (m_allRowsDb != &db || m_allRowsBook != bookNo || m_allRowsByLastName != sortByLastName
+        || m_searchIndex.mark() != m_allRowsMark)
+        return false;
+    m_searchIndex.Refresh(db, bookNo);
+    if (!m_searchIndex.unchangedByLastRead())
+        return false;
+    m_allRowsMark = db.changeCount();
+    return true;
 }
 
 bool ContactList::filterAllRows(Database &db, int bookNo, const QString &startsWith, const QString &contains)

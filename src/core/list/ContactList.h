@@ -61,6 +61,11 @@ private:
     // Whether the rows of the last unfiltered load are still the book's, in
     // the order asked for.
     bool allRowsValid(const Database &db, int bookNo, bool sortByLastName) const;
+    // For an all-fields search after the connection's count moved (a
+    // close, a write): the search texts are read again anyway, and when
+    // they show every contact as it was, the kept rows hold still. Throws
+    // DatabaseError.
+    bool confirmAllRows(Database &db, int bookNo, bool sortByLastName);
     // Filtered loads pick their rows from the kept unfiltered list: its
     // order holds for every part of it, so no row is decoded or sorted
     // again. False when a filter's data could not be read.

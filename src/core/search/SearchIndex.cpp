@@ -48,11 +48,13 @@ void SearchIndex::Refresh(Database &db, int bookNo)
     }
     m_db = nullptr;
     m_bookNo = bookNo;
+    m_unchanged = !m_entries.empty();
     try {
         read(db, bookNo);
     } catch (...) {
         m_text.clear();
         m_entries.clear();
+        m_unchanged = false;
         throw;
     }
     m_db = &db;
@@ -87,6 +89,8 @@ void SearchIndex::read(Database &db, int bookNo)
     }
     if (any)
         appendContact(current, rows, oldText, oldEntries, oldCursor);
+    if (m_entries.size() != oldEntries.size())
+        m_unchanged = false;
 }
 
 void SearchIndex::appendContact(
@@ -100,6 +104,7 @@ void SearchIndex::appendContact(
         const qsizetype start = oldCursor == 0 ? 0 : oldEntries[oldCursor - 1].end;
         m_text += QStringView(oldText).sliced(start, oldEntries[oldCursor].end - start);
     } else {
+        m_unchanged = false;
         ContactSearchText contact;
         while (!rows.isEmpty()) {
             const QByteArrayView type = takeField(rows);

@@ -21,6 +21,11 @@ public:
     // book and nothing was written through it (or it was closed) since.
     // Throws DatabaseError; the texts are then empty.
     void Refresh(Database &db, int bookNo);
+    // Whether the last Refresh that read the book found every contact's
+    // rows as the read before it left them (same contacts, same rows).
+    bool unchangedByLastRead() const { return m_unchanged; }
+    // The connection's change count the texts hold for; -1 when none.
+    qint64 mark() const { return m_db ? m_mark : -1; }
 
     // The contact's search text; empty for a contact without values.
     // `cursor` carries the position between calls in ascending contact
@@ -48,4 +53,5 @@ private:
     const Database *m_db = nullptr;
     int m_bookNo = 0;
     qint64 m_mark = -1; // the connection's change count when the texts were read
+    bool m_unchanged = false;
 };
