@@ -1,7 +1,10 @@
 // An all-fields search over 100,000 contacts, from the Enter key in the
 // search box to the filled list view: the list's filter, the model reset
-// and the view's repaint. The first search after a change reads the book's
-// values once; the others reuse them. Medians of five.
+// and the view's repaint. After an edit the list is loaded, as the window
+// does after every change, and folds the edited contact's values again;
+// after the connection was closed every value is read again and only the
+// folding is spared. The other searches reuse what was read. Medians of
+// five.
 //   search_bench [contacts]
 #include "BenchSupport.h"
 #include "core/list/ContactList.h"
@@ -104,9 +107,31 @@ int main(int argc, char **argv)
     box.show();
     QCoreApplication::processEvents();
 
-    const auto searchOnce = [&](const QString &text, bool afterChange) {
-        if (afterChange)
-            db.close(); // as after a change to the book: the values are read again
+    // An edit of one contact, followed by the load the window runs after
+    // every change (timed apart below: it folds the edited contact's
+    // values again).
+    int edits = 0;
+    const auto loadAfterChange = [&] {
+        ContactStore(db).SaveContactValue(
+            1, 1 + edits % contacts, QStringLiteral("Notes"), QStringLiteral("edited %1").arg(edits));
+        ++edits;
+        QElapsedTimer timer;
+        timer.start();
+        const double cpu = bench::cpuSeconds();
+        list.LetterFilter.clear();
+        list.AppliedLetter.clear();
+        list.LoadNow(db, 1, QString(), QString(), false);
+        model.reload();
+        view.repaint();
+        QCoreApplication::processEvents();
+        return bench::Sample {timer.nsecsElapsed() / 1e9, bench::cpuSeconds() - cpu};
+    };
+    enum class Before { Nothing, Change, Close };
+    const auto searchOnce = [&](const QString &text, Before before) {
+        if (before == Before::Change)
+            loadAfterChange();
+        else if (before == Before::Close)
+            db.close(); // nothing read before holds: every value is read again
         box.setText(text);
         QElapsedTimer timer;
         timer.start();
@@ -121,29 +146,34 @@ int main(int argc, char **argv)
     struct Search {
         const char *label;
         QString text;
-        bool afterChange;
+        Before before;
     };
     const std::vector<Search> searches = {
-        {"first search after a change, \"muller\"", QStringLiteral("muller"), true},
-        {"search \"muller\"", QStringLiteral("muller"), false},
-        {"search \"jose\" (accents ignored)", QStringLiteral("jose"), false},
-        {"search \"zurich\" (an address)", QStringLiteral("zurich"), false},
-        {"search \"170 123\" (phone digits)", QStringLiteral("170 123"), false},
-        {"search \"example.com\" (every contact)", QStringLiteral("example.com"), false},
-        {"search \"no such text\" (none)", QStringLiteral("no such text"), false},
+        {"first search after a change, \"muller\"", QStringLiteral("muller"), Before::Change},
+        {"first search after a close, \"muller\"", QStringLiteral("muller"), Before::Close},
+        {"search \"muller\"", QStringLiteral("muller"), Before::Nothing},
+        {"search \"jose\" (accents ignored)", QStringLiteral("jose"), Before::Nothing},
+        {"search \"zurich\" (an address)", QStringLiteral("zurich"), Before::Nothing},
+        {"search \"170 123\" (phone digits)", QStringLiteral("170 123"), Before::Nothing},
+        {"search \"example.com\" (every contact)", QStringLiteral("example.com"), Before::Nothing},
+        {"search \"no such text\" (none)", QStringLiteral("no such text"), Before::Nothing},
     };
     std::vector<std::function<bench::Sample()>> steps;
     for (const Search &s : searches)
-        steps.push_back([&] { return searchOnce(s.text, s.afterChange); });
+        steps.push_back([&] { return searchOnce(s.text, s.before); });
+    steps.push_back(loadAfterChange);
     const std::vector<bench::Sample> medians = bench::alternate(5, steps);
 
     std::printf("contacts: %d, from key to filled list, medians of five\n", contacts);
     for (size_t i = 0; i < searches.size(); ++i) {
-        std::printf("%-44s %7.1f ms wall %7.1f ms cpu  (goal %s)\n", searches[i].label, medians[i].wall * 1e3,
-            medians[i].cpu * 1e3, searches[i].afterChange ? "-" : "<= 100 ms");
-        searchOnce(searches[i].text, searches[i].afterChange);
+        std::printf("%-44s %7.1f ms wall %7.1f ms cpu  (goal <= 100 ms)\n", searches[i].label, medians[i].wall * 1e3,
+            medians[i].cpu * 1e3);
+        searchOnce(searches[i].text, searches[i].before);
         std::printf("%44s %zu rows\n", "", list.ListRows.size());
     }
+    const bench::Sample &load = medians.back();
+    std::printf("%-44s %7.1f ms wall %7.1f ms cpu\n", "list load after a change (all-fields mode)", load.wall * 1e3,
+        load.cpu * 1e3);
     std::printf("peak memory: %.0f MB\n", bench::peakMemoryMb());
     return 0;
 }

@@ -6,9 +6,9 @@
 #include "gui/FieldColumns.h"
 #include "gui/KeptLinesBox.h"
 #include "gui/LetterBar.h"
+#include "gui/MainWindow.h"
 #include "gui/Mnemonics.h"
 #include "gui/QtTranslations.h"
-#include "gui/MainWindow.h"
 #include "gui/WindowPlacement.h"
 #include "ui_MainWindow.h"
 
@@ -82,8 +82,8 @@ void MainWindow::SetupWindow()
     connect(saveShortcut, &QShortcut::activated, ui->saveButton, &QPushButton::animateClick);
     // F10 opens the first menu; the arrow keys go on from there.
     auto *menuShortcut = new QShortcut(QKeySequence(Qt::Key_F10), this);
-    connect(
-        menuShortcut, &QShortcut::activated, this, [this] { ui->mainMenuBar->setActiveAction(ui->fileMenu->menuAction()); });
+    connect(menuShortcut, &QShortcut::activated, this,
+        [this] { ui->mainMenuBar->setActiveAction(ui->fileMenu->menuAction()); });
     auto *findShortcut = new QShortcut(QKeySequence::Find, this);
     connect(findShortcut, &QShortcut::activated, this, [this] {
         ui->searchEdit->setFocus(Qt::ShortcutFocusReason);
@@ -93,9 +93,12 @@ void MainWindow::SetupWindow()
     // The search strip lines up with the list between the letter columns.
     const int letterColumn = ui->letterButton1->maximumWidth() + ui->LayoutList->spacing();
     ui->LayoutTop->setContentsMargins(letterColumn, 0, letterColumn, 0);
-    // A wider window widens the list too, not only the panel.
-    ui->listSplitter->setStretchFactor(0, 1);
-    ui->listSplitter->setStretchFactor(1, 3);
+    // A wider window widens the panel, which then puts its fields in two
+    // columns; the list keeps the width it was given (the splitter's
+    // stretch shares out by the panes' current widths, so any stretch of
+    // the list would take a third or more of every added pixel).
+    ui->listSplitter->setStretchFactor(0, 0);
+    ui->listSplitter->setStretchFactor(1, 1);
     ui->listSplitter->setSizes({283, 435});
     ui->detailsSplitter->installEventFilter(this);
     // From the home phone on, the fields go beside the others when the
@@ -132,12 +135,16 @@ void MainWindow::RememberWindowPlacement()
     // placement for the next start.
     Settings &settings = m_workspace.settings();
     settings.WriteValue(Settings::kSection, kWindowGeometryKey, QString::fromLatin1(saveGeometry().toBase64()));
-    settings.WriteValue(Settings::kSection, kListSplitKey, QString::fromLatin1(ui->listSplitter->saveState().toBase64()));
+    settings.WriteValue(
+        Settings::kSection, kListSplitKey, QString::fromLatin1(ui->listSplitter->saveState().toBase64()));
 }
 
 void MainWindow::SetupKeyboard()
 {
     letterBar = new LetterBar(m_letterButtons, this);
+    // The panel's scroll area is no stop of its own: Tab goes straight to
+    // its first field, and the area scrolls to whichever field has the focus.
+    ui->fieldsScroll->setFocusPolicy(Qt::NoFocus);
     // Tab goes as the eye reads: the search, the list, the letters (one
     // stop), the panel's fields row by row with their buttons, the kept
     // lines, the notes, then the buttons that act on the contact.
@@ -146,10 +153,12 @@ void MainWindow::SetupKeyboard()
     // the others by.
     for (QPushButton *button : m_letterButtons)
         chain << button;
-    chain << ui->firstNameEdit << ui->middleNameEdit << ui->lastNameEdit << ui->prefixEdit << ui->suffixEdit << ui->birthdayEdit << ui->homeAddressEdit
-          << ui->editHomeAddressButton << ui->workAddressEdit << ui->editWorkAddressButton << ui->organizationEdit << ui->cellPhoneEdit << ui->homePhoneEdit << ui->workPhoneEdit
-          << ui->websiteEdit << ui->openWebsiteButton << ui->email1Edit << ui->sendEmail1Button << ui->email2Edit << ui->sendEmail2Button << ui->email3Edit
-          << ui->sendEmail3Button << ui->titleEdit << ui->roleEdit << ui->geolocationEdit;
+    chain << ui->firstNameEdit << ui->middleNameEdit << ui->lastNameEdit << ui->prefixEdit << ui->suffixEdit
+          << ui->birthdayEdit << ui->homeAddressEdit << ui->editHomeAddressButton << ui->workAddressEdit
+          << ui->editWorkAddressButton << ui->organizationEdit << ui->cellPhoneEdit << ui->homePhoneEdit
+          << ui->workPhoneEdit << ui->websiteEdit << ui->openWebsiteButton << ui->email1Edit << ui->sendEmail1Button
+          << ui->email2Edit << ui->sendEmail2Button << ui->email3Edit << ui->sendEmail3Button << ui->titleEdit
+          << ui->roleEdit << ui->geolocationEdit;
     for (QWidget *child : m_keptBox->findChildren<QWidget *>()) {
         if (child->focusPolicy() & Qt::TabFocus)
             chain << child;
@@ -192,7 +201,8 @@ void MainWindow::ConnectHandlers()
     connect(ui->redoAction, &QAction::triggered, this, &MainWindow::onRedoActionTriggered);
     connect(ui->listDeleteAction, &QAction::triggered, this, &MainWindow::onListDeleteActionTriggered);
     connect(ui->deleteAction, &QAction::triggered, this, &MainWindow::onDeleteActionTriggered);
-    connect(ui->listDeleteDuplicatesAction, &QAction::triggered, this, &MainWindow::onListDeleteDuplicatesActionTriggered);
+    connect(
+        ui->listDeleteDuplicatesAction, &QAction::triggered, this, &MainWindow::onListDeleteDuplicatesActionTriggered);
     connect(ui->deleteDuplicatesAction, &QAction::triggered, this, &MainWindow::onDeleteDuplicatesActionTriggered);
     connect(ui->listFindDuplicatesAction, &QAction::triggered, this, &MainWindow::onListFindDuplicatesActionTriggered);
     connect(ui->findDuplicatesAction, &QAction::triggered, this, &MainWindow::onFindDuplicatesActionTriggered);

@@ -28,8 +28,12 @@ void CentreOn(QWidget *window, const QWidget *owner)
         return;
     const QRect available = screen->availableGeometry();
     const QRect over = owner ? owner->frameGeometry() : available;
-    // The frame's extra (title bar, borders) counts against the screen.
-    const QSize frame = window->frameGeometry().size() - window->geometry().size();
+    // The frame's extra (title bar, borders) counts against the screen. A
+    // window not shown yet has no frame: the owner's tells what the window
+    // manager will add.
+    QSize frame = window->frameGeometry().size() - window->geometry().size();
+    if (owner)
+        frame = frame.expandedTo(owner->frameGeometry().size() - owner->geometry().size());
     const QRect outer = CentredWithin(window->size() + frame, over, available);
     window->resize(outer.size() - frame);
     window->move(outer.topLeft());

@@ -155,3 +155,64 @@ TEST_F(SearchFixture, SeesChangesAndKeepsTheLetterFilter)
     ws.closeConnection(); // a closed connection is read again as well
     EXPECT_EQ(search("Treasurer", SearchMode::AllFields), QStringList {"Peter Smith"});
 }
+
+// Once the whole list is loaded, a filter picks its rows from it: the rows
+// and their order must be those a load from the database gives.
+TEST_F(SearchFixture, FiltersOnTheLoadedListAgreeWithALoadFromTheBook)
+{
+    addBook();
+    add({{"FirstName", "anna"}, {"LastName", "Åberg"}, {"Email1", "anna@example.com"}});
+    add({{"FirstName", "Zoë"}, {"LastName", "Müller"}});
+    const struct {
+        const char *text, *letter;
+        SearchMode mode;
+    } cases[] = {
+        {"", "A", SearchMode::NamesOnly},
+        {"mull", "", SearchMode::NamesOnly},
+        {"muller", "", SearchMode::AllFields},
+        {"example", "", SearchMode::AllFields},
+        {"example", "A", SearchMode::AllFields},
+        {"0170 555", "", SearchMode::AllFields},
+        {"nobody", "", SearchMode::AllFields},
+    };
+    for (const bool byLastName : {false, true}) {
+        ws.SortByLastName = byLastName;
+        for (const auto &c : cases) {
+            ws.closeConnection(); // nothing loaded before holds
+            const QStringList fromBook = search(QString::fromUtf8(c.text), c.mode, QString::fromLatin1(c.letter));
+            search({}, c.mode);
+            EXPECT_EQ(search(QString::fromUtf8(c.text), c.mode, QString::fromLatin1(c.letter)), fromBook)
+                << c.text << " " << c.letter << " " << byLastName;
+        }
+    }
+}
+
+// Between loads only the changed contacts' texts are built again: an
+// edited value is found by its new text and no longer by its old one, and
+// a deleted contact is found no more.
+TEST_F(SearchFixture, TheTextsFollowEditsAndDeletesBetweenLoads)
+{
+    addBook();
+    EXPECT_EQ(search("treasurer", SearchMode::AllFields), QStringList {"Peter Smith"});
+    search({}, SearchMode::AllFields);
+    ws.SaveContactValue(ws.ActiveBookNo, 3, "Role", "Chairman");
+    search({}, SearchMode::AllFields);
+    EXPECT_EQ(search("treasurer", SearchMode::AllFields), QStringList {});
+    EXPECT_EQ(search("chairman", SearchMode::AllFields), QStringList {"Peter Smith"});
+    EXPECT_EQ(search("jose", SearchMode::AllFields), QStringList {"José García"}); // an unchanged contact
+
+    ws.ActiveContactNo = 1;
+    ws.DeleteActiveContact();
+    search({}, SearchMode::AllFields);
+    EXPECT_EQ(search("jose", SearchMode::AllFields), QStringList {});
+    EXPECT_EQ(search("chairman", SearchMode::AllFields), QStringList {"Peter Smith"});
+
+    // With no load in between: a closed connection alone keeps the rows, a
+    // write is seen with its new name.
+    search({}, SearchMode::AllFields);
+    ws.closeConnection();
+    EXPECT_EQ(search("chairman", SearchMode::AllFields), QStringList {"Peter Smith"});
+    ws.SaveContactValue(ws.ActiveBookNo, 2, "FirstName", "Hanna");
+    ws.closeConnection();
+    EXPECT_EQ(search("muller", SearchMode::AllFields), QStringList {"Hanna Müller"});
+}

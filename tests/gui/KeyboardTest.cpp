@@ -381,7 +381,7 @@ TEST_F(Keyboard, QtsOwnDialogsFollowTheChosenLanguage)
 // Every menu item has a letter of its own within its menu, in every
 // language: Alt+H, then the letter of "Language..." opens the language
 // window, which Escape closes.
-TEST_F(Keyboard, DISABLED_MenuItemsAreChosenByTheirLetters)
+TEST_F(Keyboard, MenuItemsAreChosenByTheirLetters)
 {
     for (const char *language : {"", "German"}) {
         SCOPED_TRACE(language);
@@ -405,7 +405,7 @@ TEST_F(Keyboard, DISABLED_MenuItemsAreChosenByTheirLetters)
         ASSERT_TRUE(letter.has_value());
         bool opened = false;
         onModal([&](QWidget *dialog) {
-            opened = dialog->objectName() == "TranslateForm";
+            opened = dialog->objectName() == "LanguageDialog";
             press(Qt::Key_Escape);
         });
         const auto help = MnemonicText::Of(w<QMenu>("helpMenu")->title());
@@ -435,7 +435,7 @@ TEST_F(Keyboard, DISABLED_MenuItemsAreChosenByTheirLetters)
 
 // Tab from the search box: the list, the letter bar (one stop), then the
 // panel's first field. In the bar the arrow keys move and Enter presses.
-TEST_F(Keyboard, DISABLED_TabWalksSearchListLettersAndFields)
+TEST_F(Keyboard, TabWalksSearchListLettersAndFields)
 {
     startFocused();
     seed({{"Ann"}, {"Bob"}, {"Cy"}});

@@ -69,7 +69,7 @@ TEST_F(MainWindowFixture, OneLineValuesOfThePanelKeepTheStoredValue)
     EXPECT_EQ(ws().GetContactValue(1, 1, "Address"), ";;Rue de la Paix 1;Paris;;75002;");
 }
 
-TEST_F(MainWindowFixture, DISABLED_WidePanelsShowTheFieldsInTwoColumnsWithoutScrolling)
+TEST_F(MainWindowFixture, WidePanelsShowTheFieldsInTwoColumnsWithoutScrolling)
 {
     start();
     form->resize(1280, 728);
@@ -122,7 +122,7 @@ TEST_F(MainWindowFixture, SizeAndListWidthAreRemembered)
     EXPECT_EQ(w<QSplitter>("listSplitter")->sizes(), sizes);
 }
 
-TEST_F(MainWindowFixture, DISABLED_FindDuplicatesOpensWhollyOnTheScreen)
+TEST_F(MainWindowFixture, FindDuplicatesOpensWhollyOnTheScreen)
 {
     start();
     const QRect available = form->screen()->availableGeometry();

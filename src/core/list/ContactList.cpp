@@ -26,23 +26,31 @@ bool ContactList::LoadNow(Database &db, int bookNo, QString startsWith, const QS
     const size_t previous = ListRows.size();
     ListRows.clear();
 
+    const bool filtered = !startsWith.isEmpty() || !contains.isEmpty() || !GroupFilter.isEmpty();
+    try {
+        const bool allFields = !contains.isEmpty() && SearchIn == SearchMode::AllFields;
+        if (filtered
+            && (allRowsValid(db, bookNo, sortByLastName) || (allFields && confirmAllRows(db, bookNo, sortByLastName))))
+            return filterAllRows(db, bookNo, startsWith, contains);
+    } catch (const DatabaseError &) {
+        return false;
+    }
+
     BookNames readNames;
     std::optional<SearchQuery> query; // an all-fields search
     std::optional<QSet<int>> members; // a group's contacts
     try {
         if (!contains.isEmpty() && SearchIn == SearchMode::AllFields) {
-            // The names come with the search texts, read once per change.
             m_searchIndex.Refresh(db, bookNo);
             query.emplace(contains);
-        } else {
-            readNames.Read(db, bookNo);
         }
+        readNames.Read(db, bookNo);
         if (!GroupFilter.isEmpty())
             members = BookGroups(db, bookNo).Members(GroupFilter);
     } catch (const DatabaseError &) {
         return false;
     }
-    const BookNames &names = query ? m_searchIndex.names() : readNames;
+    const BookNames &names = readNames;
     ListRows.reserve(startsWith.isEmpty() && contains.isEmpty() && !members ? names.size() : previous);
     size_t cursor = 0;
     for (size_t i = 0; i < names.size(); ++i) {
@@ -64,6 +72,69 @@ bool ContactList::LoadNow(Database &db, int bookNo, QString startsWith, const QS
         Column2Sort();
     else
         Column1Sort();
+    if (!filtered) {
+        if (SearchIn == SearchMode::AllFields) {
+            // Every change to the book is followed by a load: the texts of
+            // the changed contacts are folded now rather than when the
+            // user searches. A failed read is tried again by the search.
+            try {
+                m_searchIndex.Refresh(db, bookNo);
+            } catch (const DatabaseError &) {
+            }
+        }
+        m_allRows = ListRows;
+        m_allRowsDb = &db;
+        m_allRowsBook = bookNo;
+        m_allRowsMark = db.changeCount();
+        m_allRowsByLastName = sortByLastName;
+    }
+    return true;
+}
+
+bool ContactList::allRowsValid(const Database &db, int bookNo, bool sortByLastName) const
+{
+    return m_allRowsDb == &db && m_allRowsBook == bookNo && m_allRowsMark == db.changeCount()
+        && m_allRowsByLastName == sortByLastName;
+}
+
+bool ContactList::confirmAllRows(Database &db, int bookNo, bool sortByLastName)
+{
+    // The texts must have been read when the rows were, or an unchanged
+    // read would only say nothing changed since some later moment.
+    if (m_allRowsDb != &db || m_allRowsBook != bookNo || m_allRowsByLastName != sortByLastName
+        || m_searchIndex.mark() != m_allRowsMark)
+        return false;
+    m_searchIndex.Refresh(db, bookNo);
+    if (!m_searchIndex.unchangedByLastRead())
+        return false;
+    m_allRowsMark = db.changeCount();
+    return true;
+}
+
+bool ContactList::filterAllRows(Database &db, int bookNo, const QString &startsWith, const QString &contains)
+{
+    std::optional<SearchQuery> query; // an all-fields search
+    std::optional<QSet<int>> members; // a group's contacts
+    try {
+        if (!contains.isEmpty() && SearchIn == SearchMode::AllFields) {
+            m_searchIndex.Refresh(db, bookNo);
+            query.emplace(contains);
+        }
+        if (!GroupFilter.isEmpty())
+            members = BookGroups(db, bookNo).Members(GroupFilter);
+    } catch (const DatabaseError &) {
+        return false;
+    }
+    for (const ListRow &row : m_allRows) {
+        if (members && !members->contains(row.contactNo))
+            continue;
+        if (!startsWith.isEmpty() && !MatchesLetter(row.fullName, startsWith))
+            continue;
+        if (query ? !query->MatchedBy(m_searchIndex.TextOf(row.contactNo))
+                  : !contains.isEmpty() && !ListText::TextContains(row.fullName, contains))
+            continue;
+        ListRows.push_back(row);
+    }
     return true;
 }
 

@@ -64,9 +64,29 @@ public:
     static bool MatchesLetter(QStringView fullName, const QString &letter);
 
 private:
+    // Whether the rows of the last unfiltered load are still the book's, in
+    // the order asked for.
+    bool allRowsValid(const Database &db, int bookNo, bool sortByLastName) const;
+    // For an all-fields search after the connection's count moved (a
+    // close, a write): the search texts are read again anyway, and when
+    // they show every contact as it was, the kept rows hold still. Throws
+    // DatabaseError.
+    bool confirmAllRows(Database &db, int bookNo, bool sortByLastName);
+    // Filtered loads pick their rows from the kept unfiltered list: its
+    // order holds for every part of it, so no row is decoded or sorted
+    // again. False when a filter's data could not be read.
+    bool filterAllRows(Database &db, int bookNo, const QString &startsWith, const QString &contains);
+
     SearchIndex m_searchIndex; // every contact's values, for all-fields searches
     Groups m_groups;
     const Database *m_groupsDb = nullptr;
     int m_groupsBook = 0;
     qint64 m_groupsMark = -1; // Database::changeCount() when m_groups was read
+    // Every row of the book as the last unfiltered load sorted them, and
+    // the state they were read in: the rows share their texts with ListRows.
+    std::vector<ListRow> m_allRows;
+    const Database *m_allRowsDb = nullptr;
+    int m_allRowsBook = 0;
+    qint64 m_allRowsMark = -1;
+    bool m_allRowsByLastName = false;
 };

@@ -4,7 +4,11 @@
 #include "core/store/Database.h"
 #include "core/store/DatabaseError.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -13,51 +17,109 @@ namespace {
 constexpr const char *kSelectBook
     = "select CONTACTNO, INFOTYPE, INFOVALUE from CONTACTS where BOOKNO=:B ORDER BY CONTACTNO;";
 
+// A contact's rows are gathered as length-prefixed UTF-8 (type, value,
+// type, value...), so that any bytes a value holds keep their place.
+void appendField(QByteArray &rows, QByteArrayView text)
+{
+    const auto size = quint32(text.size());
+    rows.append(reinterpret_cast<const char *>(&size), sizeof size);
+    rows.append(text);
+}
+
+QByteArrayView takeField(QByteArrayView &rows)
+{
+    quint32 size = 0;
+    std::memcpy(&size, rows.data(), sizeof size);
+    const QByteArrayView field = rows.sliced(sizeof size, size);
+    rows = rows.sliced(sizeof size + size);
+    return field;
+}
+
 } // namespace
 
 void SearchIndex::Refresh(Database &db, int bookNo)
 {
     if (m_db == &db && m_bookNo == bookNo && m_mark == db.changeCount())
         return;
+    if (m_bookNo != bookNo) {
+        // Another book's texts cannot be reused.
+        m_text.clear();
+        m_entries.clear();
+    }
     m_db = nullptr;
-    m_text.clear();
-    m_entries.clear();
-    m_names.Read(db, bookNo);
-    read(db, bookNo);
-    m_db = &db;
     m_bookNo = bookNo;
+    m_unchanged = !m_entries.empty();
+    try {
+        read(db, bookNo);
+    } catch (...) {
+        m_text.clear();
+        m_entries.clear();
+        m_unchanged = false;
+        throw;
+    }
+    m_db = &db;
     m_mark = db.changeCount();
 }
 
 void SearchIndex::read(Database &db, int bookNo)
 {
+    const QString oldText = std::exchange(m_text, QString());
+    const std::vector<Entry> oldEntries = std::exchange(m_entries, {});
+    m_text.reserve(oldText.size());
+    m_entries.reserve(oldEntries.size());
+    size_t oldCursor = 0;
+
     Statement q = db.prepare(kSelectBook);
     q.bind(1, bookNo);
-    ContactSearchText contact;
+    QByteArray rows;
     int current = 0;
     bool any = false;
-    const auto finish = [&] {
-        if (!any)
-            return;
-        contact.TakeInto(m_text);
-        m_entries.push_back({current, m_text.size()});
-    };
     while (q.step()) {
         const int no = int(q.integer(0));
-        if (!any || no != current) {
-            finish();
-            current = no;
-            any = true;
+        if (any && no != current) {
+            if (no < current)
+                throw DatabaseError("the book's rows did not arrive in contact order");
+            appendContact(current, rows, oldText, oldEntries, oldCursor);
+            rows.clear();
         }
-        contact.Add(q.text(1), q.text(2));
+        current = no;
+        any = true;
+        appendField(rows, q.utf8(1));
+        appendField(rows, q.utf8(2));
     }
-    finish();
-    const auto byNumber = [](const Entry &a, const Entry &b) { return a.contactNo < b.contactNo; };
-    if (!std::is_sorted(m_entries.begin(), m_entries.end(), byNumber)) {
-        m_text.clear();
-        m_entries.clear();
-        throw DatabaseError("the book's rows did not arrive in contact order");
+    if (any)
+        appendContact(current, rows, oldText, oldEntries, oldCursor);
+    if (m_entries.size() != oldEntries.size())
+        m_unchanged = false;
+}
+
+void SearchIndex::appendContact(
+    int contactNo, QByteArrayView rows, const QString &oldText, const std::vector<Entry> &oldEntries, size_t &oldCursor)
+{
+    const size_t hash = qHash(rows, 0);
+    while (oldCursor < oldEntries.size() && oldEntries[oldCursor].contactNo < contactNo)
+        ++oldCursor;
+    if (oldCursor < oldEntries.size() && oldEntries[oldCursor].contactNo == contactNo
+        && oldEntries[oldCursor].rowsHash == hash) {
+        const qsizetype start = oldCursor == 0 ? 0 : oldEntries[oldCursor - 1].end;
+        m_text += QStringView(oldText).sliced(start, oldEntries[oldCursor].end - start);
+    } else {
+        m_unchanged = false;
+        ContactSearchText contact;
+        while (!rows.isEmpty()) {
+            const QByteArrayView type = takeField(rows);
+            const QByteArrayView value = takeField(rows);
+            contact.Add(QString::fromUtf8(type), QString::fromUtf8(value));
+        }
+        contact.TakeInto(m_text);
     }
+    m_entries.push_back({contactNo, m_text.size(), hash});
+}
+
+QStringView SearchIndex::textAt(size_t entry) const
+{
+    const qsizetype start = entry == 0 ? 0 : m_entries[entry - 1].end;
+    return QStringView(m_text).sliced(start, m_entries[entry].end - start);
 }
 
 QStringView SearchIndex::TextOf(int contactNo, size_t &cursor) const
@@ -73,6 +135,11 @@ QStringView SearchIndex::TextOf(int contactNo, size_t &cursor) const
         ++cursor;
     if (cursor >= m_entries.size() || m_entries[cursor].contactNo != contactNo)
         return {};
-    const qsizetype start = cursor == 0 ? 0 : m_entries[cursor - 1].end;
-    return QStringView(m_text).sliced(start, m_entries[cursor].end - start);
+    return textAt(cursor);
+}
+
+QStringView SearchIndex::TextOf(int contactNo) const
+{
+    size_t cursor = m_entries.size(); // starts with the binary search
+    return TextOf(contactNo, cursor);
 }
