@@ -170,7 +170,7 @@ TEST(KeptLines, WrittenInTheSyntaxOfEachVersion)
     values.set("OtherProperties",
         "item1.TEL;TYPE=FAX;TYPE=HOME:+1 555\nNOTE:second\\, note\\nline two\nNICKNAME:Jöe\n"
         "LOGO;ENCODING=b;TYPE=PNG:iVBORw0KGgo=\nKEY:data:application/pgp-keys;base64,AAEC\n"
-        "SOUND:data:audio/x:y;base64,AAEC\nX-A;P=\"open:Jöe");
+        "SOUND:data:audio/x:y;base64,AAEC\nX-A;P=\"open:Jöe\nX-B;ENCODING=X-OWN:Jöe");
     const struct {
         Form form;
         QStringList lines;
@@ -187,7 +187,9 @@ TEST(KeptLines, WrittenInTheSyntaxOfEachVersion)
                 "X-A;CHARSET=UTF-8;P=\"open:Jöe"}},
         {kForms[1],
             {"NICKNAME;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:J=C3=B6e",
-                "X-A;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE;P=\"open:J=C3=B6e"}},
+                "X-A;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE;P=\"open:J=C3=B6e",
+                // An encoding of the line's own is not contradicted.
+                "X-B;ENCODING=X-OWN;CHARSET=UTF-8:Jöe"}},
         {kForms[2],
             {"item1.TEL;TYPE=FAX;TYPE=HOME:+1 555", "NOTE:second\\, note\\nline two", "NICKNAME:Jöe",
                 "LOGO;ENCODING=b;TYPE=PNG:iVBORw0KGgo=", "KEY;ENCODING=b;TYPE=PGP-KEYS:AAEC",

@@ -207,7 +207,11 @@ QString KeptLineWriter::textEntry(VCardProperty &property) const
     bool hasBreak = false;
     const QString text = withLineBreaks(property.value, hasBreak);
     const QString head = head21(property);
-    if (hasBreak || (m_qp && !isAscii(text)))
+    // A value under an encoding of its own, which this program leaves
+    // undecoded, is written as it was read: a second ENCODING would make
+    // a reader take the first.
+    const bool ownEncoding = property.hasParam(u"ENCODING");
+    if (hasBreak || (m_qp && !ownEncoding && !isAscii(text)))
         return withParams(head, u";CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE") + u':' + encodeQuotedPrintable(text);
     // 2.1 assumes ASCII: 8-bit text says which charset it is in.
     if (!isAscii(text) && !property.hasParam(u"CHARSET"))
