@@ -71,6 +71,16 @@ GroupCardSync::Card inServerStyle(const QString &text)
         (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()};
 }
 
+void storeCard(Database &db, int bookNo, int contactNo, const GroupCard &card)
+{
+    db.prepare(kUpsertValue)
+        .bind(1, bookNo)
+        .bind(2, contactNo)
+        .bind(3, Groups::kCardType)
+        .bind(4, card.ToStored())
+        .run();
+}
+
 } // namespace
 
 std::map<int, GroupCardSync::Card> GroupCardSync::Local(Database &db, int bookNo, bool vcard4)
@@ -121,12 +131,7 @@ void GroupCardSync::Take(Database &db, int bookNo, int contactNo, const QByteArr
     const GroupCard card = GroupCard::FromLines(Lines(data));
     const GroupCard before = base.isEmpty() ? GroupCard() : GroupCard::FromLines(Lines(base));
     db.prepare(kDeleteContact).bind(1, bookNo).bind(2, contactNo).run();
-    db.prepare(kUpsertValue)
-        .bind(1, bookNo)
-        .bind(2, contactNo)
-        .bind(3, Groups::kCardType)
-        .bind(4, card.ToStored())
-        .run();
+    storeCard(db, bookNo, contactNo, card);
     if (card.name().isEmpty())
         return;
     const QSet<QString> now = memberKeys(card);
@@ -150,11 +155,5 @@ void GroupCardSync::Store(Database &db, int bookNo, int contactNo, const QByteAr
 {
     // Once on the server, a card made here is one that came in: it goes
     // out in every export from then on, as the server holds it.
-    const GroupCard card = GroupCard::FromLines(Lines(text));
-    db.prepare(kUpsertValue)
-        .bind(1, bookNo)
-        .bind(2, contactNo)
-        .bind(3, Groups::kCardType)
-        .bind(4, card.ToStored())
-        .run();
+    storeCard(db, bookNo, contactNo, GroupCard::FromLines(Lines(text)));
 }
