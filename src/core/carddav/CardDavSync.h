@@ -83,8 +83,10 @@ private:
     bool isGroupItem(const Item &item, const std::map<QString, DavResource> &cards) const;
     QByteArray localHash(int contactNo, const ContactValues &values) const;
     QString localUid(int contactNo, const ContactValues &values) const;
-    void takeGroup(const Item &item, const DavResource &card, SyncOutcome &outcome);
-    void uploadGroup(const Item &item, const QString &etag, SyncOutcome &outcome);
+    // `afterConflict`: the card was taken because the server refused our
+    // change; a second refusal fails the item rather than going round again.
+    void takeGroup(const Item &item, const DavResource &card, SyncOutcome &outcome, bool afterConflict = false);
+    void uploadGroup(const Item &item, const QString &etag, SyncOutcome &outcome, bool afterConflict = false);
     void recordGroupLink(int contactNo, const QUrl &href, const QString &etag, const QByteArray &card);
     QString nameOf(const Item &item);
     std::optional<DavResource> fetchOne(const QUrl &href);

@@ -65,7 +65,7 @@ void CardDavSync::recordGroupLink(int contactNo, const QUrl &href, const QString
         m_groupCards[contactNo] = it->second;
 }
 
-void CardDavSync::takeGroup(const Item &item, const DavResource &card, SyncOutcome &outcome)
+void CardDavSync::takeGroup(const Item &item, const DavResource &card, SyncOutcome &outcome, bool afterConflict)
 {
     const QByteArray base = item.link ? item.link->baseCard : QByteArray();
     const int contactNo = item.contactNo != 0 ? item.contactNo : m_links.NextContactNo();
@@ -88,10 +88,10 @@ void CardDavSync::takeGroup(const Item &item, const DavResource &card, SyncOutco
         return;
     Item back = item;
     back.contactNo = contactNo;
-    uploadGroup(back, card.etag, outcome);
+    uploadGroup(back, card.etag, outcome, afterConflict);
 }
 
-void CardDavSync::uploadGroup(const Item &item, const QString &etag, SyncOutcome &outcome)
+void CardDavSync::uploadGroup(const Item &item, const QString &etag, SyncOutcome &outcome, bool afterConflict)
 {
     const GroupCardSync::Card card = m_groupCards.at(item.contactNo);
     QUrl href = item.href.isEmpty() ? m_book.collection.resolved(
@@ -104,17 +104,17 @@ void CardDavSync::uploadGroup(const Item &item, const QString &etag, SyncOutcome
         href = m_book.collection.resolved(QUrl(CardCodec::CardName(QString())));
         reply = m_client.Put(href, card.text, QString(), vcard4);
     }
-    if (!etag.isEmpty() && preconditionFailed(reply)) {
+    if (!etag.isEmpty() && preconditionFailed(reply) && !afterConflict) {
         // Changed on the server meanwhile: its changes come in, ours go
-        // back on top.
+        // back on top, once.
         if (const std::optional<DavResource> remote = fetchOne(href)) {
-            takeGroup(item, *remote, outcome);
+            takeGroup(item, *remote, outcome, true);
             return;
         }
     }
     if (!etag.isEmpty() && reply.status == 404) {
         // Deleted on the server meanwhile: the edit wins.
-        uploadGroup(item, QString(), outcome);
+        uploadGroup(item, QString(), outcome, afterConflict);
         return;
     }
     if (!reply.ok()) {
