@@ -37,19 +37,14 @@ bool ContactList::LoadNow(Database &db, int bookNo, QString startsWith, const QS
     }
 
     BookNames readNames;
-    std::optional<SearchQuery> query; // an all-fields search
-    std::optional<QSet<int>> members; // a group's contacts
+    Filters filters;
     try {
-        if (!contains.isEmpty() && SearchIn == SearchMode::AllFields) {
-            m_searchIndex.Refresh(db, bookNo);
-            query.emplace(contains);
-        }
+        filters = readFilters(db, bookNo, contains);
         readNames.Read(db, bookNo);
-        if (!GroupFilter.isEmpty())
-            members = BookGroups(db, bookNo).Members(GroupFilter);
     } catch (const DatabaseError &) {
         return false;
     }
+    const auto &[query, members] = filters;
     const BookNames &names = readNames;
     ListRows.reserve(startsWith.isEmpty() && contains.isEmpty() && !members ? names.size() : previous);
     size_t cursor = 0;
@@ -111,20 +106,27 @@ bool ContactList::confirmAllRows(Database &db, int bookNo, bool sortByLastName)
     return true;
 }
 
+ContactList::Filters ContactList::readFilters(Database &db, int bookNo, const QString &contains)
+{
+    Filters filters;
+    if (!contains.isEmpty() && SearchIn == SearchMode::AllFields) {
+        m_searchIndex.Refresh(db, bookNo);
+        filters.query.emplace(contains);
+    }
+    if (!GroupFilter.isEmpty())
+        filters.members = BookGroups(db, bookNo).Members(GroupFilter);
+    return filters;
+}
+
 bool ContactList::filterAllRows(Database &db, int bookNo, const QString &startsWith, const QString &contains)
 {
-    std::optional<SearchQuery> query; // an all-fields search
-    std::optional<QSet<int>> members; // a group's contacts
+    Filters filters;
     try {
-        if (!contains.isEmpty() && SearchIn == SearchMode::AllFields) {
-            m_searchIndex.Refresh(db, bookNo);
-            query.emplace(contains);
-        }
-        if (!GroupFilter.isEmpty())
-            members = BookGroups(db, bookNo).Members(GroupFilter);
+        filters = readFilters(db, bookNo, contains);
     } catch (const DatabaseError &) {
         return false;
     }
+    const auto &[query, members] = filters;
     for (const ListRow &row : m_allRows) {
         if (members && !members->contains(row.contactNo))
             continue;

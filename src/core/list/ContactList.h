@@ -1,14 +1,17 @@
 #pragma once
 
 #include "core/list/ListRow.h"
+#include "core/search/SearchQuery.h"
 #include "core/search/SearchIndex.h"
 #include "core/search/SearchMode.h"
 #include "core/vcard/Groups.h"
 
 #include <QList>
+#include <QSet>
 #include <QLocale>
 #include <QString>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -76,6 +79,13 @@ private:
     // order holds for every part of it, so no row is decoded or sorted
     // again. False when a filter's data could not be read.
     bool filterAllRows(Database &db, int bookNo, const QString &startsWith, const QString &contains);
+    // What a load filters by beside the letter: an all-fields search and a
+    // group's contacts. Throws DatabaseError.
+    struct Filters {
+        std::optional<SearchQuery> query;
+        std::optional<QSet<int>> members;
+    };
+    Filters readFilters(Database &db, int bookNo, const QString &contains);
 
     SearchIndex m_searchIndex; // every contact's values, for all-fields searches
     Groups m_groups;
