@@ -409,7 +409,7 @@ VCardImportResult Workspace::importVCardFiles(const VCardImporter::Progress &pro
     const ConnectionScope connection(m_db);
     try {
         m_history.RecordAdding(HistoryStep::Kind::Import, ActiveBookNo, ImportLines.characterCount(), [&] {
-            result = VCardImporter(m_db, ActiveBookNo, CsvSeparator).importVCardFiles(ImportLines, progress, &ImportReport);
+            result = VCardImporter(m_db, ActiveBookNo, CsvSeparator).importVCardFiles(std::move(ImportLines), progress, &ImportReport);
             return result.cancelled ? 0 : ImportedContacts() - storedBefore;
         });
     } catch (...) {

@@ -120,6 +120,11 @@ TEST(SourceLines, OtherVersionsConvertParameters)
         {"structure30.vcf", VCardVersion::V40, "N:Doe;John;Richter,James;Mr.;Sr."},
         {"structure30.vcf", VCardVersion::V40, "ADR;TYPE=WORK:;;Street4\\nBuilding 6\\nFloor 8;New York;;12345;USA"},
         {"structure30.vcf", VCardVersion::V40, "ADR;TYPE=HOME:;;Main St 1,Apt 2;Springfield;;54321;USA"},
+        // A line break in an address part survives a change of version:
+        // 2.1 holds it only quoted-printable.
+        {"structure30.vcf", VCardVersion::V21,
+            "ADR;WORK;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;Street4=0D=0ABuilding 6=0D=0AFloor 8;New York;;12345;USA"},
+        {"outlook21.vcf", VCardVersion::V30, "ADR;TYPE=HOME:;;Gartenweg 5\\nHinterhaus;Potsdam;;14467;Deutschland"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.file) + " -> " + c.line);
@@ -184,6 +189,9 @@ TEST(SourceLines, EditingOneFieldChangesOnlyItsLine)
             "ADR;TYPE=WORK:;;Street4\\nBuilding 6\\nFloor 8;Boston;;12345;USA"},
         {"outlook21.vcf", "Title", "Leiter Vertrieb", "TITLE;LANGUAGE=de:Leiter Einkauf",
             "TITLE;LANGUAGE=de:Leiter Vertrieb"},
+        {"outlook21.vcf", "Address", ";;Gartenweg 5 Hinterhaus;Berlin;;14467;Deutschland",
+            "ADR;HOME;ENCODING=QUOTED-PRINTABLE:;;Gartenweg 5=0D=0AHinterhaus;Potsdam;;14467;Deutschland",
+            "ADR;HOME;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;Gartenweg 5=0D=0AHinterhaus;Berlin;;14467;Deutschland"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.field);

@@ -286,3 +286,30 @@ TEST(CsvWriter, EveryLineBreakBecomesASpace)
             << row.toStdString();
     }
 }
+
+// A field is quoted only when it holds the separator or a double quote;
+// a note's separators, ";" and "\n" escapes and an address's empty parts
+// become spaces.
+TEST(CsvWriter, FieldsQuotedAndSpacedBySeparator)
+{
+    const ContactValues values = valuesOf({
+        {"FirstName", QStringLiteral("Smith, \"J\"")},
+        {"Notes", QStringLiteral("a,b\\nc;d \"q\"")},
+        {"Address", QStringLiteral(";;Main St 1,Apt 2;Springfield;;54321;USA;")},
+    });
+    const struct {
+        QChar separator;
+        const char *first, *notes, *address;
+    } cases[] = {
+        {u',', R"("Smith, ""J""")", R"("a b c d ""q""")", R"("Main St 1,Apt 2 Springfield  54321 USA")"},
+        {u';', R"("Smith, ""J""")", R"("a,b c d ""q""")", "Main St 1,Apt 2 Springfield  54321 USA"},
+    };
+    for (const auto &c : cases) {
+        const QString row = CsvWriter::ForFormat(CsvFormat::Default, c.separator).Row(QString(), values);
+        const QStringList fields = {QString::fromUtf8(c.first), QString::fromUtf8(c.notes), QString::fromUtf8(c.address)};
+        for (const QString &field : fields) {
+            EXPECT_TRUE((c.separator + row + c.separator).contains(c.separator + field + c.separator))
+                << field.toStdString() << " in " << row.toStdString();
+        }
+    }
+}

@@ -17,20 +17,18 @@ int typeIndex(const char *name)
 using ColumnSpec = CsvExportColumns::Spec;
 constexpr auto &kColumns = CsvExportColumns::kColumns;
 
-void semicolonsToSpaces(QString &text)
+// An address without the blanks, controls and ";" (empty parts) at either
+// end: the parts' separators are written as spaces.
+QStringView trimmedAddress(QStringView text)
 {
-    text.replace(QLatin1Char(';'), QLatin1Char(' '));
-}
-
-QString trimmedOfControls(const QString &text)
-{
+    const auto blank = [](QChar c) { return c.unicode() <= 32 || c == u';'; };
     qsizetype from = 0;
     qsizetype to = text.size();
-    while (from < to && text[from].unicode() <= 32)
+    while (from < to && blank(text[from]))
         ++from;
-    while (to > from && text[to - 1].unicode() <= 32)
+    while (to > from && blank(text[to - 1]))
         --to;
-    return text.mid(from, to - from);
+    return text.sliced(from, to - from);
 }
 
 int columnType(const char *type)
@@ -99,22 +97,48 @@ void CsvWriter::AppendHeader(QString &out) const
     out += QLatin1String("\r\n");
 }
 
-void CsvWriter::appendField(QString &out, const QString &value) const
+void CsvWriter::appendField(QString &out, QStringView value, Spaces spaces) const
 {
     // Every line break, a lone CR or LF too, becomes a space: a break
-    // inside a field would split the row.
-    QString field = value;
-    field.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    field.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    field.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    if (field.contains(m_separator) || field.contains(QLatin1Char('"'))) {
-        field.replace(QLatin1String("\""), QLatin1String("\"\""));
-        out += QLatin1Char('"');
-        out += field;
-        out += QLatin1Char('"');
-    } else {
-        out += field;
+    // inside a field would split the row. The field is written in one pass
+    // straight into the output: a huge note is never copied on the way.
+    const bool separatorSpaced = spaces != Spaces::LineBreaks && (m_separator == u';' || spaces == Spaces::Note);
+    const auto spaced = [&](QChar c) {
+        if (spaces == Spaces::LineBreaks)
+            return false;
+        return c == u';' || (spaces == Spaces::Note && c == m_separator);
+    };
+    bool quoted = false;
+    for (const QChar c : value) {
+        if (c == u'"' || (c == m_separator && !separatorSpaced)) {
+            quoted = true;
+            break;
+        }
     }
+    if (quoted)
+        out += u'"';
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        const QChar next = i + 1 < value.size() ? value[i + 1] : QChar();
+        QStringView replacement = u" ";
+        qsizetype skip = 0;
+        if (c == u'\r' && next == u'\n')
+            skip = 1;
+        else if (spaces == Spaces::Note && c == u'\\' && (next == u'n' || next == u'N'))
+            skip = 1; // a note's escaped line break
+        else if (c == u'"')
+            replacement = u"\"\"";
+        else if (c != u'\r' && c != u'\n' && !spaced(c))
+            continue;
+        out += value.sliced(run, i - run);
+        out += replacement;
+        i += skip;
+        run = i + 1;
+    }
+    out += value.sliced(run);
+    if (quoted)
+        out += u'"';
 }
 
 void CsvWriter::AppendContact(QString &out, const QString &fullName, const ContactValues &values) const
@@ -130,15 +154,9 @@ void CsvWriter::AppendContact(QString &out, const QString &fullName, const Conta
         } else if (type == kGroups) {
             appendField(out, groupsField(values));
         } else if (type == notesType) {
-            QString notes = values[type];
-            notes.replace(m_separator, QLatin1Char(' '));
-            notes.replace(QLatin1String("\\n"), QLatin1String(" "), Qt::CaseInsensitive);
-            semicolonsToSpaces(notes);
-            appendField(out, notes);
+            appendField(out, values[type], Spaces::Note);
         } else if (type == addressType || type == addressWorkType) {
-            QString address = values[type];
-            semicolonsToSpaces(address);
-            appendField(out, trimmedOfControls(address));
+            appendField(out, trimmedAddress(values[type]), Spaces::Address);
         } else {
             appendField(out, values[type]);
         }

@@ -44,7 +44,10 @@ private:
         int type; // position in InfoTypes::all(), -1 for the full name, -2 for the groups
     };
 
-    void appendField(QString &out, const QString &value) const;
+    // What a field turns into spaces besides line breaks: an address its
+    // ";" (empty parts), a note also the separator and "\n" escapes.
+    enum class Spaces { LineBreaks, Address, Note };
+    void appendField(QString &out, QStringView value, Spaces spaces = Spaces::LineBreaks) const;
 
     // The groups column's text: Google's " ::: " list, else ";"-joined.
     QString groupsField(const ContactValues &values) const;

@@ -1,9 +1,12 @@
 #include "core/vcard/ContactParsingThread.h"
 
+#include "core/vcard/GroupImport.h"
 #include "core/vcard/VCardParser.h"
 
-ContactParsingThread::ContactParsingThread(const LineList &lines, QChar csvSeparator, ReportCounter *report)
-    : m_thread([this, &lines, csvSeparator, report] { run(lines, csvSeparator, report); })
+#include <optional>
+
+ContactParsingThread::ContactParsingThread(LineList lines, QChar csvSeparator, ReportCounter *report)
+    : m_lines(std::move(lines)), m_thread([this, csvSeparator, report] { run(csvSeparator, report); })
 {
 }
 
@@ -31,10 +34,10 @@ std::vector<ParsedContact> ContactParsingThread::take()
     return batch;
 }
 
-void ContactParsingThread::run(const LineList &lines, QChar csvSeparator, ReportCounter *report)
+void ContactParsingThread::run(QChar csvSeparator, ReportCounter *report)
 {
     try {
-        parse(lines, csvSeparator, report);
+        parse(csvSeparator, report);
     } catch (...) { // out of memory: handed over to the storing side
         std::lock_guard lock(m_mutex);
         m_failure = std::current_exception();
@@ -43,27 +46,37 @@ void ContactParsingThread::run(const LineList &lines, QChar csvSeparator, Report
     m_changed.notify_all();
 }
 
-void ContactParsingThread::parse(const LineList &lines, QChar csvSeparator, ReportCounter *report)
+void ContactParsingThread::parse(QChar csvSeparator, ReportCounter *report)
 {
-    VCardParser parser(lines, csvSeparator);
-    parser.setReport(report);
+    std::optional<VCardParser> parser(std::in_place, m_lines, csvSeparator);
+    parser->setReport(report);
     std::vector<ParsedContact> batch;
     ParsedContact contact;
-    bool more = true;
-    while (more) {
-        more = parser.next(contact);
-        if (more)
-            batch.push_back(std::move(contact));
-        if (batch.size() < kBatchSize && more)
-            continue;
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_batches.size() < kMaxBatches || m_stop; });
-        if (m_stop)
+    for (;;) {
+        if (!parser->next(contact)) {
+            parser.reset(); // it reads the lines
+            m_lines = LineList();
+            handOver(batch, true);
             return;
-        if (!batch.empty())
-            m_batches.push_back(std::move(batch));
-        batch = {};
-        m_done = !more;
-        m_changed.notify_all();
+        }
+        if (GroupImport::IsGroupCard(contact))
+            contact.groupCard.stored = GroupImport::StoredCard(m_lines, contact.endLine.index, contact);
+        batch.push_back(std::move(contact));
+        if (batch.size() == kBatchSize && !handOver(batch, false))
+            return;
     }
+}
+
+bool ContactParsingThread::handOver(std::vector<ParsedContact> &batch, bool last)
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_batches.size() < kMaxBatches || m_stop; });
+    if (m_stop)
+        return false;
+    if (!batch.empty())
+        m_batches.push_back(std::move(batch));
+    batch = {};
+    m_done = last;
+    m_changed.notify_all();
+    return true;
 }

@@ -13,8 +13,9 @@
 #include <vector>
 
 // Parses on a thread of its own while the caller stores, handing contacts
-// over in batches through a short queue. The parser only reads the lines,
-// which nobody changes during an import. Stopping early (an error, a
+// over in batches through a short queue. The lines are the thread's own:
+// they are let go as soon as the last card is parsed, so a huge file is not
+// held while its last contacts are stored. Stopping early (an error, a
 // cancel) ends and joins the thread when the object goes.
 class ReportCounter;
 
@@ -22,7 +23,7 @@ class ContactParsingThread {
 public:
     // `report`, when given, is written by the parsing thread only; it must
     // outlive this object.
-    ContactParsingThread(const LineList &lines, QChar csvSeparator, ReportCounter *report = nullptr);
+    ContactParsingThread(LineList lines, QChar csvSeparator, ReportCounter *report = nullptr);
     ContactParsingThread(const ContactParsingThread &) = delete;
     ContactParsingThread &operator=(const ContactParsingThread &) = delete;
     ~ContactParsingThread();
@@ -35,8 +36,13 @@ private:
     static constexpr size_t kBatchSize = 256;
     static constexpr size_t kMaxBatches = 8;
 
-    void run(const LineList &lines, QChar csvSeparator, ReportCounter *report);
-    void parse(const LineList &lines, QChar csvSeparator, ReportCounter *report);
+    void run(QChar csvSeparator, ReportCounter *report);
+    void parse(QChar csvSeparator, ReportCounter *report);
+    // Hands a batch over, waiting while the queue is full. False when the
+    // consumer has gone.
+    bool handOver(std::vector<ParsedContact> &batch, bool last);
+
+    LineList m_lines;
 
     std::mutex m_mutex;
     std::condition_variable m_changed;

@@ -44,6 +44,14 @@ struct ParsedContact {
         bool operator==(const SourceLine &) const { return true; }
     };
     SourceLine endLine;
+    // A group card's stored form (GroupImport::StoredCard), taken while the
+    // lines read are still held; empty for any other card. Not part of the
+    // contact's values.
+    struct GroupCardText {
+        QString stored;
+        bool operator==(const GroupCardText &) const { return true; }
+    };
+    GroupCardText groupCard;
 
     bool operator==(const ParsedContact &) const = default;
 };

@@ -1,6 +1,7 @@
 #include "core/vcard/SourceLineWriter.h"
 
 #include "core/vcard/VCardLine.h"
+#include "core/vcard/VCardValues.h"
 
 using namespace VCardLine;
 
@@ -312,6 +313,28 @@ QList<QStringView> SourceLineWriter::rawComponents(QStringView value)
             continue;
         parts.append(value.mid(start, i - start));
         start = i + 1;
+    }
+    return parts;
+}
+
+QStringList SourceLineWriter::partsWithLineBreaks(const Line &line, bool address)
+{
+    const QStringView raw = rawValue(line);
+    const QStringView charset = charsetOf(line.head.params);
+    QString value;
+    if (isQuotedPrintable(line))
+        value = DecodeQuotedPrintableNote(raw, charset);
+    else if (isAscii(raw))
+        value = raw.toString();
+    else
+        value = DecodeInDeclaredCharset(raw.toString(), charset);
+    const bool colons = line.version >= 30;
+    QStringList parts;
+    for (const QStringView part : rawComponents(value)) {
+        QString text = UnescapeText(part.toString(), u"\n", colons);
+        if (address)
+            text.replace(u';', u',');
+        parts.append(text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n'));
     }
     return parts;
 }

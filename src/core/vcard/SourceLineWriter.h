@@ -69,6 +69,11 @@ public:
     static QStringView rawValue(const Line &line);
     // The raw value split at ";" outside escapes.
     static QList<QStringView> rawComponents(QStringView value);
+    // The parts of a structured value (ADR, ORG) as the line holds them,
+    // decoded as a reader decodes them (quoted-printable, CHARSET,
+    // escapes) but with every line break kept as "\n"; in an address "\,"
+    // and "\;" give ",", as in the stored parts.
+    static QStringList partsWithLineBreaks(const Line &line, bool address);
 
 private:
     VCardVersion m_target;

@@ -55,7 +55,7 @@ VCardImporter::VCardImporter(Database &db, int bookNo, QChar csvSeparator)
 }
 
 VCardImportResult VCardImporter::importVCardFiles(
-    const LineList &lines, const Progress &progress, std::vector<FileReport> *report)
+    LineList lines, const Progress &progress, std::vector<FileReport> *report)
 {
     VCardImportResult result;
     ProgressReporter reporter(progress);
@@ -81,7 +81,7 @@ VCardImportResult VCardImporter::importVCardFiles(
             parsed.emplace(*report);
             stored.emplace(*report);
         }
-        ContactParsingThread parser(lines, m_csvSeparator, parsed ? &*parsed : nullptr);
+        ContactParsingThread parser(std::move(lines), m_csvSeparator, parsed ? &*parsed : nullptr);
         std::vector<ParsedContact> batch;
         size_t inBatch = 0;
         qint64 lastP = 0;
@@ -106,8 +106,7 @@ VCardImportResult VCardImporter::importVCardFiles(
             anyGroupCard = anyGroupCard || groupCard;
             bool anyStored = false;
             if (groupCard) {
-                anyStored = storeContact(
-                    contactNo, {{Groups::kCardType, GroupImport::StoredCard(lines, contact.endLine.index, contact)}});
+                anyStored = storeContact(contactNo, {{Groups::kCardType, std::move(contact.groupCard.stored)}});
             } else {
                 std::vector<InfoValue> values = MapParsedContactWithSources(contact);
                 // The values alone hold the texts now.

@@ -35,10 +35,11 @@ public:
 
     VCardImporter(Database &db, int bookNo, QChar csvSeparator);
 
+    // The lines are the import's: they are let go once parsed.
     // With `report`, the reports of the queued files (their line ranges
     // set) receive the counts of what was read, stored and left out.
     VCardImportResult importVCardFiles(
-        const LineList &lines, const Progress &progress = {}, std::vector<FileReport> *report = nullptr);
+        LineList lines, const Progress &progress = {}, std::vector<FileReport> *report = nullptr);
 
 private:
     // Takes the values: each text is let go once it is held as UTF-8, so a

@@ -147,6 +147,23 @@ QString componentsValue(QStringView raw, const QStringList &stored, bool address
     return out;
 }
 
+// The stored parts, where a part still reads as its source line had it
+// taking back the line breaks that storing flattened. Empty when no such
+// part holds a break: the stored parts are then the whole story.
+QStringList partsWithLineBreaks(const SourceLineWriter::Line &line, const QStringList &stored, bool address)
+{
+    const QStringList source = SourceLineWriter::partsWithLineBreaks(line, address);
+    QStringList parts = stored;
+    bool breaks = false;
+    for (qsizetype i = 0; i < parts.size() && i < source.size(); ++i) {
+        if (!source[i].contains(u'\n') || CleanImportedValue(LineBreaksToSpaces(source[i])) != stored[i])
+            continue;
+        parts[i] = source[i];
+        breaks = true;
+    }
+    return breaks ? parts : QStringList();
+}
+
 } // namespace
 
 VCardWriter::VCardWriter(VCardVersion version, bool quotedPrintable)
@@ -178,6 +195,20 @@ QString VCardWriter::structuredValue(const QString &value) const
     const QString line = VCardEscape::oneLine(value);
     const QString text = m_escape ? VCardEscape::structured(line) : VCardEscape::doubledBackslashes(line);
     return m_qp ? encodeQuotedPrintable(text) : text;
+}
+
+QString VCardWriter::partsValue(const QStringList &parts, bool &qp) const
+{
+    QString text;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            text += u';';
+        text += m_escape ? VCardEscape::text(parts[i]) : VCardEscape::doubledBackslashes(LineBreaksToCrLf(parts[i]));
+    }
+    // 2.1 holds a line break only quoted-printable.
+    if (!m_escape && text.contains(u'\n'))
+        qp = true;
+    return qp ? encodeQuotedPrintable(text) : text;
 }
 
 QString VCardWriter::plainValue(const QString &value) const
@@ -278,7 +309,7 @@ void VCardWriter::emitSourced(Sink &&entry, SourceLineWriter &sources, const Fie
         }
         return;
     }
-    const bool qp = field.prefix.endsWith(kQpParams);
+    bool qp = field.prefix.endsWith(kQpParams);
     QString value = ownValue(field);
     const QString valueText = field.textValue ? QStringLiteral(";VALUE=text") : QString();
     if (!match.line) {
@@ -298,6 +329,10 @@ void VCardWriter::emitSourced(Sink &&entry, SourceLineWriter &sources, const Fie
             text = raw.toString();
         if (!text.isNull())
             value = m_qp ? encodeQuotedPrintable(text) : text;
+    } else if (field.structured) {
+        if (const QStringList parts = partsWithLineBreaks(line, field.stored->split(u';'), field.address);
+            !parts.isEmpty())
+            value = partsValue(parts, qp);
     }
     if (m_version == VCardVersion::V40 && SourceLineWriter::isUriValue(line) && field.name.startsWith(u"Phone")
         && !value.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))

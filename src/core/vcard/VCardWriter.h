@@ -108,6 +108,9 @@ private:
     QString takeLabel(std::vector<VCardProperty> &kept, bool work) const;
     QString textValue(const QString &value) const;
     QString structuredValue(const QString &value) const;
+    // Parts ";"-joined, each escaped for the version and its line breaks
+    // kept; `qp` is set where 2.1 needs quoted-printable to hold a break.
+    QString partsValue(const QStringList &parts, bool &qp) const;
     QString plainValue(const QString &value) const;
     static std::vector<VCardProperty> keptProperties(const QString &stored);
     // Removes the own FN lines from `kept`; the name of the one whose
