@@ -1,10 +1,10 @@
 // An all-fields search over 100,000 contacts, from the Enter key in the
 // search box to the filled list view: the list's filter, the model reset
 // and the view's repaint. After an edit the list is loaded, as the window
-// does after every change, and folds the edited contact's values again;
-// after the connection was closed every value is read again and only the
-// folding is spared. The other searches reuse what was read. Medians of
-// five.
+// does after every change: it reads the edited contact's names and values
+// again and folds them. A closed connection alone changes nothing, so the
+// search after it reads nothing again. The other searches reuse what was
+// read. Medians of five.
 //   search_bench [contacts]
 #include "BenchSupport.h"
 #include "core/list/ContactList.h"
@@ -131,7 +131,7 @@ int main(int argc, char **argv)
         if (before == Before::Change)
             loadAfterChange();
         else if (before == Before::Close)
-            db.close(); // nothing read before holds: every value is read again
+            db.close(); // a close after reads only: nothing is read again
         box.setText(text);
         QElapsedTimer timer;
         timer.start();

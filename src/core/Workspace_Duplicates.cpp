@@ -28,7 +28,7 @@ bool hasRows(const ContactRows &rows)
 std::vector<DuplicateGroup> Workspace::FindDuplicateGroups()
 {
     const ConnectionScope connection(m_db);
-    return BookFacts::FindGroups(m_db, ActiveBookNo, SortByLastName);
+    return BookFacts::FindGroups(m_db, ActiveBookNo, List, SortByLastName);
 }
 
 Workspace::DuplicateCopies Workspace::FindDuplicateCopies()

@@ -171,6 +171,43 @@ TEST(ContactListSort, MatchesTheTextComparison)
     EXPECT_EQ(numbers(list.ListRows), numbers(expected));
 }
 
+// A list brought up to date places each written contact's row on its own:
+// rows placed one at a time, in any order, must stand where the sort of a
+// load puts them.
+TEST(ContactListSort, RowsPlacedOneByOneStandWhereTheSortPutsThem)
+{
+    std::mt19937 random(11);
+    const std::string pieces[] = {"a", "A", "b", " ", "\t", std::string(1, '\0'), "é"};
+    const auto name = [&] {
+        std::string text;
+        const int length = int(random() % 21);
+        for (int i = 0; i < length; ++i)
+            text += pieces[random() % 7];
+        return text;
+    };
+    std::vector<ListRow> rows;
+    for (int no = 1; no <= 1500; ++no) {
+        const std::string first = name(), last = random() % 4 == 0 ? std::string() : name();
+        rows.push_back(ListRow::FromUtf8(no, QByteArrayView(first.data(), qsizetype(first.size())), {},
+            QByteArrayView(last.data(), qsizetype(last.size()))));
+    }
+    std::vector<ListRow> shuffled = rows;
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    for (const bool byLastName : {false, true}) {
+        std::vector<ListRow> sorted = rows;
+        ContactList::SortRows(sorted, byLastName);
+        std::vector<ListRow> placed;
+        for (const ListRow &row : shuffled) {
+            const auto at = std::lower_bound(placed.begin(), placed.end(), row,
+                [byLastName](const ListRow &a, const ListRow &b) { return ContactList::RowBefore(a, b, byLastName); });
+            placed.insert(at, row);
+        }
+        ASSERT_EQ(placed.size(), sorted.size());
+        for (size_t i = 0; i < sorted.size(); ++i)
+            ASSERT_EQ(placed[i].contactNo, sorted[i].contactNo) << "row " << i << " by last name " << byLastName;
+    }
+}
+
 TEST(ListText, ThousandsFollowTheLocale)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

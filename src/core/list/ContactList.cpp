@@ -27,10 +27,18 @@ bool ContactList::LoadNow(Database &db, int bookNo, QString startsWith, const QS
     ListRows.clear();
 
     const bool filtered = !startsWith.isEmpty() || !contains.isEmpty() || !GroupFilter.isEmpty();
+    if (!filtered) {
+        try {
+            ListRows = WholeBook(db, bookNo, sortByLastName);
+        } catch (const DatabaseError &) {
+            return false;
+        }
+        refreshSearchTexts(db, bookNo);
+        return true;
+    }
     try {
         const bool allFields = !contains.isEmpty() && SearchIn == SearchMode::AllFields;
-        if (filtered
-            && (allRowsValid(db, bookNo, sortByLastName) || (allFields && confirmAllRows(db, bookNo, sortByLastName))))
+        if (updateAllRows(db, bookNo, sortByLastName) || (allFields && confirmAllRows(db, bookNo, sortByLastName)))
             return filterAllRows(db, bookNo, startsWith, contains);
     } catch (const DatabaseError &) {
         return false;
@@ -46,7 +54,7 @@ bool ContactList::LoadNow(Database &db, int bookNo, QString startsWith, const QS
     }
     const auto &[query, members] = filters;
     const BookNames &names = readNames;
-    ListRows.reserve(startsWith.isEmpty() && contains.isEmpty() && !members ? names.size() : previous);
+    ListRows.reserve(previous);
     size_t cursor = 0;
     for (size_t i = 0; i < names.size(); ++i) {
         if (members && !members->contains(names.contactNo(i)))
@@ -62,34 +70,74 @@ bool ContactList::LoadNow(Database &db, int bookNo, QString startsWith, const QS
             continue;
         ListRows.push_back(std::move(row));
     }
-
-    if (sortByLastName)
-        Column2Sort();
-    else
-        Column1Sort();
-    if (!filtered) {
-        if (SearchIn == SearchMode::AllFields) {
-            // Every change to the book is followed by a load: the texts of
-            // the changed contacts are folded now rather than when the
-            // user searches. A failed read is tried again by the search.
-            try {
-                m_searchIndex.Refresh(db, bookNo);
-            } catch (const DatabaseError &) {
-            }
-        }
-        m_allRows = ListRows;
-        m_allRowsDb = &db;
-        m_allRowsBook = bookNo;
-        m_allRowsMark = db.changeCount();
-        m_allRowsByLastName = sortByLastName;
-    }
+    SortRows(ListRows, sortByLastName);
     return true;
 }
 
-bool ContactList::allRowsValid(const Database &db, int bookNo, bool sortByLastName) const
+const std::vector<ListRow> &ContactList::WholeBook(Database &db, int bookNo, bool sortByLastName)
 {
-    return m_allRowsDb == &db && m_allRowsBook == bookNo && m_allRowsMark == db.changeCount()
-        && m_allRowsByLastName == sortByLastName;
+    if (updateAllRows(db, bookNo, sortByLastName))
+        return m_allRows;
+    m_allRowsDb = nullptr; // until read whole
+    m_allRows.clear();
+    BookNames names;
+    names.Read(db, bookNo);
+    m_allRows.reserve(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        m_allRows.push_back(ListRow::FromUtf8(names.contactNo(i), names.part(i, BookNames::First),
+            names.part(i, BookNames::Middle), names.part(i, BookNames::Last)));
+    }
+    SortRows(m_allRows, sortByLastName);
+    m_allRowsDb = &db;
+    m_allRowsBook = bookNo;
+    m_allRowsMark = db.changeCount();
+    m_allRowsByLastName = sortByLastName;
+    return m_allRows;
+}
+
+void ContactList::refreshSearchTexts(Database &db, int bookNo)
+{
+    if (SearchIn != SearchMode::AllFields)
+        return;
+    // Every change to the book is followed by a load: the texts of the
+    // changed contacts are folded now rather than when the user searches.
+    // A failed read is tried again by the search.
+    try {
+        m_searchIndex.Refresh(db, bookNo);
+    } catch (const DatabaseError &) {
+    }
+}
+
+bool ContactList::updateAllRows(Database &db, int bookNo, bool sortByLastName)
+{
+    if (m_allRowsDb != &db || m_allRowsBook != bookNo || m_allRowsByLastName != sortByLastName)
+        return false;
+    const qint64 now = db.changeCount();
+    if (m_allRowsMark == now)
+        return true;
+    const auto written = db.contactsChangedSince(m_allRowsMark);
+    if (!written)
+        return false;
+    std::vector<int> contactNos;
+    for (const ContactChanges::Contact &contact : *written) {
+        if (contact.bookNo == bookNo)
+            contactNos.push_back(contact.contactNo);
+    }
+    if (contactNos.size() > kMostRowsUpdated)
+        return false;
+    BookNames names;
+    names.ReadContacts(db, bookNo, contactNos);
+    std::erase_if(m_allRows,
+        [&](const ListRow &row) { return std::binary_search(contactNos.begin(), contactNos.end(), row.contactNo); });
+    for (size_t i = 0; i < names.size(); ++i) {
+        ListRow row = ListRow::FromUtf8(names.contactNo(i), names.part(i, BookNames::First),
+            names.part(i, BookNames::Middle), names.part(i, BookNames::Last));
+        const auto at = std::lower_bound(m_allRows.begin(), m_allRows.end(), row,
+            [sortByLastName](const ListRow &a, const ListRow &b) { return RowBefore(a, b, sortByLastName); });
+        m_allRows.insert(at, std::move(row));
+    }
+    m_allRowsMark = now;
+    return true;
 }
 
 bool ContactList::confirmAllRows(Database &db, int bookNo, bool sortByLastName)
@@ -206,20 +254,23 @@ SortKey pairedKey(size_t row, int group, QStringView first, QStringView second)
 }
 
 // `compare(a, b)` orders two rows by their texts: below, at or above 0.
+template <typename Compare> bool keyBefore(const SortKey &a, const SortKey &b, Compare compare)
+{
+    if (a.group != b.group)
+        return a.group < b.group;
+    if (a.first != b.first)
+        return a.first < b.first;
+    if (a.length == b.length && a.length <= kPrefixUnits && a.then != b.then)
+        return a.then < b.then;
+    // Equal rows keep their order (after a load: by contact number), so
+    // the same list always comes out the same.
+    const int c = compare(a.row, b.row);
+    return c != 0 ? c < 0 : a.row < b.row;
+}
+
 template <typename Compare> void sortByKeys(std::vector<ListRow> &rows, std::vector<SortKey> &keys, Compare compare)
 {
-    std::sort(keys.begin(), keys.end(), [&](const SortKey &a, const SortKey &b) {
-        if (a.group != b.group)
-            return a.group < b.group;
-        if (a.first != b.first)
-            return a.first < b.first;
-        if (a.length == b.length && a.length <= kPrefixUnits && a.then != b.then)
-            return a.then < b.then;
-        // Equal rows keep their order (after a load: by contact number), so
-        // the same list always comes out the same.
-        const int c = compare(a.row, b.row);
-        return c != 0 ? c < 0 : a.row < b.row;
-    });
+    std::sort(keys.begin(), keys.end(), [&](const SortKey &a, const SortKey &b) { return keyBefore(a, b, compare); });
     std::vector<ListRow> sorted;
     sorted.reserve(rows.size());
     for (const SortKey &key : keys)
@@ -227,34 +278,68 @@ template <typename Compare> void sortByKeys(std::vector<ListRow> &rows, std::vec
     rows.swap(sorted);
 }
 
+// The key of a row sorted by full name (Column1Sort) or by last name
+// (Column2Sort); `row` is its place before the sort.
+SortKey keyOf(const ListRow &row, size_t place, bool byLastName, QStringView lastName)
+{
+    if (!byLastName)
+        return continuingKey(place, 0, row.fullName);
+    return lastName.isEmpty() ? continuingKey(place, 1, row.fullName) : pairedKey(place, 0, lastName, row.fullName);
+}
+
+// Rows with a last name first, by trimmed last name then full name; rows
+// without one after them, by full name.
+int compareByLastName(QStringView lastA, QStringView fullA, QStringView lastB, QStringView fullB)
+{
+    if (!lastA.isEmpty()) {
+        if (const int c = ListText::CompareText(lastA, lastB); c != 0)
+            return c;
+    }
+    return ListText::CompareText(fullA, fullB);
+}
+
 } // namespace
+
+void ContactList::SortRows(std::vector<ListRow> &rows, bool byLastName)
+{
+    std::vector<SortKey> keys(rows.size());
+    if (!byLastName) {
+        for (size_t i = 0; i < rows.size(); ++i)
+            keys[i] = keyOf(rows[i], i, false, {});
+        sortByKeys(rows, keys,
+            [&rows](size_t a, size_t b) { return ListText::CompareText(rows[a].fullName, rows[b].fullName); });
+        return;
+    }
+    std::vector<QStringView> lastNames(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        lastNames[i] = TrimControl(rows[i].lastName());
+        keys[i] = keyOf(rows[i], i, true, lastNames[i]);
+    }
+    sortByKeys(rows, keys, [&](size_t a, size_t b) {
+        return compareByLastName(lastNames[a], rows[a].fullName, lastNames[b], rows[b].fullName);
+    });
+}
 
 void ContactList::Column1Sort()
 {
-    std::vector<SortKey> keys(ListRows.size());
-    for (size_t i = 0; i < ListRows.size(); ++i)
-        keys[i] = continuingKey(i, 0, ListRows[i].fullName);
-    sortByKeys(ListRows, keys,
-        [this](size_t a, size_t b) { return ListText::CompareText(ListRows[a].fullName, ListRows[b].fullName); });
+    SortRows(ListRows, false);
 }
 
 void ContactList::Column2Sort()
 {
-    // Rows with a last name first, by trimmed last name then full name;
-    // rows without one after them, by full name.
-    std::vector<QStringView> lastNames(ListRows.size());
-    std::vector<SortKey> keys(ListRows.size());
-    for (size_t i = 0; i < ListRows.size(); ++i) {
-        lastNames[i] = TrimControl(ListRows[i].lastName());
-        const QStringView full = ListRows[i].fullName;
-        keys[i] = lastNames[i].isEmpty() ? continuingKey(i, 1, full) : pairedKey(i, 0, lastNames[i], full);
-    }
-    sortByKeys(ListRows, keys, [&](size_t a, size_t b) {
-        if (!lastNames[a].isEmpty()) {
-            if (const int c = ListText::CompareText(lastNames[a], lastNames[b]); c != 0)
-                return c;
-        }
-        return ListText::CompareText(ListRows[a].fullName, ListRows[b].fullName);
+    SortRows(ListRows, true);
+}
+
+bool ContactList::RowBefore(const ListRow &a, const ListRow &b, bool byLastName)
+{
+    // A load sorts rows read in contact number order: equal rows stay in it.
+    const QStringView lastA = byLastName ? TrimControl(a.lastName()) : QStringView();
+    const QStringView lastB = byLastName ? TrimControl(b.lastName()) : QStringView();
+    const SortKey keyA = keyOf(a, size_t(a.contactNo), byLastName, lastA);
+    const SortKey keyB = keyOf(b, size_t(b.contactNo), byLastName, lastB);
+    return keyBefore(keyA, keyB, [&](size_t, size_t) {
+        return byLastName ? compareByLastName(lastA, a.fullName, lastB, b.fullName)
+                          : ListText::CompareText(a.fullName, b.fullName);
     });
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "core/list/ListRow.h"
-#include "core/search/SearchQuery.h"
 #include "core/search/SearchIndex.h"
 #include "core/search/SearchMode.h"
+#include "core/search/SearchQuery.h"
 #include "core/vcard/Groups.h"
 
 #include <QList>
-#include <QSet>
 #include <QLocale>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -41,7 +41,13 @@ public:
     // pass over the book for its members, nor for the filter's counts.
     // Throws DatabaseError.
     const Groups &BookGroups(Database &db, int bookNo);
+    // Every contact of the book as an unfiltered load lists them, sorted as
+    // asked: the rows kept from the last such load (brought up to date from
+    // the contacts written since) or read again. Throws DatabaseError.
+    const std::vector<ListRow> &WholeBook(Database &db, int bookNo, bool sortByLastName);
 
+    // Sorts rows as Column1Sort (by full name) or Column2Sort (by last name).
+    static void SortRows(std::vector<ListRow> &rows, bool byLastName);
     // By fullName.
     void Column1Sort();
     // By trimmed last name (rows without one last), then by fullName.
@@ -62,18 +68,29 @@ public:
     // contact that Delete Duplicates keeps).
     QList<std::pair<int, int>> FindDuplicatePairs(const QLocale &locale) const;
 
+    // Whether row a comes before row b in a list sorted by full name or by
+    // last name: the order of Column1Sort and Column2Sort after a load.
+    static bool RowBefore(const ListRow &a, const ListRow &b, bool byLastName);
+
     // Whether the full name is kept by the letter filter: "#" keeps a leading
     // digit, "A".."Z" a leading letter in either case, anything else nothing.
     static bool MatchesLetter(QStringView fullName, const QString &letter);
 
 private:
-    // Whether the rows of the last unfiltered load are still the book's, in
-    // the order asked for.
-    bool allRowsValid(const Database &db, int bookNo, bool sortByLastName) const;
-    // For an all-fields search after the connection's count moved (a
-    // close, a write): the search texts are read again anyway, and when
-    // they show every contact as it was, the kept rows hold still. Throws
-    // DatabaseError.
+    // Whether the rows of the last unfiltered load are the book's, in the
+    // order asked for: as they were, or brought up to date by reading the
+    // names of the few contacts written since. Throws DatabaseError.
+    bool updateAllRows(Database &db, int bookNo, bool sortByLastName);
+    // In all-fields mode, folds the values of the contacts written since the
+    // last load.
+    void refreshSearchTexts(Database &db, int bookNo);
+    // More contacts written than this, and the book is read whole: sorting
+    // it costs less than placing each.
+    static constexpr size_t kMostRowsUpdated = 256;
+    // For an all-fields search after the connection's count moved and the
+    // written contacts are not known (a file replaced): the search texts
+    // are read again anyway, and when they show every contact as it was,
+    // the kept rows hold still. Throws DatabaseError.
     bool confirmAllRows(Database &db, int bookNo, bool sortByLastName);
     // Filtered loads pick their rows from the kept unfiltered list: its
     // order holds for every part of it, so no row is decoded or sorted

@@ -37,17 +37,17 @@ QString *slotOf(Stored &s, QByteArrayView type)
 
 namespace BookFacts {
 
-std::vector<ContactFacts> Read(Database &db, int bookNo, const ContactList &list)
+std::vector<ContactFacts> Read(Database &db, int bookNo, const std::vector<ListRow> &rows)
 {
-    const size_t count = list.ListRows.size();
+    const size_t count = rows.size();
     // Contact numbers are dense (the highest plus one for each new one), so
     // a table by number finds a row without hashing.
     int highest = 0;
     for (size_t i = 0; i < count; ++i)
-        highest = std::max(highest, list.ContactNoAt(i));
+        highest = std::max(highest, rows[i].contactNo);
     std::vector<qsizetype> rowOf(size_t(highest) + 1, -1);
     for (size_t i = 0; i < count; ++i) {
-        if (const int no = list.ContactNoAt(i); no >= 0)
+        if (const int no = rows[i].contactNo; no >= 0)
             rowOf[size_t(no)] = qsizetype(i);
     }
 
@@ -70,21 +70,17 @@ std::vector<ContactFacts> Read(Database &db, int bookNo, const ContactList &list
     facts.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         const Stored &s = stored[i];
-        facts.push_back(
-            ContactFacts::From(list.ContactNoAt(i), list.ListRows[i].fullName, s.phones, s.emails, s.kept, numbers));
+        facts.push_back(ContactFacts::From(rows[i].contactNo, rows[i].fullName, s.phones, s.emails, s.kept, numbers));
     }
     return facts;
 }
 
-std::vector<DuplicateGroup> FindGroups(Database &db, int bookNo, bool sortByLastName)
+std::vector<DuplicateGroup> FindGroups(Database &db, int bookNo, ContactList &list, bool sortByLastName)
 {
-    // One read transaction for both statements: the list and the facts
-    // see the same book.
+    // One read transaction for both: the rows and the facts see the same
+    // book.
     const ContactReader::Batch batch(db);
-    ContactList book;
-    if (!book.LoadNow(db, bookNo, QString(), QString(), sortByLastName))
-        throw DatabaseError("The contact list could not be loaded.");
-    return DuplicateGroups::Find(Read(db, bookNo, book));
+    return DuplicateGroups::Find(Read(db, bookNo, list.WholeBook(db, bookNo, sortByLastName)));
 }
 
 } // namespace BookFacts

@@ -74,6 +74,9 @@ public:
           m_anchor(contacts.size(), 0),
           m_firsts(m_keys.Count())
     {
+        // A contact counts its name and each key once it is placed: sized
+        // for that, the table never grows in steps.
+        m_counts.reserve(qsizetype(m_keys.Count()) + qsizetype(contacts.size()));
     }
 
     void add(size_t i)

@@ -22,6 +22,11 @@ DuplicateKeyNumbers::DuplicateKeyNumbers(const std::vector<ContactFacts> &contac
     // One table per kind keeps an e-mail and a phone of one text apart; the
     // numbers come from one count.
     QHash<QString, int> names, emails, phones;
+    // Most keys are a contact's own: sized for them, the tables never grow
+    // in steps.
+    names.reserve(qsizetype(contacts.size()));
+    emails.reserve(qsizetype(contacts.size()));
+    phones.reserve(qsizetype(contacts.size()));
     const auto numberOf = [this](QHash<QString, int> &numbers, const QString &key) {
         auto it = numbers.constFind(key);
         if (it == numbers.cend())

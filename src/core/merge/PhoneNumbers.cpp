@@ -75,7 +75,9 @@ PhoneNumbers::Digits PhoneNumbers::digitsOf(QStringView number)
     // "tel:" before the number changes nothing.
     bool parsable = number.size() <= kLongestParsed;
     qsizetype i = 0;
-    if (number.startsWith(u"tel:")) {
+    // The first letter tested alone: the generic comparison costs more
+    // than the rest of the pass, and almost no number starts with a "t".
+    if (!number.isEmpty() && number.front() == u't' && number.startsWith(u"tel:")) {
         d.plain = false;
         i = 4;
     }

@@ -20,6 +20,8 @@ constexpr const char *kSelectNames
       "SELECT CONTACTNO, INFOTYPE, INFOVALUE FROM CONTACTS NOT INDEXED "
       "WHERE (INFOTYPE = 'FirstName' OR INFOTYPE = 'MiddleName' OR INFOTYPE = 'LastName') AND BOOKNO=:B;";
 
+constexpr const char *kSelectContact = "SELECT INFOTYPE, INFOVALUE FROM CONTACTS WHERE BOOKNO=:B AND CONTACTNO=:C;";
+
 BookNames::Part partOf(QByteArrayView type)
 {
     if (type == "FirstName")
@@ -63,6 +65,34 @@ void BookNames::Read(Database &db, int bookNo)
     for (const NameRow &name : names) {
         if (Contact *contact = find(name.contactNo, cursor))
             store(contact->parts[name.part], name.value);
+    }
+}
+
+void BookNames::ReadContacts(Database &db, int bookNo, const std::vector<int> &contactNos)
+{
+    m_text.clear();
+    m_contacts.clear();
+    for (const int no : contactNos) {
+        Statement q = db.prepare(kSelectContact);
+        q.bind(1, bookNo).bind(2, no);
+        Contact contact {no, {}};
+        bool any = false;
+        bool groupCard = false;
+        while (q.step()) {
+            any = true;
+            const QByteArrayView type = q.utf8(0);
+            groupCard = groupCard || type == "GroupCard";
+            if (type != "FirstName" && type != "MiddleName" && type != "LastName")
+                continue;
+            Span value;
+            if (const QByteArrayView text = q.utf8(1); !text.isNull()) {
+                value = {m_text.size(), text.size()};
+                m_text.append(text);
+            }
+            store(contact.parts[partOf(type)], value);
+        }
+        if (any && !groupCard)
+            m_contacts.push_back(contact);
     }
 }
 

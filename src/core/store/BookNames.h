@@ -22,6 +22,10 @@ public:
 
     // Reads the book's names. Throws DatabaseError.
     void Read(Database &db, int bookNo);
+    // Reads the names of the given contacts only (ascending numbers), with
+    // the whole book's rules: a contact without rows or with a group card
+    // is left out. Throws DatabaseError.
+    void ReadContacts(Database &db, int bookNo, const std::vector<int> &contactNos);
 
     // Contacts in ascending contact number.
     size_t size() const { return m_contacts.size(); }

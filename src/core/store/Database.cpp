@@ -4,7 +4,25 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
+// The hook's declarations; the system library is built with it.
+#define SQLITE_ENABLE_PREUPDATE_HOOK
+#include <cstring>
 #include <sqlite3.h>
+
+namespace {
+
+// Where CONTACTS keeps the book and contact numbers (Schema).
+constexpr int kBookColumn = 1;
+constexpr int kContactColumn = 2;
+constexpr int kContactsColumns = 5;
+
+// SQLite's file change counter and the fields beside it in the header.
+constexpr qint64 kHeaderStart = 24;
+constexpr qint64 kHeaderBytes = 16;
+
+} // namespace
 
 const char *const Database::kWorkingPragmas = "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;";
 
@@ -26,6 +44,11 @@ Database::~Database()
 void Database::open()
 {
     close();
+    if (changedWhileClosed()) {
+        ++m_changesBeforeOpen;
+        m_changes.forgetBefore(m_changesBeforeOpen);
+    }
+    m_closedStamp.reset();
     sqlite3 *raw = nullptr;
     const QByteArray path = QFile::encodeName(m_file);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (m_mayCreate ? SQLITE_OPEN_CREATE : 0);
@@ -35,6 +58,7 @@ void Database::open()
         throw DatabaseError(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
     }
     m_db = std::move(db);
+    sqlite3_preupdate_hook(m_db.get(), &Database::noteWrite, this);
     // Errors (a file that is not a database) surface at the first
     // statement, as they would without these.
     switch (m_mode) {
@@ -69,9 +93,60 @@ bool Database::RemoveFiles(const QString &path)
 void Database::close()
 {
     m_cache.clear(); // statements must be finalized before their connection
-    if (m_db)
-        m_changesBeforeOpen = changeCount() + 1;
+    if (!m_db)
+        return;
+    m_changesBeforeOpen = changeCount();
     m_db.reset();
+    m_closedStamp = stampOf(m_file);
+}
+
+Database::FileStamp Database::stampOf(const QString &file)
+{
+    FileStamp stamp;
+    stamp.file = file;
+    const QByteArray path = QFile::encodeName(file);
+    struct stat info { };
+    if (::stat(path.constData(), &info) == 0) {
+        stamp.device = qint64(info.st_dev);
+        stamp.inode = qint64(info.st_ino);
+        stamp.size = qint64(info.st_size);
+        stamp.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+        stamp.statusChanged = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    }
+    QFile db(file);
+    if (db.open(QIODevice::ReadOnly) && db.seek(kHeaderStart))
+        stamp.header = db.read(kHeaderBytes);
+    stamp.journal = QFile::exists(file + QStringLiteral("-journal")) || QFile::exists(file + QStringLiteral("-wal"));
+    return stamp;
+}
+
+bool Database::changedWhileClosed() const
+{
+    return !m_closedStamp || !(*m_closedStamp == stampOf(m_file));
+}
+
+void Database::noteWrite(void *self, sqlite3 *db, int op, const char *dbName, const char *table, long long, long long)
+{
+    if (std::strcmp(dbName, "main") != 0 || sqlite3_stricmp(table, "CONTACTS") != 0)
+        return;
+    Database &database = *static_cast<Database *>(self);
+    const qint64 count = database.changeCount();
+    if (sqlite3_preupdate_count(db) != kContactsColumns) {
+        database.m_changes.forgetBefore(count + 1); // a table of another shape: nothing is known
+        return;
+    }
+    const auto noteRow = [&](auto read) {
+        sqlite3_value *book = nullptr;
+        sqlite3_value *contact = nullptr;
+        if (read(db, kBookColumn, &book) == SQLITE_OK && read(db, kContactColumn, &contact) == SQLITE_OK)
+            database.m_changes.note(count, {sqlite3_value_int(book), sqlite3_value_int(contact)});
+        else
+            database.m_changes.forgetBefore(count + 1);
+    };
+    if (op != SQLITE_INSERT)
+        noteRow(sqlite3_preupdate_old);
+    if (op != SQLITE_DELETE)
+        noteRow(sqlite3_preupdate_new);
 }
 
 bool Database::inTransaction() const
@@ -81,7 +156,16 @@ bool Database::inTransaction() const
 
 qint64 Database::changeCount() const
 {
-    return m_changesBeforeOpen + (m_db ? sqlite3_total_changes64(m_db.get()) : 0);
+    if (!m_db)
+        return m_changesBeforeOpen + (changedWhileClosed() ? 1 : 0);
+    return m_changesBeforeOpen + sqlite3_total_changes64(m_db.get());
+}
+
+std::optional<std::vector<ContactChanges::Contact>> Database::contactsChangedSince(qint64 count) const
+{
+    if (!m_db && changedWhileClosed())
+        return std::nullopt;
+    return m_changes.since(count);
 }
 
 void Database::exec(const char *sql)

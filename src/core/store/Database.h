@@ -1,12 +1,16 @@
 #pragma once
 
+#include "core/store/ContactChanges.h"
 #include "core/store/Statement.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 // The one connection to the working database. It alternates between open
 // and closed; a statement on a closed connection opens it again on demand.
@@ -63,9 +67,16 @@ public:
     Statement prepare(const char *sql);
 
     // A count that grows with every row written through the connection and
-    // with every close, so that a copy of stored data can tell whether it
-    // may have gone stale.
+    // when the file is found changed while the connection was closed (a
+    // book replaced by its copy, a fresh file), so that a copy of stored
+    // data can tell whether it may have gone stale. A close alone, or a
+    // connection that only read, leaves it as it was.
     qint64 changeCount() const;
+    // The contacts whose CONTACTS rows were written (added, changed or
+    // deleted) since changeCount() stood at `count`, sorted; nullopt when
+    // that is not known (too many written, or the file changed outside the
+    // connection): the whole book must then be read again.
+    std::optional<std::vector<ContactChanges::Contact>> contactsChangedSince(qint64 count) const;
 
 private:
     struct Closer {
@@ -75,12 +86,32 @@ private:
         void operator()(struct sqlite3_stmt *stmt) const;
     };
 
+    // What tells one state of the file from another without reading it:
+    // its identity, size, times, SQLite's change counter in its header, and
+    // whether a journal waits beside it.
+    struct FileStamp {
+        QString file;
+        qint64 device = -1, inode = -1, size = -1, modified = -1, statusChanged = -1;
+        QByteArray header;
+        bool journal = false;
+        friend bool operator==(const FileStamp &, const FileStamp &) = default;
+    };
+    static FileStamp stampOf(const QString &file);
+    // Whether the file may differ from what the connection left at its
+    // last close.
+    bool changedWhileClosed() const;
     void ensureOpen();
+    // SQLite's pre-update hook: logs the contact of each CONTACTS row the
+    // connection is about to write.
+    static void noteWrite(
+        void *self, struct sqlite3 *db, int op, const char *dbName, const char *table, long long, long long);
 
     QString m_file;
     Mode m_mode = Mode::Working;
     bool m_mayCreate = true;
     qint64 m_changesBeforeOpen = 0; // changeCount() of the connections closed so far
+    std::optional<FileStamp> m_closedStamp; // the file as the last close left it
+    ContactChanges m_changes;
     std::unique_ptr<struct sqlite3, Closer> m_db;
     std::unordered_map<std::string, std::unique_ptr<struct sqlite3_stmt, Finalizer>> m_cache;
 };
