@@ -177,13 +177,21 @@ QString CleanImportedValue(QStringView text)
 
 namespace {
 
+// The UTF-8 bytes of one value: a leading U+FEFF belongs to the value
+// here, it is no byte order mark.
+QString valueFromUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(bytes);
+}
+
 QString decodeQuotedPrintable(QStringView text, QStringView charset, bool keepLineFeeds, QString *fallback)
 {
     if (!text.contains(u'='))
         return text.toString();
     const QByteArray bytes = decodeEscapes(latin1Bytes(dropEncodedBreaks(text, keepLineFeeds)));
     if (IsValidUtf8(bytes))
-        return QString::fromUtf8(bytes);
+        return valueFromUtf8(bytes);
     QString used;
     QString decoded = decodeInCharset(bytes, charset, used);
     if (fallback)
@@ -213,7 +221,7 @@ QString DecodeInDeclaredCharset(const QString &text, QStringView charset, QStrin
     if (ansi.decode(bytes) != text)
         return text;
     if (IsValidUtf8(bytes))
-        return QString::fromUtf8(bytes);
+        return valueFromUtf8(bytes);
     QString used;
     const QString decoded = decodeInCharset(bytes, name, used);
     if (fallback && used != QLatin1String("ANSI"))
