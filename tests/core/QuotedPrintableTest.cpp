@@ -47,6 +47,10 @@ TEST(encodeQuotedPrintable, EncodesEveryCaseOfTheTable)
         {QStringLiteral(" "), QStringLiteral("=20")},
         {QStringLiteral("\r\n x"), QStringLiteral("=0D=0A x")},
         {rep('a', 140), rep('a', 70) + QStringLiteral("=\r\n") + rep('a', 70)},
+        // A blank opening a line past a soft break is escaped: readers that
+        // unfold before decoding would take it for a fold and drop it.
+        {rep('a', 70) + QStringLiteral(" b"), rep('a', 70) + QStringLiteral("=\r\n=20b")},
+        {rep('a', 70) + QStringLiteral("\tb"), rep('a', 70) + QStringLiteral("=\r\n=09b")},
         // A colon is escaped only past a soft break, where a reader would
         // take the continuation line for a property of its own.
         {QStringLiteral("Tel: 5"), QStringLiteral("Tel: 5")},

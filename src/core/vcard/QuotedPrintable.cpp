@@ -28,8 +28,9 @@ void encodeLine(const char *begin, const char *end, const char *valueStart, QByt
             literal = !(b == '.' && counter == 0); // a dot opening an output line is escaped
         else if (b == ' ' || b == '\t')
             // Blanks that end a line would be lost by readers, and one that
-            // begins the value by the final trim.
-            literal = !last && p != valueStart;
+            // begins the value by the final trim; one opening a line past a
+            // soft break would read as a fold to readers that unfold first.
+            literal = !last && p != valueStart && counter != 0;
         else
             literal = false;
 
@@ -90,6 +91,10 @@ QString QuotedPrintableWrap(QStringView encoded)
             i += 3;
         } else if ((c == u':' && continued) || (c == u'.' && counter == 0)) {
             out += c == u':' ? QLatin1String("=3A") : QLatin1String("=2E");
+            counter += 3;
+            ++i;
+        } else if ((c == u' ' || c == u'\t') && counter == 0 && continued) {
+            out += c == u' ' ? QLatin1String("=20") : QLatin1String("=09");
             counter += 3;
             ++i;
         } else {

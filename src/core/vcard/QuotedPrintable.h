@@ -13,6 +13,6 @@ QString encodeQuotedPrintable(const QString &str);
 
 // An encoded quoted-printable value (without soft breaks) given the soft
 // breaks encodeQuotedPrintable would give it: "=XX" counts three, any other
-// character one; a colon past a soft break and a dot opening an output
-// line are escaped for the same reasons. The bytes it stands for stay.
+// character one; a colon past a soft break, a dot opening an output line
+// and a blank opening a continued line are escaped for the same reasons. The bytes it stands for stay.
 QString QuotedPrintableWrap(QStringView encoded);
