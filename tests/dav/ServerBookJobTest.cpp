@@ -228,14 +228,18 @@ TEST_F(ServerBookJobs, AbandonEndsAJobWaitingForAnAnswerAndReportsNothing)
     };
     book->setQuestions(questions);
     book->open(f.server.root(), f.server.user());
-    // Closing at once: the job is cancelled and the question it may be
-    // waiting for is answered by the events handled meanwhile.
+    // Without events handled here, the worker is (in most runs) blocked on
+    // its question by then; either way the close must not hang.
+    QThread::msleep(2000);
     book->abandon();
     EXPECT_FALSE(book->busy());
     QCoreApplication::processEvents();
     EXPECT_TRUE(results.empty());
     EXPECT_LE(asked, 1);
+    // The answer came after the cancel: nothing was downloaded or linked.
     EXPECT_FALSE(f.db().isOpen());
+    EXPECT_FALSE(book->status().book.has_value());
+    EXPECT_TRUE(LinkStore(f.db()).Contacts(f.book()).empty());
 }
 
 TEST_F(ServerBookJobs, ARefusedLoginForgetsThePasswordAndLosesNothing)
