@@ -242,10 +242,10 @@ void ServerBook::jobEnded(const std::shared_ptr<Run> &run)
         // it has them all), and what a sync did not send is still waiting:
         // the job starts over once this one has wound up.
         QTimer::singleShot(0, this, [this, run] {
-            if (run->job == Job::Sync)
-                sync();
-            else
+            if (run->job == Job::Open)
                 open(run->address, run->user);
+            else if (!sync())
+                Q_EMIT finished(resultOf(*run)); // the link is gone: this run's end stands
         });
         return;
     }
