@@ -34,7 +34,7 @@ DuplicateReview::DuplicateReview(QWidget *parent) : QTableWidget(parent)
     setWordWrap(true);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    connect(this, &QTableWidget::itemChanged, this, &DuplicateReview::ItemChanged);
+    connect(this, &QTableWidget::itemChanged, this, &DuplicateReview::applyTick);
 }
 
 const std::vector<DuplicateReview::RowSpec> &DuplicateReview::Rows()
@@ -254,7 +254,7 @@ void DuplicateReview::AddRow(const QString &caption, std::optional<MergePlan::Fi
     }
 }
 
-void DuplicateReview::ItemChanged(QTableWidgetItem *item)
+void DuplicateReview::applyTick(QTableWidgetItem *item)
 {
     if (m_updating)
         return;

@@ -47,7 +47,7 @@ private:
     void AddTextRow(const QString &caption, const QStringList &texts, bool differs);
     QString CellText(const RowSpec &spec, size_t contact) const;
     std::vector<ContactValues> IncludedValues() const;
-    void ItemChanged(QTableWidgetItem *item);
+    void applyTick(QTableWidgetItem *item);
 
     std::vector<int> m_contactNos;
     std::vector<ContactValues> m_values;

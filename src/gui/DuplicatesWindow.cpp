@@ -80,11 +80,11 @@ DuplicatesWindow::DuplicatesWindow(Workspace &workspace, QWidget *parent)
     // Escape closes the window, as it closes a dialog.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
-    connect(ListGroups, &QListWidget::currentRowChanged, this, &DuplicatesWindow::ListGroupsChange);
+    connect(ListGroups, &QListWidget::currentRowChanged, this, &DuplicatesWindow::showSelectedGroup);
     connect(Review, &DuplicateReview::IncludedChanged, this, &DuplicatesWindow::UpdateButtons);
-    connect(ButtonMerge, &QPushButton::clicked, this, &DuplicatesWindow::ButtonMergeClick);
-    connect(ButtonMergeAll, &QPushButton::clicked, this, &DuplicatesWindow::ButtonMergeAllClick);
-    connect(ButtonNotDuplicates, &QPushButton::clicked, this, &DuplicatesWindow::ButtonNotDuplicatesClick);
+    connect(ButtonMerge, &QPushButton::clicked, this, &DuplicatesWindow::mergeSelectedGroup);
+    connect(ButtonMergeAll, &QPushButton::clicked, this, &DuplicatesWindow::mergeGroupsWithoutConflicts);
+    connect(ButtonNotDuplicates, &QPushButton::clicked, this, &DuplicatesWindow::markSelectedNotDuplicates);
     connect(ButtonClose, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -127,10 +127,10 @@ void DuplicatesWindow::FillGroupList(int select)
                 Translate(QStringLiteral("%s groups of contacts that may be one person"))));
     if (!m_groups.empty())
         ListGroups->setCurrentRow(std::clamp(select, 0, int(m_groups.size()) - 1));
-    ListGroupsChange();
+    showSelectedGroup();
 }
 
-void DuplicatesWindow::ListGroupsChange()
+void DuplicatesWindow::showSelectedGroup()
 {
     const int row = ListGroups->currentRow();
     if (row < 0 || size_t(row) >= m_groups.size()) {
@@ -182,7 +182,7 @@ void DuplicatesWindow::ReplaceGroup(int index, const QList<int> &contactNos)
     m_groups.insert(m_groups.begin() + index, found.begin(), found.end());
 }
 
-void DuplicatesWindow::ButtonMergeClick()
+void DuplicatesWindow::mergeSelectedGroup()
 {
     const int index = ListGroups->currentRow();
     const QList<int> merged = Review->IncludedContacts();
@@ -204,7 +204,7 @@ void DuplicatesWindow::ButtonMergeClick()
     }
 }
 
-void DuplicatesWindow::ButtonMergeAllClick()
+void DuplicatesWindow::mergeGroupsWithoutConflicts()
 {
     if (m_groups.empty() || !MayChange())
         return;
@@ -233,7 +233,7 @@ void DuplicatesWindow::ButtonMergeAllClick()
         Q_EMIT ContactsChanged(survivor);
 }
 
-void DuplicatesWindow::ButtonNotDuplicatesClick()
+void DuplicatesWindow::markSelectedNotDuplicates()
 {
     const int index = ListGroups->currentRow();
     const QList<int> marked = Review->IncludedContacts();

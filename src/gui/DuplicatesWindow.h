@@ -35,10 +35,10 @@ Q_SIGNALS:
     void ContactsChanged(int contactNo);
 
 private Q_SLOTS:
-    void ListGroupsChange();
-    void ButtonMergeClick();
-    void ButtonMergeAllClick();
-    void ButtonNotDuplicatesClick();
+    void showSelectedGroup();
+    void mergeSelectedGroup();
+    void mergeGroupsWithoutConflicts();
+    void markSelectedNotDuplicates();
 
 private:
     void FillGroupList(int select);

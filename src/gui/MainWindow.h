@@ -7,7 +7,6 @@
 #include "core/carddav/SyncOutcome.h"
 #include "core/csv/CsvWriter.h"
 #include "core/editor/ContactPhoto.h"
-#include "gui/ServerJobThread.h"
 
 #include <QMainWindow>
 
@@ -15,7 +14,8 @@
 #include <memory>
 #include <optional>
 
-class DavCertificateError;
+class ServerBook;
+class ServerBookController;
 class ContactListModel;
 class GroupEditor;
 class GroupFilterBox;
@@ -146,10 +146,6 @@ public Q_SLOTS:
     void onOnlineHelpActionTriggered();
     void onUpdateNotificationsActionTriggered();
     void TimerCheckerTimer();
-
-    // Server address books (MainWindow_Server.cpp)
-    void onOpenServerBookActionTriggered();
-    void onSyncWithServerActionTriggered();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -321,35 +317,11 @@ private:
     void ExportCsv(CsvFormat format);
     void ChooseVersion(QAction *item, const QString &version);
 
-    // MainWindow_Server.cpp
+    // MainWindow_Server.cpp: the server book and its controller.
     void SetupServer();
     // "Linked to NAME on HOST" and the changes not sent, in the status bar.
     void ShowServerStatus();
-    bool ServerBusy() const { return m_davWorker != nullptr; }
-    // Asks this run's password (and, for plain http to another machine,
-    // leave) when needed. False when the user declined.
-    bool PrepareServerAccess(const QUrl &address, const QString &user);
-    // The connection's options for the address: this run's password, and
-    // the key of a certificate the user trusted for its host.
-    DavConnection::Options ServerOptions(
-        const QUrl &address, const QString &user, const std::atomic<bool> *cancel) const;
-    // Discovers and downloads the book at the address and links it.
-    void StartOpen(const QUrl &address, const QString &user);
-    // Asks whether to trust a certificate that failed the check; Yes keeps
-    // the trust for its host (and returns true).
-    bool TrustCertificate(const DavCertificateError &refused);
-    // Runs the job in a worker; `done` runs on this thread after it.
-    void RunServerJob(ServerJobThread::Job job, std::function<void()> done);
-    // Starts a sync; `after(complete)` runs when it has ended.
-    void StartSync(std::function<void(bool)> after = {});
-    void SyncFinished(const SyncOutcome &outcome);
-    // The last sync's summary beside the link, and its report window.
-    void ShowSyncSummary(const QString &bookName, const SyncOutcome &outcome);
-    void onLastSyncReportActionTriggered();
-    SyncMerge::Resolution AskConflict(const QString &contactName, const SyncMerge::Conflict &conflict);
-    SyncMerge::DeletionChoice AskDeletions(
-        int hereDeletions, int hereContacts, int serverDeletions, int serverContacts);
-    int ChooseServerBook(const std::vector<CardDavClient::AddressBook> &books);
+    bool ServerBusy() const;
     // At exit: offers to send the changes not sent. False keeps the window.
     bool ServerCloseQuery(bool &unsent);
     void WaitForServerJob();
@@ -361,18 +333,8 @@ private:
 
     std::unique_ptr<Ui::MainWindow> ui;
     QTimer *searchTimer = nullptr; // runs the search after a pause in typing
-    QAction *openServerBookAction = nullptr;
-    QAction *syncWithServerAction = nullptr;
-    QLabel *ServerPanel = nullptr;
-    QPushButton *ButtonServerCancel = nullptr;
-    QAction *lastSyncReportAction = nullptr;
-    QLabel *SyncSummaryPanel = nullptr;
-    QPushButton *ButtonSyncDetails = nullptr;
-    QString m_lastSyncReport; // the text of the last sync's report
-    ServerJobThread *m_davWorker = nullptr; // the running server job, if any
-    QString m_davPassword; // this run's server password: never written
-    QString m_davPasswordFor; // the address and user it belongs to
-    bool m_davPlainAllowed = false; // plain http to another machine, once asked
+    ServerBook *m_serverBook = nullptr; // the linked server book and its running job
+    ServerBookController *m_serverController = nullptr;
     Workspace m_workspace;
     ContactListModel *m_model = nullptr;
     QLabel *StatusPanel = nullptr;

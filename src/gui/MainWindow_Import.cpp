@@ -58,7 +58,7 @@ void MainWindow::SetupImport()
 bool MainWindow::ImportRunning() const
 {
     // A server job uses the store the same way.
-    return m_importer != nullptr || m_davWorker != nullptr;
+    return m_importer != nullptr || ServerBusy();
 }
 
 bool MainWindow::Idle() const

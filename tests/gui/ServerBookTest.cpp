@@ -18,7 +18,7 @@ using testsupport::DavTestServer;
 const QByteArray kAnn = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ann\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\n"
                         "EMAIL;TYPE=INTERNET:ann@example.org\r\nX-CUSTOM:kept\r\nEND:VCARD\r\n";
 
-struct ServerBook : MainWindowFixture {
+struct ServerBookWindow : MainWindowFixture {
     DavTestServer server {DavTestServer::Kind::Radicale};
 
     // Answers the next server dialog with the test server's account.
@@ -55,7 +55,7 @@ struct ServerBook : MainWindowFixture {
 
 } // namespace
 
-TEST_F(ServerBook, OpenEditSyncConflictAndSendAtExit)
+TEST_F(ServerBookWindow, OpenEditSyncConflictAndSendAtExit)
 {
     ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
     ASSERT_PRED1(testsupport::Succeeded, server.putCard(QStringLiteral("ann.vcf"), kAnn));

@@ -1,11 +1,9 @@
 #include "core/cli/HeadlessDav.h"
 
 #include "core/Workspace.h"
-#include "core/carddav/CardDavClient.h"
-#include "core/carddav/CardDavOpen.h"
-#include "core/carddav/CardDavUpload.h"
 #include "core/carddav/DavCertificateError.h"
 #include "core/carddav/DavConnection.h"
+#include "core/carddav/ServerBook.h"
 #include "core/cli/StopSignals.h"
 #include "core/store/ContactReader.h"
 #include "core/store/DatabaseError.h"
@@ -26,6 +24,19 @@ DavConnection::Options optionsFor(const QUrl &url, const QString &password)
     // A signal that ends the run stops the request under way.
     o.cancel = StopSignals::Flag();
     return o;
+}
+
+// The workspace's server book, on this thread: nobody is asked anything.
+ServerBook::Context contextOf(Workspace &ws)
+{
+    ServerBook::Context context;
+    context.db = &ws.database();
+    context.history = &ws.history();
+    context.settings = &ws.settings();
+    context.bookNo = [&ws] { return ws.ActiveBookNo; };
+    context.csvSeparator = ws.CsvSeparator;
+    context.importReport = &ws.ImportReport;
+    return context;
 }
 
 QString failure(const QUrl &url, const DavError &e)
@@ -62,7 +73,7 @@ QString ReadPasswordFile(const QString &path, QString &password)
     // can be swapped: such a file is refused, as keys are. The mode is read
     // from the opened file, so it is the file that is read. Pipes and
     // terminals (a password handed over by the shell) have no such mode.
-    struct stat info {};
+    struct stat info { };
     if (fstat(file.handle(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0077) != 0)
         return QStringLiteral("The password file %1 can be read or written by others (mode %2); "
                               "make it private with: chmod 600 %1")
@@ -87,18 +98,13 @@ QString AddressProblem(const QUrl &url)
 QString Import(Workspace &ws, const QUrl &url, const QString &password, SyncOutcome &outcome)
 {
     try {
-        DavConnection dav(optionsFor(url, password));
-        CardDavClient client(dav);
-        const CardDavClient::AddressBook book = CardDavOpen::SingleBook(client, url);
-        outcome
-            = CardDavOpen::ImportBook(ws.database(), ws.ActiveBookNo, ws.CsvSeparator, client, book, &ws.ImportReport);
+        ServerBook server(contextOf(ws));
+        outcome = server.importBook(url, optionsFor(url, password));
         ws.ImportReport.back().fileName = Shown(url);
-        ws.closeConnection();
         return {};
     } catch (const DavError &e) {
         return failure(url, e);
     } catch (const DatabaseError &e) {
-        ws.closeConnection();
         return QString::fromUtf8(e.what());
     }
 }
@@ -115,10 +121,8 @@ QString Upload(Workspace &ws, const QUrl &url, const QString &password, SyncOutc
     }
     ws.closeConnection();
     try {
-        DavConnection dav(optionsFor(url, password));
-        CardDavClient client(dav);
-        const CardDavClient::AddressBook book = client.Collection(url);
-        outcome = CardDavUpload(client, book, ws.CsvSeparator).Run(contacts);
+        ServerBook server(contextOf(ws));
+        outcome = server.upload(url, optionsFor(url, password), contacts);
         return {};
     } catch (const DavError &e) {
         return failure(url, e);

@@ -1,4 +1,4 @@
-#include "gui/ServerJobThread.h"
+#include "core/carddav/ServerJobThread.h"
 
 ServerJobThread::ServerJobThread(Job job, QObject *parent) : QThread(parent), m_job(std::move(job))
 {

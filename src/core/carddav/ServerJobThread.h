@@ -6,7 +6,7 @@
 #include <atomic>
 #include <functional>
 
-// Runs one server job (open, sync) off the window's thread, so requests
+// Runs one server job (open, sync) off the owner's thread, so requests
 // never block it. The job reports progress texts through a queued signal
 // and may be cancelled through cancelFlag().
 class ServerJobThread : public QThread {
@@ -25,12 +25,12 @@ public:
     // From the job: how much of the work is done, for the progress bar.
     void reportCount(int done, int total) { Q_EMIT Counted(done, total); }
 
-    // From the job: runs `ask` on the window's thread and waits for it.
-    template <typename T> T askWindow(QObject *window, const std::function<T()> &ask)
+    // From the job: runs `ask` on the thread of `owner` and waits for it.
+    template <typename T> T askOwner(QObject *owner, const std::function<T()> &ask)
     {
         T answer {};
         QMetaObject::invokeMethod(
-            window, [&] { answer = ask(); }, Qt::BlockingQueuedConnection);
+            owner, [&] { answer = ask(); }, Qt::BlockingQueuedConnection);
         return answer;
     }
 
