@@ -64,9 +64,9 @@ bool ContactList::LoadNow(Database &db, int bookNo, QString startsWith, const QS
     }
 
     if (sortByLastName)
-        Column2Sort();
+        SortByLastName();
     else
-        Column1Sort();
+        SortByFullName();
     if (!filtered) {
         if (SearchIn == SearchMode::AllFields) {
             // Every change to the book is followed by a load: the texts of
@@ -229,7 +229,7 @@ template <typename Compare> void sortByKeys(std::vector<ListRow> &rows, std::vec
 
 } // namespace
 
-void ContactList::Column1Sort()
+void ContactList::SortByFullName()
 {
     std::vector<SortKey> keys(ListRows.size());
     for (size_t i = 0; i < ListRows.size(); ++i)
@@ -238,7 +238,7 @@ void ContactList::Column1Sort()
         [this](size_t a, size_t b) { return ListText::CompareText(ListRows[a].fullName, ListRows[b].fullName); });
 }
 
-void ContactList::Column2Sort()
+void ContactList::SortByLastName()
 {
     // Rows with a last name first, by trimmed last name then full name;
     // rows without one after them, by full name.

@@ -43,9 +43,9 @@ public:
     const Groups &BookGroups(Database &db, int bookNo);
 
     // By fullName.
-    void Column1Sort();
+    void SortByFullName();
     // By trimmed last name (rows without one last), then by fullName.
-    void Column2Sort();
+    void SortByLastName();
 
     // What row i shows: the first- or last-name-first form, "(Unnamed)" when
     // that is blank.
