@@ -105,8 +105,9 @@ public Q_SLOTS:
     void LoadContactDetails();
     void MarkContactEdited();
     void onSaveButtonClicked();
-    void onNewButtonClicked();
-    void onNewContactActionTriggered();
+    // Offers typed edits for saving, then empties the panel for a new
+    // contact (File > New and the panel's New button).
+    void StartNewContact();
     void onDeleteButtonClicked();
     // Save and Delete as the panel allows: Save after an edit, Delete with
     // a stored contact.
@@ -115,7 +116,6 @@ public Q_SLOTS:
 
     // Imports (MainWindow_Import.cpp)
     void onLoadVCardsActionTriggered();
-    void onLoadButtonClicked();
     // Imports the files of the command line once nothing else runs.
     void ImportCommandLineFiles();
     // The report of the last import (MainWindow_Report.cpp)

@@ -259,7 +259,7 @@ bool MainWindow::DeletionDropsEdits(const QList<int> &deletedRows) const
     return true;
 }
 
-void MainWindow::onNewButtonClicked()
+void MainWindow::StartNewContact()
 {
     const EditsOutcome edits = ResolveContactEdits();
     if (edits == EditsOutcome::Cancelled)
@@ -290,11 +290,6 @@ void MainWindow::StartBlankContact()
     disableEditButtons();
     m_workspace.book().setActiveContactNo(0);
     m_selectItemAttached = true;
-}
-
-void MainWindow::onNewContactActionTriggered()
-{
-    onNewButtonClicked();
 }
 
 void MainWindow::onDeleteButtonClicked()

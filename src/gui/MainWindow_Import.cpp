@@ -46,7 +46,8 @@ QStringList localFiles(const QMimeData *mime)
 void MainWindow::SetupImport()
 {
     connect(ui->loadVCardsAction, &QAction::triggered, this, &MainWindow::onLoadVCardsActionTriggered);
-    connect(ui->loadButton, &QPushButton::clicked, this, &MainWindow::onLoadButtonClicked);
+    // The button runs the menu's command itself.
+    connect(ui->loadButton, &QPushButton::clicked, ui->loadVCardsAction, &QAction::trigger);
 }
 
 bool MainWindow::ImportRunning() const
@@ -70,11 +71,6 @@ void MainWindow::onLoadVCardsActionTriggered()
     if (paths.isEmpty() || ResolveContactEdits() == EditsOutcome::Cancelled)
         return;
     ImportVCardFiles(paths);
-}
-
-void MainWindow::onLoadButtonClicked()
-{
-    ui->loadVCardsAction->trigger();
 }
 
 void MainWindow::ImportCommandLineFiles()

@@ -173,7 +173,8 @@ void MainWindow::SetupKeyboard()
 void MainWindow::ConnectHandlers()
 {
     connect(ui->clearAction, &QAction::triggered, this, &MainWindow::onClearActionTriggered);
-    connect(ui->newContactAction, &QAction::triggered, this, &MainWindow::onNewContactActionTriggered);
+    // File > New and the panel's New button: one handler.
+    connect(ui->newContactAction, &QAction::triggered, this, &MainWindow::StartNewContact);
     connect(ui->exitAction, &QAction::triggered, this, &MainWindow::onExitActionTriggered);
     connect(ui->resetToDefaultsAction, &QAction::triggered, this, &MainWindow::onResetToDefaultsActionTriggered);
 
@@ -207,7 +208,7 @@ void MainWindow::ConnectHandlers()
     connect(ui->findDuplicatesAction, &QAction::triggered, this, &MainWindow::onFindDuplicatesActionTriggered);
     connect(ui->selectAllAction, &QAction::triggered, this, &MainWindow::onSelectAllActionTriggered);
 
-    connect(ui->newButton, &QPushButton::clicked, this, &MainWindow::onNewButtonClicked);
+    connect(ui->newButton, &QPushButton::clicked, this, &MainWindow::StartNewContact);
     connect(ui->detailsSplitter, &QSplitter::splitterMoved, this, [this] { onDetailsSplitterResized(); });
     ConnectOnlineHandlers();
 }
@@ -223,7 +224,7 @@ void MainWindow::TranslateCaptions()
     for (QMenu *menu : ui->mainMenuBar->findChildren<QMenu *>()) {
         menu->setTitle(Translate(captionKey(menu, menu->title())));
     }
-    for (QLabel *label : ui->PanelFields->findChildren<QLabel *>()) {
+    for (QLabel *label : ui->fieldsPanel->findChildren<QLabel *>()) {
         if (label == ui->LabelAge || label == ui->LabelPhoto || label == ui->photoImage)
             continue;
         label->setText(Translate(captionKey(label, label->text())));
