@@ -81,7 +81,7 @@ QString Workspace::Start(const WorkspaceOptions &options)
         m_settings.open(m_dataFolder + QStringLiteral("settings.ini"));
     else
         m_settings.openInMemory();
-    SortByLastName = m_settings.SortByLastName();
+    m_book.setSortByLastName(m_settings.SortByLastName());
 
     const int languageId = options.uiLanguageId >= 0 ? options.uiLanguageId : LanguageCodes::UserInterfaceLanguageId();
     const QString languageError
@@ -139,17 +139,16 @@ void Workspace::copyTemplate()
 void Workspace::FirstLoad()
 {
     const ConnectionScope connection(m_db);
-    Books.clear();
-    BookIndex = -1;
+    m_book.setBooks({}, -1);
     // Without a database there is no book to choose; the store operations
     // that follow meet the same error.
     if (!openConnection())
         return;
-    LoadBooks();
-    const int bookNo = m_settings.BookNo();
-    BookIndex = (bookNo >= 0 && bookNo < Books.size()) ? bookNo : -1;
-    if (BookIndex >= 0)
-        findActiveBookNo(Books.at(BookIndex));
+    QStringList books;
+    m_store.LoadBooks(books);
+    m_book.setBooks(books, m_settings.BookNo());
+    if (m_book.bookIndex() >= 0)
+        findActiveBookNo(books.at(m_book.bookIndex()));
 }
 
 void Workspace::Clear()
@@ -159,7 +158,7 @@ void Workspace::Clear()
     copyTemplate();
     FirstLoad();
     ImportLines.clear();
-    List.ListRows.clear();
+    m_book.clearRows();
 }
 
 void Workspace::Close()
@@ -180,12 +179,12 @@ void Workspace::RestoreBook(OrphanBooks::Book &book)
 {
     {
         const ConnectionScope connection(m_db);
-        m_history.RecordAdding(HistoryStep::Kind::Restore, ActiveBookNo, QFileInfo(book.file).size(), [&] {
-            LinkStore(m_db).CopyKeptBook(ActiveBookNo, book.file);
+        m_history.RecordAdding(HistoryStep::Kind::Restore, m_book.activeBookNo(), QFileInfo(book.file).size(), [&] {
+            LinkStore(m_db).CopyKeptBook(m_book.activeBookNo(), book.file);
             return book.contacts;
         });
     }
-    UnsavedChanges = true;
+    m_book.setUnsavedChanges(true);
     // The copy is committed: the left file is no longer needed.
     DeleteBook(book);
 }
@@ -227,17 +226,23 @@ QString Workspace::createEmptyTables()
 
 void Workspace::LoadBooks()
 {
-    m_store.LoadBooks(Books);
+    QStringList books;
+    m_store.LoadBooks(books);
+    m_book.setBooks(books, m_book.bookIndex());
 }
 
 void Workspace::findActiveBookNo(const QString &bookName)
 {
-    m_store.findActiveBookNo(bookName, ActiveBookNo);
+    int bookNo = m_book.activeBookNo();
+    m_store.findActiveBookNo(bookName, bookNo);
+    m_book.setActiveBookNo(bookNo);
 }
 
 void Workspace::assignNewContactNo()
 {
-    m_store.assignNewContactNo(ActiveContactNo);
+    int contactNo = m_book.activeContactNo();
+    m_store.assignNewContactNo(contactNo);
+    m_book.setActiveContactNo(contactNo);
 }
 
 void Workspace::SaveContactValue(int bookNo, int contactNo, const QString &infoType, const QString &infoValue)
@@ -256,8 +261,9 @@ int Workspace::DuplicatesHoldingMore(const QList<std::pair<int, int>> &pairs)
     const ContactReader::Batch batch(m_db);
     int count = 0;
     for (const auto &[row, keeper] : pairs) {
-        const ContactValues removed = reader.Read(ActiveBookNo, List.ContactNoAt(size_t(row)));
-        if (DuplicateValues::HoldsMore(removed, reader.Read(ActiveBookNo, List.ContactNoAt(size_t(keeper)))))
+        const ContactValues removed = reader.Read(m_book.activeBookNo(), m_book.list().ContactNoAt(size_t(row)));
+        if (DuplicateValues::HoldsMore(
+                removed, reader.Read(m_book.activeBookNo(), m_book.list().ContactNoAt(size_t(keeper)))))
             ++count;
     }
     return count;
@@ -265,16 +271,19 @@ int Workspace::DuplicatesHoldingMore(const QList<std::pair<int, int>> &pairs)
 
 void Workspace::DeleteActiveContact()
 {
-    const int book = ActiveBookNo;
-    const int contact = ActiveContactNo;
+    const int book = m_book.activeBookNo();
+    const int contact = m_book.activeContactNo();
     m_history.Record(
         {HistoryStep::Kind::Delete, 1, {}}, book, {contact}, [&] { m_store.DeleteActiveContact(book, contact); });
+    m_book.setUnsavedChanges(true);
+    // The panel starts a new contact after the reload.
+    m_book.setNewContactAfterLoad(true);
 }
 
 void Workspace::RecordChange(
     const BookHistory::Label &label, const QList<int> &contactNos, const std::function<void()> &change)
 {
-    m_history.Record(label, ActiveBookNo, contactNos, change);
+    m_history.Record(label, m_book.activeBookNo(), contactNos, change);
 }
 
 int Workspace::Undo()
@@ -295,13 +304,13 @@ int Workspace::takeStep(bool undo)
         focus = undo ? m_history.Undo() : m_history.Redo();
     }
     // The book now differs from what was last exported.
-    UnsavedChanges = true;
+    m_book.setUnsavedChanges(true);
     return focus;
 }
 
 bool Workspace::LoadNow()
 {
-    return List.LoadNow(m_db, ActiveBookNo, List.LetterFilter, List.SearchText, SortByLastName);
+    return m_book.load(m_db);
 }
 
 void Workspace::RefreshDatabase()
@@ -311,7 +320,7 @@ void Workspace::RefreshDatabase()
         if (openConnection())
             DatabaseVacuum();
     }
-    List.AppliedLetter.clear();
+    m_book.forgetAppliedLetter();
 }
 
 void Workspace::DeleteListRows(QList<int> rows)
@@ -319,8 +328,8 @@ void Workspace::DeleteListRows(QList<int> rows)
     std::sort(rows.begin(), rows.end());
     QList<int> contacts;
     for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
-        if (*it >= 0 && size_t(*it) < List.ListRows.size() && List.ContactNoAt(size_t(*it)) > 0)
-            contacts.append(List.ContactNoAt(size_t(*it)));
+        if (*it >= 0 && size_t(*it) < m_book.list().ListRows.size() && m_book.list().ContactNoAt(size_t(*it)) > 0)
+            contacts.append(m_book.list().ContactNoAt(size_t(*it)));
     }
     std::reverse(contacts.begin(), contacts.end()); // the first listed is the step's contact
     // One connection and one transaction for the whole batch: deleting
@@ -330,34 +339,34 @@ void Workspace::DeleteListRows(QList<int> rows)
     {
         const ConnectionScope connection(m_db);
         if (!contacts.isEmpty()) {
-            m_history.Record({HistoryStep::Kind::Delete, contacts.size(), {}}, ActiveBookNo, contacts, [&] {
+            m_history.Record({HistoryStep::Kind::Delete, contacts.size(), {}}, m_book.activeBookNo(), contacts, [&] {
                 Transaction transaction(m_db);
-                for (auto it = contacts.crbegin(); it != contacts.crend(); ++it) {
-                    ActiveContactNo = *it;
-                    m_store.DeleteContact(ActiveBookNo, ActiveContactNo);
-                }
+                for (auto it = contacts.crbegin(); it != contacts.crend(); ++it)
+                    m_store.DeleteContact(m_book.activeBookNo(), *it);
+                // The panel's contact is the last one deleted.
+                m_book.setActiveContactNo(contacts.first());
                 transaction.commit();
             });
         }
     }
-    UnsavedChanges = true;
-    List.NewContactAfterLoad = true;
+    m_book.setUnsavedChanges(true);
+    m_book.setNewContactAfterLoad(true);
 }
 
 void Workspace::SaveActiveContact(const ContactValues &values)
 {
     const ConnectionScope connection(m_db);
-    if (ActiveContactNo == 0)
+    if (m_book.activeContactNo() == 0)
         assignNewContactNo();
     const QString name = ListText::BuildFullName(values[0], values[1], values[2]);
-    m_history.Record({HistoryStep::Kind::Save, 1, name}, ActiveBookNo, {ActiveContactNo}, [&] {
+    m_history.Record({HistoryStep::Kind::Save, 1, name}, m_book.activeBookNo(), {m_book.activeContactNo()}, [&] {
         Transaction transaction(m_db);
         const auto &types = InfoTypes::all();
         for (int i = 0; i < InfoTypes::kCount; ++i)
-            m_store.SaveContactValue(ActiveBookNo, ActiveContactNo, types[size_t(i)], values[i]);
+            m_store.SaveContactValue(m_book.activeBookNo(), m_book.activeContactNo(), types[size_t(i)], values[i]);
         transaction.commit();
     });
-    UnsavedChanges = true;
+    m_book.setUnsavedChanges(true);
 }
 
 VCardFileResult Workspace::queueVCardFile(const QString &path)
@@ -408,8 +417,9 @@ VCardImportResult Workspace::importVCardFiles(const VCardImporter::Progress &pro
     const qint64 storedBefore = ImportedContacts();
     const ConnectionScope connection(m_db);
     try {
-        m_history.RecordAdding(HistoryStep::Kind::Import, ActiveBookNo, ImportLines.characterCount(), [&] {
-            result = VCardImporter(m_db, ActiveBookNo, CsvSeparator).importVCardFiles(std::move(ImportLines), progress, &ImportReport);
+        m_history.RecordAdding(HistoryStep::Kind::Import, m_book.activeBookNo(), ImportLines.characterCount(), [&] {
+            result = VCardImporter(m_db, m_book.activeBookNo(), CsvSeparator)
+                         .importVCardFiles(std::move(ImportLines), progress, &ImportReport);
             return result.cancelled ? 0 : ImportedContacts() - storedBefore;
         });
     } catch (...) {
@@ -437,11 +447,11 @@ Workspace::CsvOutcome Workspace::importCsvFile(const QString &path, const std::f
     }
     // The import numbers its contacts through the number it is given; the
     // panel's contact must stay the one Save writes into.
-    int importedContactNo = ActiveContactNo;
+    int importedContactNo = m_book.activeContactNo();
     CsvImport::Result result;
-    m_history.RecordAdding(HistoryStep::Kind::Import, ActiveBookNo, lines.characterCount(), [&] {
+    m_history.RecordAdding(HistoryStep::Kind::Import, m_book.activeBookNo(), lines.characterCount(), [&] {
         result = CsvImport(m_db, m_store)
-                     .importCsvFile(lines, CsvSeparator, ActiveBookNo, importedContactNo, progress);
+                     .importCsvFile(lines, CsvSeparator, m_book.activeBookNo(), importedContactNo, progress);
         return qint64(result.contacts);
     });
     outcome.contacts = result.contacts;
@@ -454,16 +464,16 @@ Workspace::CsvOutcome Workspace::importCsvFile(const QString &path, const std::f
 
 ExportRows Workspace::ListExportRows() const
 {
-    return {[this] { return qsizetype(List.ListRows.size()); },
+    return {[this] { return qsizetype(m_book.list().ListRows.size()); },
         [this](qsizetype i) {
-            return ExportRow {List.ListRows[size_t(i)].fullName, List.ContactNoAt(size_t(i))};
+            return ExportRow {m_book.list().ListRows[size_t(i)].fullName, m_book.list().ContactNoAt(size_t(i))};
         }};
 }
 
 ContactList Workspace::WholeBook()
 {
     ContactList book;
-    book.LoadNow(m_db, ActiveBookNo, QString(), QString(), SortByLastName);
+    book.LoadNow(m_db, m_book.activeBookNo(), QString(), QString(), m_book.sortByLastName());
     return book;
 }
 
@@ -492,14 +502,14 @@ Workspace::ExportOutcome Workspace::Export(
         rows = rowsOf(book);
     } else {
         // Only counted, to tell the user when a filter left contacts out.
-        outcome.bookContacts = m_store.ContactCount(ActiveBookNo);
+        outcome.bookContacts = m_store.ContactCount(m_book.activeBookNo());
     }
     ContactReader reader(m_db);
-    ExportFrame frame(format, reader, ActiveBookNo);
+    ExportFrame frame(format, reader, m_book.activeBookNo());
     frame.setProgress(progress);
     outcome.result = frame.Save(path, rows);
     if (outcome.result.written && !outcome.partial() && dynamic_cast<const VCardWriter *>(&format))
-        UnsavedChanges = false;
+        m_book.setUnsavedChanges(false);
     return outcome;
 }
 
@@ -513,16 +523,16 @@ ExportFrame::Result Workspace::ExportTo(QIODevice &device, const QString &name, 
 {
     const ConnectionScope connection(m_db);
     ContactReader reader(m_db);
-    return ExportFrame(format, reader, ActiveBookNo).Write(device, name, ListExportRows());
+    return ExportFrame(format, reader, m_book.activeBookNo()).Write(device, name, ListExportRows());
 }
 
 bool Workspace::SelectBook(int index)
 {
-    if (index < 0 || index >= Books.size())
+    if (index < 0 || index >= m_book.books().size())
         return true;
-    BookIndex = index;
+    m_book.setBookIndex(index);
     const ConnectionScope connection(m_db);
-    findActiveBookNo(Books.at(index));
+    findActiveBookNo(m_book.books().at(index));
     return m_settings.SetBookNo(index);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ContactBook.h"
 #include "core/app/AppIdentity.h"
 #include "core/app/BookFileLock.h"
 #include "core/app/Settings.h"
@@ -67,7 +68,7 @@ public:
     // language file that could not be read, else an empty text.
     QString Start(const WorkspaceOptions &options);
     // The first load: opens the database, finds or creates the book list,
-    // selects the book of "BookNo" and finds ActiveBookNo, closes.
+    // selects the book of "BookNo" and finds the active book, closes.
     void FirstLoad();
     // Replaces the working database with a fresh copy of empty.db and runs
     // the first load again; the queued import lines are dropped.
@@ -96,13 +97,16 @@ public:
     void closeConnection();
     void DatabaseVacuum();
     QString createEmptyTables();
+    // Reads the book list anew; the selected index stays when it still fits.
     void LoadBooks();
     void findActiveBookNo(const QString &bookName);
     void assignNewContactNo();
     void SaveContactValue(int bookNo, int contactNo, const QString &infoType, const QString &infoValue);
     QString GetContactValue(int bookNo, int contactNo, const QString &infoType);
+    // Deletes the active contact as one step for Undo and marks the run as
+    // changed; the next load starts a new contact.
     void DeleteActiveContact();
-    // Builds the list rows for ActiveBookNo with the current filters and
+    // Builds the list rows for the active book with the current filters and
     // sort order. False when the list query failed (the list is then empty).
     bool LoadNow();
     // After deletions: compacts the database and forgets the applied letter,
@@ -179,7 +183,7 @@ public:
     // Contacts stored by the files of the current report.
     qint64 ImportedContacts() const;
     // Imports the queued lines into the active book in one transaction and
-    // empties the queue. ActiveContactNo is left alone: it names the contact
+    // empties the queue. The active contact is left alone: it names the contact
     // the details panel shows, and Save must never write into an imported
     // contact. Safe to run in a worker thread while nothing else uses the
     // store. Throws DatabaseError after a rollback.
@@ -193,7 +197,7 @@ public:
     };
     // Adds every non-blank line of a CSV file as a new contact, columns by
     // position; one transaction for the whole file, so an import cut short
-    // leaves the book as it was. ActiveContactNo afterwards names
+    // leaves the book as it was. The active contact afterwards names
     // the contact it named before, the one the details panel shows.
     CsvOutcome importCsvFile(const QString &path, const std::function<bool(int line, int lines)> &progress = {});
 
@@ -212,7 +216,7 @@ public:
         bool partial() const { return result.written && result.contacts < bookContacts; }
     };
     // Writes the chosen contacts to a file in the given format. A vCard
-    // file that holds every contact of the book clears UnsavedChanges; a
+    // file that holds every contact of the book clears the unsaved mark; a
     // filtered one leaves it set, since the other contacts are not kept.
     ExportOutcome Export(
         const ExportFormat &format, const QString &path, ExportScope scope, const ExportFrame::Progress &progress = {});
@@ -243,22 +247,17 @@ public:
     BookHistory &history() { return m_history; }
     const BookHistory &history() const { return m_history; }
 
-    int ActiveBookNo = 0;
-    int ActiveContactNo = 0;
-    bool UnsavedChanges = false;
+    // The open book's state: active book and contact, the list, the sort
+    // order and the unsaved mark. Its signals tell who listens of changes.
+    ContactBook &book() { return m_book; }
+    const ContactBook &book() const { return m_book; }
+
     LineList ImportLines;
     // One report per file of the current import, in the order the files
     // came; a running import writes into it, so only read it between
     // imports.
     std::vector<FileReport> ImportReport;
     QChar CsvSeparator = QLatin1Char(',');
-    ContactList List;
-    // The checked sort order: by last name instead of first name.
-    bool SortByLastName = false;
-    // The address books (normally the one default book) and the index of
-    // the selected one, -1 for none.
-    QStringList Books;
-    int BookIndex = -1;
 
     // ";" where the locale writes decimals with a comma, else ",".
     static QChar ListSeparatorFor(const QLocale &locale);
@@ -278,4 +277,5 @@ private:
     Database m_db;
     ContactStore m_store {m_db};
     BookHistory m_history {m_db};
+    ContactBook m_book;
 };

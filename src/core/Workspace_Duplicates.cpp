@@ -28,14 +28,14 @@ bool hasRows(const ContactRows &rows)
 std::vector<DuplicateGroup> Workspace::FindDuplicateGroups()
 {
     const ConnectionScope connection(m_db);
-    return BookFacts::FindGroups(m_db, ActiveBookNo, List, SortByLastName);
+    return DuplicateGroups::Find(BookFacts::Read(m_db, m_book.activeBookNo(), m_book.wholeBookRows(m_db)));
 }
 
 Workspace::DuplicateCopies Workspace::FindDuplicateCopies()
 {
     // Each repeated name with the rows that repeat it, in list order.
     std::map<int, QList<int>> repeats;
-    for (const auto &[row, keeper] : List.FindDuplicatePairs(QLocale()))
+    for (const auto &[row, keeper] : m_book.list().FindDuplicatePairs(QLocale()))
         repeats[keeper].append(row);
     DuplicateCopies copies;
     if (repeats.empty())
@@ -45,7 +45,7 @@ Workspace::DuplicateCopies Workspace::FindDuplicateCopies()
     {
         const ConnectionScope connection(m_db);
         const ContactReader::Batch batch(m_db);
-        const auto read = [&](int row) { return reader.Read(ActiveBookNo, List.ContactNoAt(size_t(row))); };
+        const auto read = [&](int row) { return reader.Read(m_book.activeBookNo(), m_book.list().ContactNoAt(size_t(row))); };
         for (const auto &[keeper, rows] : repeats) {
             std::vector<ContactValues> kept {read(keeper)};
             std::vector<ContactFacts> keptFacts {ContactFacts::From(0, kept.back(), numbers)};
@@ -58,7 +58,7 @@ Workspace::DuplicateCopies Workspace::FindDuplicateCopies()
                         && DuplicateValues::IsCopy(values, kept[k], numbers);
                 if (copy) {
                     copies.rows.append(row);
-                    copies.names.append(List.ListRows[size_t(row)].fullName);
+                    copies.names.append(m_book.list().ListRows[size_t(row)].fullName);
                 } else {
                     ++copies.differing;
                     kept.push_back(std::move(values));
@@ -87,7 +87,7 @@ std::vector<ContactValues> Workspace::ReadContacts(const QList<int> &contactNos)
     std::vector<ContactValues> contacts;
     const ContactReader::Batch batch(m_db);
     for (int no : contactNos)
-        contacts.push_back(reader.Read(ActiveBookNo, no));
+        contacts.push_back(reader.Read(m_book.activeBookNo(), no));
     return contacts;
 }
 
@@ -113,15 +113,15 @@ int Workspace::MergeContacts(const QList<int> &contactNos, const MergeChoices &c
     ContactReader reader(m_db);
     QList<int> present;
     for (int no : contactNos) {
-        if (hasRows(reader.ReadRows(ActiveBookNo, no)))
+        if (hasRows(reader.ReadRows(m_book.activeBookNo(), no)))
             present.append(no);
     }
     int survivor = present.value(0);
     if (present.size() > 1) {
         // One step for Undo: the rows of every merged contact come back.
-        m_history.Record({HistoryStep::Kind::Merge, present.size(), {}}, ActiveBookNo, present,
+        m_history.Record({HistoryStep::Kind::Merge, present.size(), {}}, m_book.activeBookNo(), present,
             [&] { survivor = applyMerge(present, choices); });
-        UnsavedChanges = true;
+        m_book.setUnsavedChanges(true);
     }
     return survivor;
 }
@@ -135,7 +135,7 @@ int Workspace::applyMerge(const QList<int> &contactNos, const MergeChoices &choi
     std::vector<ContactRows> rows;
     std::vector<ContactValues> values;
     for (int no : contactNos) {
-        ContactRows r = reader.ReadRows(ActiveBookNo, no);
+        ContactRows r = reader.ReadRows(m_book.activeBookNo(), no);
         if (!hasRows(r))
             continue;
         ContactValues v;
@@ -160,10 +160,10 @@ int Workspace::applyMerge(const QList<int> &contactNos, const MergeChoices &choi
     for (int i = 0; i < InfoTypes::kCount; ++i) {
         const std::optional<QString> &before = rows.front().values[size_t(i)];
         if (before ? *before != merged[i] : !merged[i].isEmpty())
-            m_store.PutContactValue(ActiveBookNo, survivor, types[size_t(i)], merged[i]);
+            m_store.PutContactValue(m_book.activeBookNo(), survivor, types[size_t(i)], merged[i]);
     }
     for (qsizetype k = 1; k < present.size(); ++k) {
-        if (!m_store.DeleteContact(ActiveBookNo, present[k]))
+        if (!m_store.DeleteContact(m_book.activeBookNo(), present[k]))
             throw DatabaseError("A merged contact could not be deleted.");
     }
     transaction.commit();
@@ -175,13 +175,13 @@ void Workspace::MarkNotDuplicates(const QList<int> &contactNos)
     {
         const ConnectionScope connection(m_db);
         // One step for Undo: the marks are kept lines like any other.
-        m_history.Record({HistoryStep::Kind::NotDuplicates, contactNos.size(), {}}, ActiveBookNo, contactNos, [&] {
+        m_history.Record({HistoryStep::Kind::NotDuplicates, contactNos.size(), {}}, m_book.activeBookNo(), contactNos, [&] {
             Transaction transaction(m_db);
             ContactReader reader(m_db);
             std::vector<ContactValues> values;
             std::vector<ContactFacts> facts;
             for (int no : contactNos) {
-                values.push_back(reader.Read(ActiveBookNo, no));
+                values.push_back(reader.Read(m_book.activeBookNo(), no));
                 facts.push_back(ContactFacts::From(no, values.back()));
             }
             for (size_t a = 0; a < facts.size(); ++a) {
@@ -193,11 +193,11 @@ void Workspace::MarkNotDuplicates(const QList<int> &contactNos)
                         lines.append(line);
                 }
                 if (lines.size() != before)
-                    m_store.PutContactValue(ActiveBookNo, facts[a].contactNo,
+                    m_store.PutContactValue(m_book.activeBookNo(), facts[a].contactNo,
                         InfoTypes::all()[size_t(InfoTypes::kOtherProperties)], KeptLines::Join(lines));
             }
             transaction.commit();
         });
     }
-    UnsavedChanges = true;
+    m_book.setUnsavedChanges(true);
 }

@@ -58,10 +58,10 @@ AboutDialog::AboutDialog(const AppIdentity &identity, const Links &links, QWidge
     setFixedSize(446, 374);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    tmTimer = makeTimer(this, "tmTimer");
+    m_rainTimer = makeTimer(this, "rainTimer");
     TimerEgg = makeTimer(this, "TimerEgg");
     TimerEgg->setInterval(kEggStep);
-    connect(tmTimer, &QTimer::timeout, this, &AboutDialog::tmTimerTimer);
+    connect(m_rainTimer, &QTimer::timeout, this, &AboutDialog::paintRainStep);
     connect(TimerEgg, &QTimer::timeout, this, &AboutDialog::TimerEggTimer);
 
     infoMenu = new QMenu(this);
@@ -80,12 +80,12 @@ AboutDialog::AboutDialog(const AppIdentity &identity, const Links &links, QWidge
              static_cast<QWidget *>(ui->backgroundImage), static_cast<QWidget *>(ui->serverLink)})
         part->installEventFilter(this);
 
-    FormCreate();
+    SetUp();
 }
 
 AboutDialog::~AboutDialog() = default;
 
-void AboutDialog::FormCreate()
+void AboutDialog::SetUp()
 {
     m_rain.glyphs = QStringLiteral("quo");
     StartMatrix();
@@ -128,7 +128,7 @@ void AboutDialog::StartMatrix()
     bitmapHeight = frameGeometry().height();
     m_rain.Start(bitmapWidth, bitmapHeight);
     ResetMatrix();
-    tmTimer->start(kRainIntervalMs);
+    m_rainTimer->start(kRainIntervalMs);
 }
 
 void AboutDialog::ResetMatrix()
@@ -139,7 +139,7 @@ void AboutDialog::ResetMatrix()
     update();
 }
 
-void AboutDialog::tmTimerTimer()
+void AboutDialog::paintRainStep()
 {
     replay(m_rain.MatrixStep());
     update();
@@ -220,7 +220,7 @@ void AboutDialog::TimerEggTimer()
         TimerEgg->stop();
 }
 
-void AboutDialog::ImageEggDblClick()
+void AboutDialog::onImageEggDoubleClicked()
 {
     if (TimerEgg->isActive())
         return;
@@ -293,7 +293,7 @@ bool AboutDialog::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (watched == ui->ImageEgg) {
-            ImageEggDblClick();
+            onImageEggDoubleClicked();
             return true;
         }
         break;

@@ -43,9 +43,9 @@ public:
     static void PopupBelowButton(QAbstractButton *button, QMenu *menu);
 
 public Q_SLOTS:
-    void tmTimerTimer();
+    void paintRainStep();
     void onPhotoDoubleClicked();
-    void ImageEggDblClick();
+    void onImageEggDoubleClicked();
     void TimerEggTimer();
     void onInfoButtonClicked();
     void onServerLinkClicked();
@@ -60,7 +60,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void FormCreate();
+    void SetUp();
     void StartMatrix();
     void ResetMatrix();
     void loadHighDpiImages();
@@ -74,7 +74,7 @@ private:
     QImage m_canvas; // the window's surface for the rain
     int bitmapWidth = 0;
     int bitmapHeight = 0;
-    QTimer *tmTimer = nullptr;
+    QTimer *m_rainTimer = nullptr;
     QTimer *TimerEgg = nullptr;
     QMenu *infoMenu = nullptr;
     bool m_shownOnce = false;

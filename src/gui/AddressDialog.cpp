@@ -14,14 +14,14 @@ AddressDialog::AddressDialog(QWidget *parent) : QDialog(parent), ui(std::make_un
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
-    FormCreate();
+    SetUp();
     connect(ui->okButton, &QPushButton::clicked, this, &AddressDialog::onOkButtonClicked);
     connect(ui->cancelButton, &QPushButton::clicked, this, &AddressDialog::onCancelButtonClicked);
 }
 
 AddressDialog::~AddressDialog() = default;
 
-void AddressDialog::FormCreate()
+void AddressDialog::SetUp()
 {
     setWindowTitle(Translate(windowTitle()));
     for (QLabel *label : findChildren<QLabel *>())

@@ -27,7 +27,7 @@ private Q_SLOTS:
     void onCancelButtonClicked();
 
 private:
-    void FormCreate();
+    void SetUp();
     // The box of each component, by position in the stored value.
     QLineEdit *box(int component) const;
 

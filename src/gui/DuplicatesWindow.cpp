@@ -244,7 +244,7 @@ void DuplicatesWindow::markSelectedNotDuplicates()
         const std::vector<int> &all = m_groups[size_t(index)].contactNos;
         ReplaceGroup(index, QList<int>(all.begin(), all.end()));
         FillGroupList(index);
-        Q_EMIT ContactsChanged(m_workspace.ActiveContactNo);
+        Q_EMIT ContactsChanged(m_workspace.book().activeContactNo());
     } catch (const std::exception &e) {
         ShowError(e);
     }

@@ -28,12 +28,12 @@ FeedbackDialog::FeedbackDialog(const AppIdentity &identity, const QString &serve
     showChoice(ui->dislikePanel, false);
     connect(ui->sendButton, &QPushButton::clicked, this, &FeedbackDialog::onSendButtonClicked);
     connect(ui->messageEdit, &QPlainTextEdit::textChanged, this, &FeedbackDialog::limitMessage);
-    FormCreate();
+    SetUp();
 }
 
 FeedbackDialog::~FeedbackDialog() = default;
 
-void FeedbackDialog::FormCreate()
+void FeedbackDialog::SetUp()
 {
     setWindowTitle(m_identity.AppProduct + u' ' + Translate(QStringLiteral("feedback")));
     ui->introLabel->setText(Translate(QStringLiteral("We would really appreciate your feedback.")));

@@ -42,7 +42,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void FormCreate();
+    void SetUp();
     void toggleChoice(Feedback::Choice clicked);
     void showChoice(QFrame *panel, bool selected);
     Feedback::Outcome post(const Feedback::Request &request);

@@ -77,12 +77,12 @@ LanguageDialog::LanguageDialog(Workspace &workspace, QWidget *parent)
         textMenu.exec(ui->translatorText->viewport()->mapToGlobal(pos));
     });
 
-    FormCreate();
+    SetUp();
 }
 
 LanguageDialog::~LanguageDialog() = default;
 
-void LanguageDialog::FormCreate()
+void LanguageDialog::SetUp()
 {
     setWindowTitle(Translate(QStringLiteral("Language")));
     ui->languageLabel->setText(Translate(QStringLiteral("User Interface Language:")));

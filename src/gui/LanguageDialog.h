@@ -45,7 +45,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void FormCreate();
+    void SetUp();
     // The list item chosen: a language file's name, or "English".
     QString ChosenLanguage() const;
     QString TranslationPage() const;

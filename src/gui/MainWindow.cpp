@@ -48,7 +48,7 @@ MainWindow::MainWindow(const WorkspaceOptions &options, const QStringList &comma
 {
     registerResources();
     ui->setupUi(this);
-    FormCreate(options);
+    SetUp(options);
 }
 
 std::unique_ptr<MainWindow> MainWindow::Open(const QStringList &arguments, const WorkspaceOptions &options)
@@ -64,10 +64,10 @@ std::unique_ptr<MainWindow> MainWindow::Open(const QStringList &arguments, const
 
 MainWindow::~MainWindow()
 {
-    FormClose();
+    EndRun();
 }
 
-void MainWindow::FormCreate(const WorkspaceOptions &options)
+void MainWindow::SetUp(const WorkspaceOptions &options)
 {
     const QString languageError = m_workspace.Start(options);
     setWindowTitle(m_workspace.identity().AppCaption);
@@ -75,7 +75,6 @@ void MainWindow::FormCreate(const WorkspaceOptions &options)
     SetupList();
     SetupSearch();
     SetupEditor();
-    SetupPhoto();
     SetupImport();
     SetupReport();
     SetupExport();
@@ -84,23 +83,46 @@ void MainWindow::FormCreate(const WorkspaceOptions &options)
     ApplySettings();
     TranslateCaptions();
     ConnectHandlers();
+    ConnectBook();
     if (!languageError.isEmpty())
         MessageDialogs::ShowMessage(this, languageError, QStringLiteral("ERROR"), MessageDialogs::Kind::Error);
 
-    TimerLoad = new QTimer(this);
-    TimerLoad->setObjectName(QStringLiteral("TimerLoad"));
-    TimerLoad->setSingleShot(true);
-    TimerLoad->setInterval(10);
-    connect(TimerLoad, &QTimer::timeout, this, &MainWindow::TimerLoadTimer);
-    TimerLoad->start();
-    TimerChecker->start();
+    // The first load runs once the window is up, so it shows while the
+    // book is read.
+    m_firstLoadDelay = new QTimer(this);
+    m_firstLoadDelay->setObjectName(QStringLiteral("firstLoadDelay"));
+    m_firstLoadDelay->setSingleShot(true);
+    m_firstLoadDelay->setInterval(10);
+    connect(m_firstLoadDelay, &QTimer::timeout, this, &MainWindow::LoadFirstBook);
+    m_firstLoadDelay->start();
+    m_updateCheckDelay->start();
+}
+
+void MainWindow::ConnectBook()
+{
+    const ContactBook &book = m_workspace.book();
+    connect(&book, &ContactBook::booksChanged, this, &MainWindow::ShowBooks);
+    connect(&book, &ContactBook::listChanged, this, &MainWindow::updateContactCount);
+    connect(&book, &ContactBook::sortChanged, this, &MainWindow::ShowSortOrder);
+}
+
+void MainWindow::ShowBooks()
+{
+    ui->bookCombo->clear();
+    ui->bookCombo->addItems(m_workspace.book().books());
+    ui->bookCombo->setCurrentIndex(m_workspace.book().bookIndex());
+}
+
+void MainWindow::ShowSortOrder(bool byLastName)
+{
+    (byLastName ? ui->sortByLastNameAction : ui->sortByFirstNameAction)->setChecked(true);
 }
 
 void MainWindow::ApplySettings()
 {
     const Settings &s = m_workspace.settings();
-    (s.SortByLastName() ? ui->sortByLastNameAction : ui->sortByFirstNameAction)->setChecked(true);
-    m_workspace.SortByLastName = s.SortByLastName();
+    // The workspace read the order from the settings when it started.
+    ShowSortOrder(m_workspace.book().sortByLastName());
 
     ui->quotedPrintableAction->setEnabled(false);
     const QString version = s.VCardVersion();
@@ -116,19 +138,17 @@ void MainWindow::ApplySettings()
     ApplyWindowPlacement();
 }
 
-void MainWindow::TimerLoadTimer()
+void MainWindow::LoadFirstBook()
 {
-    TimerLoad->stop();
     {
         BusyCursor busy;
         m_workspace.FirstLoad();
-        ui->bookCombo->clear();
-        ui->bookCombo->addItems(m_workspace.Books);
-        ui->bookCombo->setCurrentIndex(m_workspace.BookIndex);
     }
     // Into the book just found, before the list shows it.
     OfferOrphanBooks();
-    LoadContacts(m_workspace.ActiveBookNo, 0);
+    LoadContacts(m_workspace.book().activeBookNo(), 0);
+    // After the list's first load, which is queued.
+    QMetaObject::invokeMethod(this, &MainWindow::ImportCommandLineFiles, Qt::QueuedConnection);
 }
 
 void MainWindow::onClearActionTriggered()
@@ -137,8 +157,8 @@ void MainWindow::onClearActionTriggered()
         return;
     // Clear empties the book as closing does, so it asks the close
     // question first: Yes exports the whole book, No lets the contacts go.
-    const bool asked = m_workspace.UnsavedChanges;
-    if (!FormCloseQuery())
+    const bool asked = m_workspace.book().unsavedChanges();
+    if (!AskSaveBeforeClose())
         return;
     {
         BusyCursor busy;
@@ -147,9 +167,9 @@ void MainWindow::onClearActionTriggered()
     // The answer settled the changes: an empty book has nothing to offer
     // at exit.
     if (asked)
-        m_workspace.UnsavedChanges = false;
+        m_workspace.book().setUnsavedChanges(false);
     m_model->reload();
-    LoadContacts(m_workspace.ActiveBookNo, 0);
+    LoadContacts(m_workspace.book().activeBookNo(), 0);
     StartBlankContact();
     ui->firstNameEdit->setFocus();
 }
@@ -173,14 +193,14 @@ void MainWindow::onExitActionTriggered()
     close();
 }
 
-bool MainWindow::FormCloseQuery()
+bool MainWindow::AskSaveBeforeClose()
 {
     // Changes not sent to the server come first; kept unsent, they count
     // as unsaved for the export question.
     bool unsent = false;
     if (!ServerCloseQuery(unsent))
         return false;
-    if (!m_workspace.UnsavedChanges && !unsent)
+    if (!m_workspace.book().unsavedChanges() && !unsent)
         return true;
     const int answer = MessageDialogs::AskYesNoCancel(
         this, Translate(QStringLiteral("Do you want to save the file before exiting?")));
@@ -196,7 +216,7 @@ bool MainWindow::FormCloseQuery()
     }
 }
 
-void MainWindow::FormClose()
+void MainWindow::EndRun()
 {
     if (m_closed)
         return;
@@ -209,7 +229,7 @@ void MainWindow::FormClose()
 bool MainWindow::RestartQuery()
 {
     WaitForImport();
-    return ResolveContactEdits() != EditsOutcome::Cancelled && FormCloseQuery();
+    return ResolveContactEdits() != EditsOutcome::Cancelled && AskSaveBeforeClose();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -219,12 +239,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
     WaitForImport();
     WaitForServerJob();
     // A restart has asked its questions already.
-    if (!m_skipCloseQuery && (ResolveContactEdits() == EditsOutcome::Cancelled || !FormCloseQuery())) {
+    if (!m_skipCloseQuery && (ResolveContactEdits() == EditsOutcome::Cancelled || !AskSaveBeforeClose())) {
         event->ignore();
         return;
     }
     if (!m_settingsReset)
         RememberWindowPlacement();
-    FormClose();
+    EndRun();
     event->accept();
 }

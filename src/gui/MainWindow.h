@@ -6,7 +6,6 @@
 #include "core/carddav/SyncMerge.h"
 #include "core/carddav/SyncOutcome.h"
 #include "core/csv/CsvWriter.h"
-#include "core/editor/ContactPhoto.h"
 
 #include <QMainWindow>
 
@@ -17,6 +16,8 @@
 class ServerBook;
 class ServerBookController;
 class ContactListModel;
+class ContactLinkControls;
+class ContactPhotoBox;
 class GroupEditor;
 class GroupFilterBox;
 class KeptLinesBox;
@@ -58,8 +59,9 @@ public:
     Workspace &workspace() { return m_workspace; }
 
     bool ImportRunning() const;
-    // Nothing is pending: the start's timers have run, no import runs and
-    // no list load waits. Scripted runs wait for this between commands.
+    // Nothing is pending: the first load and the command line's files are
+    // done, no import runs and no list load waits. Scripted runs wait for
+    // this between commands.
     bool Idle() const;
 
     // Starts a new copy of the program for a restart; tests replace it
@@ -69,7 +71,8 @@ public:
 
 public Q_SLOTS:
     // Lifecycle (MainWindow.cpp)
-    void TimerLoadTimer();
+    // Reads the book list, offers left books back and loads the list.
+    void LoadFirstBook();
     void onClearActionTriggered();
     void onResetToDefaultsActionTriggered();
     void onExitActionTriggered();
@@ -82,21 +85,17 @@ public Q_SLOTS:
     // The search box (MainWindow_Search.cpp)
     void onSearchEditChanged(const QString &text);
     void runSearch();
-    void SearchModeClick(SearchMode mode);
-    void SearchAsYouTypeClick(bool checked);
-    void onListSelectAllActionTriggered();
+    void onSearchModeActionTriggered(SearchMode mode);
+    void onSearchAsYouTypeActionToggled(bool checked);
     void onSelectAllActionTriggered();
     // Another address book chosen: the panel's contact is not in it.
     void onBookComboChanged(int index);
 
     // Deletions (MainWindow_Delete.cpp)
-    void onListDeleteActionTriggered();
     void onDeleteActionTriggered();
-    void onListDeleteDuplicatesActionTriggered();
     void onDeleteDuplicatesActionTriggered();
 
     // Finding and merging duplicates (MainWindow_Duplicates.cpp)
-    void onListFindDuplicatesActionTriggered();
     void onFindDuplicatesActionTriggered();
     // Undo and Redo (MainWindow_Undo.cpp)
     void onUndoActionTriggered();
@@ -104,40 +103,34 @@ public Q_SLOTS:
 
     // The details panel (MainWindow_Editor.cpp)
     void LoadContactDetails();
-    void DoModifiedContact();
+    void MarkContactEdited();
     void onSaveButtonClicked();
-    void onNewButtonClicked();
-    void onNewContactActionTriggered();
+    // Offers typed edits for saving, then empties the panel for a new
+    // contact (File > New and the panel's New button).
+    void StartNewContact();
     void onDeleteButtonClicked();
     // Save and Delete as the panel allows: Save after an edit, Delete with
     // a stored contact.
     void enableEditButtons();
     void disableEditButtons();
-    void onEditHomeAddressClicked();
-    void onEditWorkAddressClicked();
 
     // Imports (MainWindow_Import.cpp)
     void onLoadVCardsActionTriggered();
-    void onLoadButtonClicked();
-    void TimerParamTimer();
+    // Imports the files of the command line once nothing else runs.
+    void ImportCommandLineFiles();
     // The report of the last import (MainWindow_Report.cpp)
     void onImportReportActionTriggered();
 
     // Exports (MainWindow_Export.cpp)
     void onExportVCardActionTriggered();
-    void vCard21Click();
-    void vCard30Click();
-    void vCard40Click();
+    void onVCard21ActionTriggered();
+    void onVCard30ActionTriggered();
+    void onVCard40ActionTriggered();
     void onDefaultCsvActionTriggered();
     void onExcelCsvActionTriggered();
     void onGoogleCsvActionTriggered();
     void onOutlookCsvActionTriggered();
     void onYahooCsvActionTriggered();
-
-    // The contact photo (MainWindow_Photo.cpp)
-    void onClearPhotoActionTriggered();
-    void onLoadPhotoActionTriggered();
-    void onSavePhotoActionTriggered();
 
     // Online services and information windows (MainWindow_Online.cpp)
     void onLanguageActionTriggered();
@@ -145,7 +138,8 @@ public Q_SLOTS:
     void onAboutActionTriggered();
     void onOnlineHelpActionTriggered();
     void onUpdateNotificationsActionTriggered();
-    void TimerCheckerTimer();
+    void StartUpdateCheck();
+    void ShowUpdateCheckResult();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -155,10 +149,19 @@ protected:
 
 private:
     // MainWindow.cpp
-    void FormCreate(const WorkspaceOptions &options);
+    // Starts the workspace, builds the panes and connects them; the first
+    // load follows once the window is up.
+    void SetUp(const WorkspaceOptions &options);
     void ApplySettings();
-    bool FormCloseQuery();
-    void FormClose();
+    // The window follows the book's state through its signals.
+    void ConnectBook();
+    void ShowBooks();
+    void ShowSortOrder(bool byLastName);
+    // The question at exit about changes not exported; false keeps the
+    // window open.
+    bool AskSaveBeforeClose();
+    // Waits for the workers and closes the workspace; once.
+    void EndRun();
     // Before a restart ends this run: offers the typed edits and then the
     // contacts for saving, as closing does. False stops the restart.
     bool RestartQuery();
@@ -180,7 +183,8 @@ private:
     void RememberWindowPlacement();
     void ConnectHandlers();
     void TranslateCaptions();
-    void FormResize();
+    // Splits the panel between fields and notes by the stored share.
+    void ApplyNoteBoxShare();
     int SplitTotal() const;
     void onDetailsSplitterResized();
 
@@ -189,8 +193,9 @@ private:
     // After the load, `showContactNo` is selected; when it is not listed,
     // the row at `nearRow` (or the last one), unless nearRow is negative.
     void LoaderStep(int showContactNo, int nearRow = -1);
-    void MyThreadTerminate(const QString &error);
-    void LetterButtonClick(QPushButton *button);
+    // Shows an error text of a load or a store operation; empty: nothing.
+    void ShowError(const QString &error);
+    void onLetterButtonClicked(QPushButton *button);
 
     // MainWindow_Groups.cpp
     void SetupGroupFilter();
@@ -198,11 +203,11 @@ private:
     // The panel's row of groups, above the kept lines.
     void SetupGroupPanel();
     void ShowContactGroups(const QString &keptLines);
-    void AddToGroup1Click();
-    void RemoveFromGroup1Click();
-    void NewGroup1Click();
-    void RenameGroup1Click();
-    void DeleteGroup1Click();
+    void onAddToGroupActionTriggered();
+    void onRemoveFromGroupActionTriggered();
+    void onNewGroupActionTriggered();
+    void onRenameGroupActionTriggered();
+    void onDeleteGroupActionTriggered();
     // The book's group names, in list order; empty on a store error.
     QStringList GroupNames();
     // The group an action on one group acts on: the one the filter shows,
@@ -214,7 +219,7 @@ private:
     QList<int> SelectedContactNos() const;
     // Lists the book's groups in the filter after a load.
     void RefreshGroupFilter();
-    void GroupFilterChange(const QString &name);
+    void onGroupFilterChanged(const QString &name);
 
     void highlightLetterButton(const QString &letter, QPushButton *letterButton);
     void updateContactCount();
@@ -262,13 +267,6 @@ private:
     // True when deleting these list rows would drop edits of a contact that
     // is not among them.
     bool DeletionDropsEdits(const QList<int> &deletedRows) const;
-    void EditAddress(bool work);
-    void SetStoredAddress(bool work, const QString &stored);
-    void ShowSendButton(QLineEdit *edit, QWidget *button);
-    void onWebsiteEditChanged();
-    void onBirthdayEditChanged();
-    void OpenContactLink(const QString &address);
-    bool AddressKeyDown(QObject *watched, QEvent *event);
     // Ctrl+Z (and Redo's keys) in a text box with no typing of its own to
     // take back reach the book's Undo (and Redo).
     bool TextBoxHistoryKey(QObject *watched, QEvent *event);
@@ -326,11 +324,6 @@ private:
     bool ServerCloseQuery(bool &unsent);
     void WaitForServerJob();
 
-    // MainWindow_Photo.cpp
-    void SetupPhoto();
-    void ShowPhoto(const ContactPhoto &photo);
-    bool onPhotoMousePressed(QObject *watched, QEvent *event);
-
     std::unique_ptr<Ui::MainWindow> ui;
     QTimer *searchTimer = nullptr; // runs the search after a pause in typing
     ServerBook *m_serverBook = nullptr; // the linked server book and its running job
@@ -342,8 +335,7 @@ private:
     QPushButton *ButtonReport = nullptr;
     ImportReportWindow *m_reportForm = nullptr; // made on first use, then kept
     DuplicatesWindow *m_duplicatesForm = nullptr; // made on first use, then kept
-    QTimer *TimerLoad = nullptr;
-    QTimer *TimerParam = nullptr;
+    QTimer *m_firstLoadDelay = nullptr;
     ImportThread *m_importer = nullptr; // the running import, if any
     QStringList m_commandLineFiles;
     QStringList m_pendingDrops; // files dropped while an import ran
@@ -362,9 +354,8 @@ private:
     QAction *m_newGroup = nullptr;
     QAction *m_renameGroup = nullptr;
     QAction *m_deleteGroup = nullptr;
-    QString m_storedAddress; // the kept ";"-joined home address
-    QString m_storedAddressWork; // the kept ";"-joined work address
-    ContactPhoto m_photo; // the photo of the contact being edited
+    ContactLinkControls *m_links = nullptr; // addresses, mail and web buttons
+    ContactPhotoBox *m_photoBox = nullptr; // the photo and its menu
     KeptLinesBox *m_keptBox = nullptr; // owned by the panel
     // The user changed a field since the contact was loaded, saved or
     // started; Save being enabled says less (imports enable it too).
@@ -373,7 +364,6 @@ private:
     // showed: an untouched box saves its stored value unchanged.
     ContactValues m_loadedValues;
     ContactValues m_shownValues;
-    QImage m_placeholder;
     bool m_selectItemAttached = true;
     bool m_skipCloseQuery = false;
     bool m_settingsReset = false; // Reset to Defaults removed settings.ini: nothing is written back
@@ -387,6 +377,6 @@ private:
 
     // Online services and information windows (MainWindow_Online.cpp)
     void ConnectOnlineHandlers();
-    QTimer *TimerChecker = nullptr;
+    QTimer *m_updateCheckDelay = nullptr;
     UpdateCheck *m_checker = nullptr; // a child: deleting it waits for the check
 };

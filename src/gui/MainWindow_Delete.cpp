@@ -18,7 +18,7 @@ QString countedQuestion(qsizetype count, const char *one, const char *many)
 
 } // namespace
 
-void MainWindow::onListDeleteActionTriggered()
+void MainWindow::onDeleteActionTriggered()
 {
     const QList<int> rows = SelectedRows();
     if (rows.isEmpty())
@@ -37,7 +37,7 @@ QString MainWindow::DeleteRowsQuestion(const QList<int> &rows) const
                                               .replace(QStringLiteral("%s"), QString::number(rows.size()));
     question += QLatin1Char('\n');
     for (qsizetype i = 0; i < std::min(rows.size(), kNamesShown); ++i)
-        question += QLatin1Char('\n') + m_workspace.List.Caption(size_t(rows[i]), byLastName);
+        question += QLatin1Char('\n') + m_workspace.book().list().Caption(size_t(rows[i]), byLastName);
     if (rows.size() > kNamesShown) {
         question += QLatin1Char('\n')
             + Translate(QStringLiteral("and %s more"))
@@ -58,7 +58,7 @@ void MainWindow::DeleteRows(const QList<int> &rows, const QString &question)
     }
     if (!MessageDialogs::ConfirmYesNo(this, question)) {
         if (edits == EditsOutcome::Saved)
-            LoadContacts(m_workspace.ActiveBookNo, m_workspace.ActiveContactNo);
+            LoadContacts(m_workspace.book().activeBookNo(), m_workspace.book().activeContactNo());
         return;
     }
     try {
@@ -70,12 +70,7 @@ void MainWindow::DeleteRows(const QList<int> &rows, const QString &question)
     RefreshDatabase();
 }
 
-void MainWindow::onDeleteActionTriggered()
-{
-    onListDeleteActionTriggered();
-}
-
-void MainWindow::onListDeleteDuplicatesActionTriggered()
+void MainWindow::onDeleteDuplicatesActionTriggered()
 {
     Workspace::DuplicateCopies copies;
     try {
@@ -109,9 +104,4 @@ void MainWindow::onListDeleteDuplicatesActionTriggered()
         = countedQuestion(copies.rows.size(), "Delete 1 Duplicate Contact?", "Delete %s Duplicate Contacts?")
         + QStringLiteral("\n\n") + names.join(u'\n') + differing;
     DeleteRows(copies.rows, question);
-}
-
-void MainWindow::onDeleteDuplicatesActionTriggered()
-{
-    onListDeleteDuplicatesActionTriggered();
 }

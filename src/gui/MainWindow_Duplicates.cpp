@@ -5,7 +5,7 @@
 #include "gui/WindowPlacement.h"
 #include "ui_MainWindow.h"
 
-void MainWindow::onListFindDuplicatesActionTriggered()
+void MainWindow::onFindDuplicatesActionTriggered()
 {
     // The running import owns the store.
     if (ImportRunning())
@@ -25,17 +25,12 @@ void MainWindow::onListFindDuplicatesActionTriggered()
     m_duplicatesForm->FindDuplicates();
 }
 
-void MainWindow::onFindDuplicatesActionTriggered()
-{
-    onListFindDuplicatesActionTriggered();
-}
-
 void MainWindow::DuplicatesChanged(int contactNo)
 {
     // A contact merged into another is gone: the panel must not keep it,
     // or Save would bring it back.
-    const int shown = m_workspace.ActiveContactNo;
+    const int shown = m_workspace.book().activeContactNo();
     if (shown > 0 && m_workspace.ReadContacts({shown}).front().isEmpty())
         StartBlankContact();
-    LoadContacts(m_workspace.ActiveBookNo, contactNo);
+    LoadContacts(m_workspace.book().activeBookNo(), contactNo);
 }

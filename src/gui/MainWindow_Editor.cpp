@@ -1,16 +1,16 @@
 // The details panel: showing, editing, saving, starting and deleting a
-// contact; the address boxes and the mail and web buttons.
-#include "core/editor/Birthday.h"
+// contact. The address boxes and the mail and web buttons are
+// ContactLinkControls, the photo is ContactPhotoBox.
 #include "core/i18n/Translator.h"
 #include "core/model/InfoTypes.h"
 #include "core/store/DatabaseError.h"
 #include "core/text/ListText.h"
-#include "gui/DesktopLinks.h"
+#include "gui/ContactLinkControls.h"
+#include "gui/ContactPhotoBox.h"
 #include "gui/KeptLinesBox.h"
+#include "gui/MainWindow.h"
 #include "gui/MessageDialogs.h"
 #include "gui/PanelText.h"
-#include "gui/MainWindow.h"
-#include "gui/AddressDialog.h"
 #include "ui_MainWindow.h"
 
 #include <QKeyEvent>
@@ -56,22 +56,6 @@ constexpr int kOther = InfoTypes::kOtherProperties;
 constexpr int kSources = InfoTypes::kSourceLines; // never shown: kept as loaded
 constexpr int kNameFields[] = {0, 1, 2, 3, 4}; // first, middle, last, prefix, suffix
 
-// Keys that open the address editor from a read-only address box.
-bool opensAddressEditor(const QKeyEvent *key)
-{
-    if (key->modifiers() & (Qt::KeypadModifier | Qt::ControlModifier | Qt::AltModifier))
-        return false;
-    const int k = key->key();
-    return (k >= Qt::Key_0 && k <= Qt::Key_9) || (k >= Qt::Key_A && k <= Qt::Key_Z) || k == Qt::Key_Space
-        || k == Qt::Key_Backspace || k == Qt::Key_Delete || k == Qt::Key_Home || k == Qt::Key_End;
-}
-
-// The text with blanks and control characters removed from both ends.
-QString trimmedLink(const QString &text)
-{
-    return ListText::TrimControl(text);
-}
-
 } // namespace
 
 void MainWindow::SetupEditor()
@@ -82,34 +66,33 @@ void MainWindow::SetupEditor()
         if (QLineEdit *edit = EditFor(i)) {
             // Qt's default limit would cut a longer value on Save.
             edit->setMaxLength(std::numeric_limits<int>::max());
-            connect(edit, &QLineEdit::textChanged, this, &MainWindow::DoModifiedContact);
+            connect(edit, &QLineEdit::textChanged, this, &MainWindow::MarkContactEdited);
             edit->installEventFilter(this); // Ctrl+Z: TextBoxHistoryKey
         }
     }
-    connect(ui->MemoNotes, &QPlainTextEdit::textChanged, this, &MainWindow::DoModifiedContact);
-    ui->MemoNotes->installEventFilter(this);
-    const std::pair<QLineEdit *, QWidget *> mailBoxes[]
-        = {{ui->email1Edit, ui->sendEmail1Button}, {ui->email2Edit, ui->sendEmail2Button}, {ui->email3Edit, ui->sendEmail3Button}};
-    for (const auto &[edit, button] : mailBoxes) {
-        connect(edit, &QLineEdit::textChanged, this, [this, edit, button] { ShowSendButton(edit, button); });
-        connect(static_cast<QToolButton *>(button), &QToolButton::clicked, this,
-            [this, edit] { OpenContactLink(QStringLiteral("mailto:") + trimmedLink(edit->text())); });
-    }
-    connect(ui->websiteEdit, &QLineEdit::textChanged, this, &MainWindow::onWebsiteEditChanged);
-    connect(ui->birthdayEdit, &QLineEdit::textChanged, this, &MainWindow::onBirthdayEditChanged);
-    connect(ui->openWebsiteButton, &QToolButton::clicked, this, [this] { OpenContactLink(trimmedLink(ui->websiteEdit->text())); });
+    connect(ui->notesEdit, &QPlainTextEdit::textChanged, this, &MainWindow::MarkContactEdited);
+    ui->notesEdit->installEventFilter(this);
+    ContactLinkControls::Widgets links;
+    links.home = {ui->homeAddressEdit, ui->editHomeAddressButton};
+    links.work = {ui->workAddressEdit, ui->editWorkAddressButton};
+    links.mail = {{{ui->email1Edit, ui->sendEmail1Button}, {ui->email2Edit, ui->sendEmail2Button},
+        {ui->email3Edit, ui->sendEmail3Button}}};
+    links.website = {ui->websiteEdit, ui->openWebsiteButton};
+    links.birthday = ui->birthdayEdit;
+    links.age = ui->LabelAge;
+    m_links = new ContactLinkControls(links, this);
+    connect(m_links, &ContactLinkControls::addressEdited, this, &MainWindow::MarkContactEdited);
+    m_photoBox = new ContactPhotoBox(
+        {ui->photoImage, ui->LabelPhoto, ui->clearPhotoAction, ui->loadPhotoAction, ui->savePhotoAction}, this);
+    connect(m_photoBox, &ContactPhotoBox::edited, this, &MainWindow::MarkContactEdited);
     connect(ui->saveButton, &QPushButton::clicked, this, &MainWindow::onSaveButtonClicked);
     connect(ui->deleteButton, &QPushButton::clicked, this, &MainWindow::onDeleteButtonClicked);
-    connect(ui->editHomeAddressButton, &QToolButton::clicked, this, &MainWindow::onEditHomeAddressClicked);
-    connect(ui->editWorkAddressButton, &QToolButton::clicked, this, &MainWindow::onEditWorkAddressClicked);
-    ui->homeAddressEdit->installEventFilter(this);
-    ui->workAddressEdit->installEventFilter(this);
 
     // Below the fields, inside their scroll area: a long list scrolls in
     // its own box and never pushes the fields out of view.
     m_keptBox = new KeptLinesBox(ui->fieldsScrollContents);
     ui->LayoutScroll->addWidget(m_keptBox);
-    connect(m_keptBox, &KeptLinesBox::changed, this, &MainWindow::DoModifiedContact);
+    connect(m_keptBox, &KeptLinesBox::changed, this, &MainWindow::MarkContactEdited);
     SetupGroupPanel();
 }
 
@@ -121,19 +104,19 @@ QLineEdit *MainWindow::EditFor(int infoTypeIndex) const
 
 void MainWindow::LoadContactDetails()
 {
-    const int book = m_workspace.ActiveBookNo;
-    const int contact = m_workspace.ActiveContactNo;
+    const int book = m_workspace.book().activeBookNo();
+    const int contact = m_workspace.book().activeContactNo();
     const auto &types = InfoTypes::all();
     ContactValues stored;
     for (int i = 0; i < InfoTypes::kCount; ++i) {
         const QString value = m_workspace.GetContactValue(book, contact, types[size_t(i)]);
         stored[i] = value;
         if (i == kAddress || i == kAddressWork)
-            SetStoredAddress(i == kAddressWork, value);
+            m_links->setStoredAddress(i == kAddressWork, value);
         else if (i == kNotes)
-            ui->MemoNotes->setPlainText(value);
+            ui->notesEdit->setPlainText(value);
         else if (i == kPhoto)
-            ShowPhoto(ContactPhoto::FromStoredText(value));
+            m_photoBox->show(ContactPhoto::FromStoredText(value));
         else if (i == kOther)
             m_keptBox->setStored(value);
         else if (i == kOrganization)
@@ -159,15 +142,7 @@ void MainWindow::RememberShownValues(const ContactValues &stored)
     m_contactEdited = false;
 }
 
-void MainWindow::SetStoredAddress(bool work, const QString &stored)
-{
-    (work ? m_storedAddressWork : m_storedAddress) = stored;
-    QLineEdit *box = work ? ui->workAddressEdit : ui->homeAddressEdit;
-    box->setText(PanelText::AddressLine(stored));
-    box->setCursorPosition(0); // show where the address starts
-}
-
-void MainWindow::DoModifiedContact()
+void MainWindow::MarkContactEdited()
 {
     ui->saveButton->setEnabled(true);
     m_contactEdited = true;
@@ -177,7 +152,7 @@ QString MainWindow::NotesText() const
 {
     // The raw text keeps non-breaking spaces, which toPlainText() turns
     // into spaces; notes are stored with CR LF line breaks.
-    QString text = ui->MemoNotes->document()->toRawText();
+    QString text = ui->notesEdit->document()->toRawText();
     static const QString crlf = QStringLiteral("\r\n");
     text.replace(QChar::ParagraphSeparator, crlf);
     text.replace(QChar::LineSeparator, crlf);
@@ -194,11 +169,11 @@ ContactValues MainWindow::PanelValues() const
         if (QLineEdit *edit = EditFor(i))
             values[i] = edit->text() == m_shownValues[i] ? m_loadedValues[i] : edit->text();
     }
-    values[kAddress] = m_storedAddress;
-    values[kAddressWork] = m_storedAddressWork;
+    values[kAddress] = m_links->storedAddress(false);
+    values[kAddressWork] = m_links->storedAddress(true);
     const QString notes = NotesText();
     values[kNotes] = notes == m_shownValues[kNotes] ? m_loadedValues[kNotes] : notes;
-    values[kPhoto] = m_photo.storedText();
+    values[kPhoto] = m_photoBox->photo().storedText();
     const QString kept = m_keptBox->stored();
     values[kOther] = kept == m_shownValues[kOther] ? m_loadedValues[kOther] : kept;
     values[kSources] = m_loadedValues[kSources];
@@ -247,13 +222,13 @@ bool MainWindow::SaveContact()
 void MainWindow::onSaveButtonClicked()
 {
     if (SaveContact())
-        LoadContacts(m_workspace.ActiveBookNo, m_workspace.ActiveContactNo);
+        LoadContacts(m_workspace.book().activeBookNo(), m_workspace.book().activeContactNo());
 }
 
 MainWindow::EditsOutcome MainWindow::ResolveContactEdits()
 {
     // A new contact whose boxes were emptied again holds nothing to lose.
-    if (!m_contactEdited || (m_workspace.ActiveContactNo == 0 && PanelIsEmpty()))
+    if (!m_contactEdited || (m_workspace.book().activeContactNo() == 0 && PanelIsEmpty()))
         return EditsOutcome::None;
     const int answer
         = MessageDialogs::AskYesNoCancel(this, Translate(QStringLiteral("Save the changes to this contact?")));
@@ -262,7 +237,7 @@ MainWindow::EditsOutcome MainWindow::ResolveContactEdits()
         // A refused or failed save keeps the edits, as Cancel does.
         return SaveContact() ? EditsOutcome::Saved : EditsOutcome::Cancelled;
     case MessageDialogs::Answer::No:
-        if (m_workspace.ActiveContactNo > 0)
+        if (m_workspace.book().activeContactNo() > 0)
             LoadContactDetails();
         else
             StartBlankContact();
@@ -276,15 +251,15 @@ bool MainWindow::DeletionDropsEdits(const QList<int> &deletedRows) const
 {
     // Deleting list rows starts a blank contact afterwards; only deleting
     // the edited contact itself makes its edits moot.
-    const int edited = m_workspace.ActiveContactNo;
+    const int edited = m_workspace.book().activeContactNo();
     for (int row : deletedRows) {
-        if (edited > 0 && m_workspace.List.ContactNoAt(size_t(row)) == edited)
+        if (edited > 0 && m_workspace.book().list().ContactNoAt(size_t(row)) == edited)
             return false;
     }
     return true;
 }
 
-void MainWindow::onNewButtonClicked()
+void MainWindow::StartNewContact()
 {
     const EditsOutcome edits = ResolveContactEdits();
     if (edits == EditsOutcome::Cancelled)
@@ -292,7 +267,7 @@ void MainWindow::onNewButtonClicked()
     StartBlankContact();
     ui->firstNameEdit->setFocus();
     if (edits == EditsOutcome::Saved)
-        LoadContacts(m_workspace.ActiveBookNo, 0);
+        LoadContacts(m_workspace.book().activeBookNo(), 0);
 }
 
 void MainWindow::StartBlankContact()
@@ -306,31 +281,25 @@ void MainWindow::StartBlankContact()
         if (QLineEdit *edit = EditFor(i))
             edit->setText(QString());
     }
-    m_storedAddress.clear();
-    m_storedAddressWork.clear();
-    ui->MemoNotes->setPlainText(QString());
+    m_links->clearStoredAddresses();
+    ui->notesEdit->setPlainText(QString());
     m_keptBox->setStored(QString());
     ShowContactGroups(QString());
-    onClearPhotoActionTriggered();
+    m_photoBox->show(ContactPhoto());
     RememberShownValues({});
     disableEditButtons();
-    m_workspace.ActiveContactNo = 0;
+    m_workspace.book().setActiveContactNo(0);
     m_selectItemAttached = true;
-}
-
-void MainWindow::onNewContactActionTriggered()
-{
-    onNewButtonClicked();
 }
 
 void MainWindow::onDeleteButtonClicked()
 {
-    if (m_workspace.ActiveContactNo <= 0) {
+    if (m_workspace.book().activeContactNo() <= 0) {
         QApplication::beep();
         return;
     }
-    const int book = m_workspace.ActiveBookNo;
-    const int contact = m_workspace.ActiveContactNo;
+    const int book = m_workspace.book().activeBookNo();
+    const int contact = m_workspace.book().activeContactNo();
     const QString name
         = ListText::BuildFullName(m_workspace.GetContactValue(book, contact, QStringLiteral("FirstName")),
             m_workspace.GetContactValue(book, contact, QStringLiteral("MiddleName")),
@@ -339,8 +308,6 @@ void MainWindow::onDeleteButtonClicked()
             this, Translate(QStringLiteral("Delete Contact?")) + QStringLiteral("\n\n") + name))
         return;
     m_workspace.DeleteActiveContact();
-    m_workspace.UnsavedChanges = true;
-    m_workspace.List.NewContactAfterLoad = true;
     RefreshDatabase();
 }
 
@@ -349,58 +316,13 @@ void MainWindow::enableEditButtons()
     // Save follows typed edits, Delete a contact shown: an import that
     // changed nothing in the panel leaves both as they were.
     ui->saveButton->setEnabled(m_contactEdited);
-    ui->deleteButton->setEnabled(m_workspace.ActiveContactNo > 0);
+    ui->deleteButton->setEnabled(m_workspace.book().activeContactNo() > 0);
 }
 
 void MainWindow::disableEditButtons()
 {
     ui->saveButton->setEnabled(false);
     ui->deleteButton->setEnabled(false);
-}
-
-void MainWindow::ShowSendButton(QLineEdit *edit, QWidget *button)
-{
-    button->setVisible(edit->text().contains(QLatin1Char('@')));
-}
-
-void MainWindow::onWebsiteEditChanged()
-{
-    ui->openWebsiteButton->setVisible(ui->websiteEdit->text().toLower().startsWith(QLatin1String("http")));
-}
-
-void MainWindow::onBirthdayEditChanged()
-{
-    const QString caption = Birthday::ageText(ui->birthdayEdit->text());
-    ui->LabelAge->setText(caption);
-    ui->LabelAge->setVisible(!caption.isEmpty());
-}
-
-void MainWindow::OpenContactLink(const QString &address)
-{
-    // Only mail and web addresses reach the desktop; anything else in a
-    // contact's field is ignored.
-    if (!DesktopLinks::Open(QUrl(address, QUrl::TolerantMode)))
-        QApplication::beep();
-}
-
-void MainWindow::onEditHomeAddressClicked()
-{
-    EditAddress(false);
-}
-
-void MainWindow::onEditWorkAddressClicked()
-{
-    EditAddress(true);
-}
-
-void MainWindow::EditAddress(bool work)
-{
-    AddressDialog dialog(this);
-    dialog.setStoredValue(work ? m_storedAddressWork : m_storedAddress);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    SetStoredAddress(work, dialog.storedValue());
-    DoModifiedContact();
 }
 
 bool MainWindow::TextBoxHistoryKey(QObject *watched, QEvent *event)
@@ -418,22 +340,12 @@ bool MainWindow::TextBoxHistoryKey(QObject *watched, QEvent *event)
     bool ownStep = false;
     if (const auto *line = qobject_cast<QLineEdit *>(watched))
         ownStep = undo ? line->isUndoAvailable() : line->isRedoAvailable();
-    else if (watched == ui->MemoNotes)
-        ownStep = undo ? ui->MemoNotes->document()->isUndoAvailable() : ui->MemoNotes->document()->isRedoAvailable();
+    else if (watched == ui->notesEdit)
+        ownStep = undo ? ui->notesEdit->document()->isUndoAvailable() : ui->notesEdit->document()->isRedoAvailable();
     else
         return false;
     if (ownStep)
         return false;
     event->ignore();
-    return true;
-}
-
-bool MainWindow::AddressKeyDown(QObject *watched, QEvent *event)
-{
-    if ((watched != ui->homeAddressEdit && watched != ui->workAddressEdit) || event->type() != QEvent::KeyPress)
-        return false;
-    if (!opensAddressEditor(static_cast<QKeyEvent *>(event)))
-        return false;
-    (watched == ui->homeAddressEdit ? ui->editHomeAddressButton : ui->editWorkAddressButton)->click();
     return true;
 }

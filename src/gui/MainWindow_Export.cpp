@@ -12,9 +12,9 @@
 void MainWindow::SetupExport()
 {
     connect(ui->exportVCardAction, &QAction::triggered, this, &MainWindow::onExportVCardActionTriggered);
-    connect(ui->vcard21Action, &QAction::triggered, this, &MainWindow::vCard21Click);
-    connect(ui->vcard30Action, &QAction::triggered, this, &MainWindow::vCard30Click);
-    connect(ui->vcard40Action, &QAction::triggered, this, &MainWindow::vCard40Click);
+    connect(ui->vcard21Action, &QAction::triggered, this, &MainWindow::onVCard21ActionTriggered);
+    connect(ui->vcard30Action, &QAction::triggered, this, &MainWindow::onVCard30ActionTriggered);
+    connect(ui->vcard40Action, &QAction::triggered, this, &MainWindow::onVCard40ActionTriggered);
     connect(ui->defaultCsvAction, &QAction::triggered, this, &MainWindow::onDefaultCsvActionTriggered);
     connect(ui->excelCsvAction, &QAction::triggered, this, &MainWindow::onExcelCsvActionTriggered);
     connect(ui->googleCsvAction, &QAction::triggered, this, &MainWindow::onGoogleCsvActionTriggered);
@@ -112,17 +112,17 @@ void MainWindow::ChooseVersion(QAction *item, const QString &version)
         ui->quotedPrintableAction->setChecked(false);
 }
 
-void MainWindow::vCard21Click()
+void MainWindow::onVCard21ActionTriggered()
 {
     ChooseVersion(ui->vcard21Action, QStringLiteral("2.1"));
 }
 
-void MainWindow::vCard30Click()
+void MainWindow::onVCard30ActionTriggered()
 {
     ChooseVersion(ui->vcard30Action, QStringLiteral("3.0"));
 }
 
-void MainWindow::vCard40Click()
+void MainWindow::onVCard40ActionTriggered()
 {
     ChooseVersion(ui->vcard40Action, QStringLiteral("4.0"));
 }

@@ -26,7 +26,7 @@ void MainWindow::SetupGroupFilter()
     m_groupFilter = new GroupFilterBox(this);
     // Above the list, between the two columns of letter buttons.
     ui->LayoutListCenter->insertWidget(0, m_groupFilter);
-    connect(m_groupFilter, &GroupFilterBox::groupChosen, this, &MainWindow::GroupFilterChange);
+    connect(m_groupFilter, &GroupFilterBox::groupChosen, this, &MainWindow::onGroupFilterChanged);
     SetupGroupActions();
 }
 
@@ -38,11 +38,12 @@ void MainWindow::SetupGroupActions()
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    m_addToGroup = action("AddToGroup1", "Add to Group...", &MainWindow::AddToGroup1Click);
-    m_removeFromGroup = action("RemoveFromGroup1", "Remove from Group", &MainWindow::RemoveFromGroup1Click);
-    m_newGroup = action("NewGroup1", "New Group...", &MainWindow::NewGroup1Click);
-    m_renameGroup = action("RenameGroup1", "Rename Group...", &MainWindow::RenameGroup1Click);
-    m_deleteGroup = action("DeleteGroup1", "Delete Group...", &MainWindow::DeleteGroup1Click);
+    m_addToGroup = action("addToGroupAction", "Add to Group...", &MainWindow::onAddToGroupActionTriggered);
+    m_removeFromGroup
+        = action("removeFromGroupAction", "Remove from Group", &MainWindow::onRemoveFromGroupActionTriggered);
+    m_newGroup = action("newGroupAction", "New Group...", &MainWindow::onNewGroupActionTriggered);
+    m_renameGroup = action("renameGroupAction", "Rename Group...", &MainWindow::onRenameGroupActionTriggered);
+    m_deleteGroup = action("deleteGroupAction", "Delete Group...", &MainWindow::onDeleteGroupActionTriggered);
     ui->editMenu->addSeparator();
     ui->editMenu->addActions({m_addToGroup, m_removeFromGroup, m_newGroup, m_renameGroup, m_deleteGroup});
 }
@@ -78,22 +79,22 @@ void MainWindow::RefreshGroupFilter()
 {
     try {
         // Read again only when the book changed since.
-        m_groupFilter->SetGroups(m_workspace.List.BookGroups(m_workspace.database(), m_workspace.ActiveBookNo));
+        m_groupFilter->SetGroups(m_workspace.book().groups(m_workspace.database()));
     } catch (const DatabaseError &) {
         // The list load has met the same error; the filter keeps its entries.
     }
 }
 
-void MainWindow::GroupFilterChange(const QString &name)
+void MainWindow::onGroupFilterChanged(const QString &name)
 {
-    ContactList &list = m_workspace.List;
-    if (list.GroupFilter == name)
+    ContactBook &book = m_workspace.book();
+    if (book.list().GroupFilter == name)
         return;
-    list.GroupFilter = name;
+    book.setGroupFilter(name);
     // The letter chosen stays in force: the load applies it again instead
     // of taking it back.
-    list.AppliedLetter.clear();
-    LoadContacts(m_workspace.ActiveBookNo, 0);
+    book.forgetAppliedLetter();
+    LoadContacts(m_workspace.book().activeBookNo(), 0);
 }
 
 QStringList MainWindow::GroupNames()
@@ -101,7 +102,7 @@ QStringList MainWindow::GroupNames()
     QStringList names;
     try {
         Groups groups;
-        groups.Read(m_workspace.database(), m_workspace.ActiveBookNo);
+        groups.Read(m_workspace.database(), m_workspace.book().activeBookNo());
         for (const Groups::Group &g : groups.list())
             names << g.name;
     } catch (const DatabaseError &) {
@@ -114,7 +115,7 @@ QList<int> MainWindow::SelectedContactNos() const
 {
     QList<int> contactNos;
     for (const int row : SelectedRows())
-        contactNos << m_workspace.List.ContactNoAt(size_t(row));
+        contactNos << m_workspace.book().list().ContactNoAt(size_t(row));
     return contactNos;
 }
 
@@ -138,21 +139,21 @@ bool MainWindow::RunGroupChange(const std::function<void(GroupEditor &)> &change
         return false;
     try {
         BusyCursor busy;
-        GroupEditor editor(m_workspace.database(), m_workspace.history(), m_workspace.ActiveBookNo);
+        GroupEditor editor(m_workspace.database(), m_workspace.history(), m_workspace.book().activeBookNo());
         change(editor);
     } catch (const DatabaseError &e) {
         m_workspace.closeConnection();
-        MyThreadTerminate(QString::fromUtf8(e.what()));
+        ShowError(QString::fromUtf8(e.what()));
         return false;
     }
     m_workspace.closeConnection();
-    m_workspace.UnsavedChanges = true;
+    m_workspace.book().setUnsavedChanges(true);
     UpdateUndoActions();
-    LoadContacts(m_workspace.ActiveBookNo, m_workspace.ActiveContactNo);
+    LoadContacts(m_workspace.book().activeBookNo(), m_workspace.book().activeContactNo());
     return true;
 }
 
-void MainWindow::AddToGroup1Click()
+void MainWindow::onAddToGroupActionTriggered()
 {
     const QList<int> contactNos = SelectedContactNos();
     if (contactNos.isEmpty())
@@ -163,7 +164,7 @@ void MainWindow::AddToGroup1Click()
         RunGroupChange([&](GroupEditor &editor) { editor.AddToGroup(contactNos, *name); });
 }
 
-void MainWindow::RemoveFromGroup1Click()
+void MainWindow::onRemoveFromGroupActionTriggered()
 {
     const QList<int> contactNos = SelectedContactNos();
     if (contactNos.isEmpty())
@@ -173,7 +174,7 @@ void MainWindow::RemoveFromGroup1Click()
     QStringList names;
     try {
         Groups groups;
-        groups.Read(m_workspace.database(), m_workspace.ActiveBookNo);
+        groups.Read(m_workspace.database(), m_workspace.book().activeBookNo());
         for (const int contactNo : contactNos) {
             for (const QString &name : groups.Of(contactNo))
                 names = CategoryLines::Added(names, name);
@@ -186,7 +187,7 @@ void MainWindow::RemoveFromGroup1Click()
         RunGroupChange([&](GroupEditor &editor) { editor.RemoveFromGroup(contactNos, *name); });
 }
 
-void MainWindow::NewGroup1Click()
+void MainWindow::onNewGroupActionTriggered()
 {
     const std::optional<QString> name = GroupNameDialog::Ask(
         this, Translate(QStringLiteral("New Group...")), Translate(QStringLiteral("Group name:")), {});
@@ -200,7 +201,7 @@ void MainWindow::NewGroup1Click()
     RunGroupChange([&](GroupEditor &editor) { editor.CreateGroup(*name); });
 }
 
-void MainWindow::RenameGroup1Click()
+void MainWindow::onRenameGroupActionTriggered()
 {
     const std::optional<QString> group = GroupToActOn(Translate(QStringLiteral("Rename Group...")), GroupNames());
     if (!group)
@@ -213,11 +214,11 @@ void MainWindow::RenameGroup1Click()
     // The filter follows its group to the new name before the queued load.
     if (RunGroupChange([&](GroupEditor &editor) { editor.RenameGroup(*group, *name); }) && filtered) {
         m_groupFilter->ChooseOnRefresh(*name);
-        m_workspace.List.GroupFilter = *name;
+        m_workspace.book().setGroupFilter(*name);
     }
 }
 
-void MainWindow::DeleteGroup1Click()
+void MainWindow::onDeleteGroupActionTriggered()
 {
     const std::optional<QString> group = GroupToActOn(Translate(QStringLiteral("Delete Group...")), GroupNames());
     if (!group)

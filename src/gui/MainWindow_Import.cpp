@@ -46,13 +46,8 @@ QStringList localFiles(const QMimeData *mime)
 void MainWindow::SetupImport()
 {
     connect(ui->loadVCardsAction, &QAction::triggered, this, &MainWindow::onLoadVCardsActionTriggered);
-    connect(ui->loadButton, &QPushButton::clicked, this, &MainWindow::onLoadButtonClicked);
-    TimerParam = new QTimer(this);
-    TimerParam->setObjectName(QStringLiteral("TimerParam"));
-    TimerParam->setSingleShot(true);
-    TimerParam->setInterval(100);
-    connect(TimerParam, &QTimer::timeout, this, &MainWindow::TimerParamTimer);
-    TimerParam->start();
+    // The button runs the menu's command itself.
+    connect(ui->loadButton, &QPushButton::clicked, ui->loadVCardsAction, &QAction::trigger);
 }
 
 bool MainWindow::ImportRunning() const
@@ -63,7 +58,7 @@ bool MainWindow::ImportRunning() const
 
 bool MainWindow::Idle() const
 {
-    return !TimerLoad->isActive() && !TimerParam->isActive() && !ImportRunning() && m_loadsQueued == 0
+    return !m_firstLoadDelay->isActive() && m_commandLineFiles.isEmpty() && !ImportRunning() && m_loadsQueued == 0
         && !m_offeringOrphans;
 }
 
@@ -78,22 +73,15 @@ void MainWindow::onLoadVCardsActionTriggered()
     ImportVCardFiles(paths);
 }
 
-void MainWindow::onLoadButtonClicked()
+void MainWindow::ImportCommandLineFiles()
 {
-    ui->loadVCardsAction->trigger();
-}
-
-void MainWindow::TimerParamTimer()
-{
-    TimerParam->stop();
-    // The CSV import writes on the main thread: files dropped at once may
-    // have started an import that owns the connection, so wait for it. The
-    // files also wait while the start offers left books back: the question
-    // runs an event loop of its own.
-    if ((ImportRunning() || m_offeringOrphans) && !m_commandLineFiles.isEmpty()) {
-        TimerParam->start();
+    // The files wait for the first load and for the questions about left
+    // books (they run an event loop of their own). The CSV import writes on
+    // the main thread: files dropped at once may have started an import
+    // that owns the connection, so they wait for it too. The first load and
+    // the import's end both call here.
+    if (m_commandLineFiles.isEmpty() || m_firstLoadDelay->isActive() || m_offeringOrphans || ImportRunning())
         return;
-    }
     const QStringList files = std::exchange(m_commandLineFiles, {});
     if (files.isEmpty())
         return;
@@ -224,11 +212,12 @@ void MainWindow::ImportFinished()
         SetStatusText(Translate(QStringLiteral("Elapsed Time: %s sec"))
                           .replace(QStringLiteral("%s"), QLocale().toString(seconds, 'f', 3)));
     else
-        MyThreadTerminate(error);
+        ShowError(error);
     ShowImportOutcome();
 
     if (!m_pendingDrops.isEmpty())
         ImportVCardFiles(std::exchange(m_pendingDrops, {}));
+    ImportCommandLineFiles();
 }
 
 void MainWindow::SetImportRunning(bool running)
@@ -295,5 +284,5 @@ void MainWindow::importCsvFile(const QString &path)
         MessageDialogs::ShowMessage(this, outcome.error, QStringLiteral("ERROR"), MessageDialogs::Kind::Error);
         return;
     }
-    LoadContacts(m_workspace.ActiveBookNo, 0);
+    LoadContacts(m_workspace.book().activeBookNo(), 0);
 }

@@ -71,6 +71,8 @@ void MainWindow::SetupWindow()
     ui->exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     ui->onlineHelpAction->setShortcut(QKeySequence(Qt::Key_F1));
     ui->selectAllAction->setShortcut(QKeySequence::SelectAll);
+    // The list's context menu shares the action but shows no key.
+    ui->selectAllAction->setShortcutVisibleInContextMenu(false);
     // A text box with typing of its own to take back keeps these keys
     // (TextBoxHistoryKey); everywhere else they undo and redo the book.
     ui->undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
@@ -163,7 +165,7 @@ void MainWindow::SetupKeyboard()
         if (child->focusPolicy() & Qt::TabFocus)
             chain << child;
     }
-    chain << ui->MemoNotes << ui->newButton << ui->saveButton << ui->deleteButton;
+    chain << ui->notesEdit << ui->newButton << ui->saveButton << ui->deleteButton;
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
@@ -171,7 +173,8 @@ void MainWindow::SetupKeyboard()
 void MainWindow::ConnectHandlers()
 {
     connect(ui->clearAction, &QAction::triggered, this, &MainWindow::onClearActionTriggered);
-    connect(ui->newContactAction, &QAction::triggered, this, &MainWindow::onNewContactActionTriggered);
+    // File > New and the panel's New button: one handler.
+    connect(ui->newContactAction, &QAction::triggered, this, &MainWindow::StartNewContact);
     connect(ui->exitAction, &QAction::triggered, this, &MainWindow::onExitActionTriggered);
     connect(ui->resetToDefaultsAction, &QAction::triggered, this, &MainWindow::onResetToDefaultsActionTriggered);
 
@@ -180,36 +183,32 @@ void MainWindow::ConnectHandlers()
     connect(ui->searchEdit, &QLineEdit::textChanged, this, &MainWindow::onSearchEditChanged);
     connect(ui->searchEdit, &QLineEdit::returnPressed, this, &MainWindow::runSearch);
     for (QPushButton *button : std::as_const(m_letterButtons))
-        connect(button, &QPushButton::clicked, this, [this, button] { LetterButtonClick(button); });
+        connect(button, &QPushButton::clicked, this, [this, button] { onLetterButtonClicked(button); });
     connect(ui->bookCombo, &QComboBox::activated, this, &MainWindow::onBookComboChanged);
     connect(ui->contactList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         [this] { onContactListSelectionChanged(); });
     connect(ui->contactList, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         QMenu menu(this);
-        menu.addAction(ui->listDeleteAction);
-        menu.addAction(ui->listDeleteDuplicatesAction);
-        menu.addAction(ui->listFindDuplicatesAction);
+        // The Edit menu's commands, one action each for both menus.
+        menu.addAction(ui->deleteAction);
+        menu.addAction(ui->deleteDuplicatesAction);
+        menu.addAction(ui->findDuplicatesAction);
         menu.addSeparator();
         menu.addActions({m_addToGroup, m_removeFromGroup});
         menu.addSeparator();
-        menu.addAction(ui->listSelectAllAction);
+        menu.addAction(ui->selectAllAction);
         Mnemonics::AddToMenu(&menu);
         menu.exec(ui->contactList->viewport()->mapToGlobal(pos));
     });
 
     connect(ui->undoAction, &QAction::triggered, this, &MainWindow::onUndoActionTriggered);
     connect(ui->redoAction, &QAction::triggered, this, &MainWindow::onRedoActionTriggered);
-    connect(ui->listDeleteAction, &QAction::triggered, this, &MainWindow::onListDeleteActionTriggered);
     connect(ui->deleteAction, &QAction::triggered, this, &MainWindow::onDeleteActionTriggered);
-    connect(
-        ui->listDeleteDuplicatesAction, &QAction::triggered, this, &MainWindow::onListDeleteDuplicatesActionTriggered);
     connect(ui->deleteDuplicatesAction, &QAction::triggered, this, &MainWindow::onDeleteDuplicatesActionTriggered);
-    connect(ui->listFindDuplicatesAction, &QAction::triggered, this, &MainWindow::onListFindDuplicatesActionTriggered);
     connect(ui->findDuplicatesAction, &QAction::triggered, this, &MainWindow::onFindDuplicatesActionTriggered);
-    connect(ui->listSelectAllAction, &QAction::triggered, this, &MainWindow::onListSelectAllActionTriggered);
     connect(ui->selectAllAction, &QAction::triggered, this, &MainWindow::onSelectAllActionTriggered);
 
-    connect(ui->newButton, &QPushButton::clicked, this, &MainWindow::onNewButtonClicked);
+    connect(ui->newButton, &QPushButton::clicked, this, &MainWindow::StartNewContact);
     connect(ui->detailsSplitter, &QSplitter::splitterMoved, this, [this] { onDetailsSplitterResized(); });
     ConnectOnlineHandlers();
 }
@@ -225,7 +224,7 @@ void MainWindow::TranslateCaptions()
     for (QMenu *menu : ui->mainMenuBar->findChildren<QMenu *>()) {
         menu->setTitle(Translate(captionKey(menu, menu->title())));
     }
-    for (QLabel *label : ui->PanelFields->findChildren<QLabel *>()) {
+    for (QLabel *label : ui->fieldsPanel->findChildren<QLabel *>()) {
         if (label == ui->LabelAge || label == ui->LabelPhoto || label == ui->photoImage)
             continue;
         label->setText(Translate(captionKey(label, label->text())));
@@ -254,13 +253,12 @@ void MainWindow::TranslateCaptions()
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->detailsSplitter && event->type() == QEvent::Resize)
-        FormResize();
-    if (TextBoxHistoryKey(watched, event) || AddressKeyDown(watched, event) || onPhotoMousePressed(watched, event)
-        || onSearchEditKeyPressed(watched, event))
+        ApplyNoteBoxShare();
+    if (TextBoxHistoryKey(watched, event) || onSearchEditKeyPressed(watched, event))
         return true;
     if (watched == ui->contactList && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
-        onListDeleteActionTriggered();
+        onDeleteActionTriggered();
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -272,7 +270,7 @@ int MainWindow::SplitTotal() const
     return ui->detailsSplitter->height() - ui->detailsSplitter->handleWidth();
 }
 
-void MainWindow::FormResize()
+void MainWindow::ApplyNoteBoxShare()
 {
     const int total = SplitTotal();
     if (total <= 0)

@@ -17,7 +17,7 @@
 
 void MainWindow::SetupList()
 {
-    m_model = new ContactListModel(m_workspace.List, this);
+    m_model = new ContactListModel(m_workspace.book().list(), this);
     ui->contactList->setModel(m_model);
     ui->contactList->setColumnHidden(ContactListModel::IdColumn, true);
     ui->contactList->setColumnHidden(ContactListModel::LastNameColumn, true);
@@ -44,7 +44,7 @@ void MainWindow::SetStatusText(const QString &text)
 
 void MainWindow::LoadContacts(int bookNo, int contactNo)
 {
-    Q_UNUSED(bookNo) // the load reads ActiveBookNo when it runs
+    Q_UNUSED(bookNo) // the load reads the active book when it runs
     SetStatusText(Translate(QStringLiteral("Loading...")));
     StatusPanel->repaint();
     // Queued calls run one after another at the next return to the event
@@ -76,18 +76,17 @@ void MainWindow::LoaderStep(int showContactNo, int nearRow)
     try {
         m_workspace.LoadNow();
         RefreshGroupFilter();
-        updateContactCount();
         ShowServerStatus();
         m_model->setShowLastNameFirst(ui->sortByLastNameAction->isChecked());
         m_model->reload();
 
         UpdateDeleteActions();
 
-        ContactList &list = m_workspace.List;
+        const ContactList &list = m_workspace.book().list();
         if (list.NewContactAfterLoad) {
             // After a deletion: the keys go on in the list, where Delete
             // and Undo act on contacts.
-            list.NewContactAfterLoad = false;
+            m_workspace.book().setNewContactAfterLoad(false);
             ui->contactList->clearSelection();
             StartBlankContact();
             ui->contactList->setFocus();
@@ -103,16 +102,16 @@ void MainWindow::LoaderStep(int showContactNo, int nearRow)
         }
         MatchPanelToList();
     } catch (const std::exception &e) {
-        MyThreadTerminate(QString::fromUtf8(e.what()));
+        ShowError(QString::fromUtf8(e.what()));
     }
 }
 
 void MainWindow::MatchPanelToList()
 {
-    const int shown = m_workspace.ActiveContactNo;
+    const int shown = m_workspace.book().activeContactNo();
     if (shown <= 0)
         return; // a new contact is in no list
-    const int row = m_workspace.List.RowOf(shown);
+    const int row = m_workspace.book().list().RowOf(shown);
     if (row >= 0) {
         // A reload forgets the selection; the shown contact is chosen again
         // without loading it anew (its edits stay) or moving the focus.
@@ -128,7 +127,7 @@ void MainWindow::MatchPanelToList()
         return;
     if (edits == EditsOutcome::Saved) {
         // The saved name may be one the filters keep.
-        LoadContacts(m_workspace.ActiveBookNo, m_workspace.ActiveContactNo);
+        LoadContacts(m_workspace.book().activeBookNo(), m_workspace.book().activeContactNo());
         return;
     }
     StartBlankContact();
@@ -136,7 +135,7 @@ void MainWindow::MatchPanelToList()
 
 bool MainWindow::SelectContactRow(int contactNo)
 {
-    const int row = m_workspace.List.RowOf(contactNo);
+    const int row = m_workspace.book().list().RowOf(contactNo);
     if (row < 0)
         return false;
     SelectListRow(row);
@@ -184,7 +183,7 @@ void MainWindow::SelectListRow(int row)
     ui->contactList->setFocus();
 }
 
-void MainWindow::MyThreadTerminate(const QString &error)
+void MainWindow::ShowError(const QString &error)
 {
     if (!error.isEmpty())
         MessageDialogs::ShowMessage(this, error, QStringLiteral("ERROR"), MessageDialogs::Kind::Error);
@@ -193,14 +192,14 @@ void MainWindow::MyThreadTerminate(const QString &error)
 void MainWindow::RefreshDatabase()
 {
     m_workspace.RefreshDatabase();
-    LoadContacts(m_workspace.ActiveBookNo, 0);
+    LoadContacts(m_workspace.book().activeBookNo(), 0);
 }
 
 void MainWindow::updateContactCount()
 {
-    SetStatusText(
-        Translate(QStringLiteral("Number of Contacts: %s"))
-            .replace(QStringLiteral("%s"), ListText::FormatThousands(qint64(m_workspace.List.ListRows.size()))));
+    SetStatusText(Translate(QStringLiteral("Number of Contacts: %s"))
+                      .replace(QStringLiteral("%s"),
+                          ListText::FormatThousands(qint64(m_workspace.book().list().ListRows.size()))));
 }
 
 void MainWindow::onSortByFirstNameActionTriggered()
@@ -221,18 +220,14 @@ void MainWindow::SortList(bool byLastName)
 {
     // The selection follows the contacts to their new rows: a position
     // kept would point at another contact than the panel shows.
-    ContactList &list = m_workspace.List;
+    const ContactList &list = m_workspace.book().list();
     QSet<int> selected;
     for (int row : SelectedRows())
         selected.insert(list.ContactNoAt(size_t(row)));
     const QModelIndex current = ui->contactList->selectionModel()->currentIndex();
     const int currentContact = current.isValid() ? list.ContactNoAt(size_t(current.row())) : 0;
 
-    m_workspace.SortByLastName = byLastName;
-    if (byLastName)
-        list.Column2Sort();
-    else
-        list.Column1Sort();
+    m_workspace.book().sortRows(byLastName);
     m_model->setShowLastNameFirst(byLastName);
     m_model->rowsReordered();
 
@@ -250,12 +245,12 @@ void MainWindow::SortList(bool byLastName)
     SelectRowsQuietly(rows, currentRow);
 }
 
-void MainWindow::LetterButtonClick(QPushButton *button)
+void MainWindow::onLetterButtonClicked(QPushButton *button)
 {
     const QString letter = button->text();
     highlightLetterButton(letter, button);
-    m_workspace.List.LetterFilter = letter;
-    LoadContacts(m_workspace.ActiveBookNo, 0);
+    m_workspace.book().setLetterFilter(letter);
+    LoadContacts(m_workspace.book().activeBookNo(), 0);
 }
 
 void MainWindow::highlightLetterButton(const QString &letter, QPushButton *letterButton)
@@ -263,7 +258,7 @@ void MainWindow::highlightLetterButton(const QString &letter, QPushButton *lette
     const QFont regular = font();
     for (QPushButton *button : std::as_const(m_letterButtons))
         button->setFont(regular);
-    if (m_workspace.List.LetterFilter != letter) {
+    if (m_workspace.book().list().LetterFilter != letter) {
         QFont highlight = regular;
         highlight.setBold(true);
         highlight.setPointSizeF(regular.pointSizeF() * 1.5);
@@ -290,17 +285,12 @@ void MainWindow::FocusListFromSearch()
     }
 }
 
-void MainWindow::onListSelectAllActionTriggered()
+void MainWindow::onSelectAllActionTriggered()
 {
     m_selectItemAttached = false;
     ui->contactList->selectAll();
     m_selectItemAttached = true;
     updateContactCount();
-}
-
-void MainWindow::onSelectAllActionTriggered()
-{
-    onListSelectAllActionTriggered();
     ui->contactList->setFocus();
 }
 
@@ -316,7 +306,6 @@ QList<int> MainWindow::SelectedRows() const
 void MainWindow::UpdateDeleteActions()
 {
     const bool chosen = ui->contactList->selectionModel()->hasSelection();
-    ui->listDeleteAction->setEnabled(chosen);
     ui->deleteAction->setEnabled(chosen);
 }
 
@@ -328,36 +317,36 @@ void MainWindow::onContactListSelectionChanged()
     const QList<int> rows = SelectedRows();
     if (rows.isEmpty())
         return;
-    const int chosen = m_workspace.List.ContactNoAt(size_t(rows.first()));
-    if (m_contactEdited && chosen == m_workspace.ActiveContactNo)
+    const int chosen = m_workspace.book().list().ContactNoAt(size_t(rows.first()));
+    if (m_contactEdited && chosen == m_workspace.book().activeContactNo())
         return; // the edited contact stays in the panel as it is
     const EditsOutcome edits = ResolveContactEdits();
     if (edits == EditsOutcome::Cancelled) {
         // The selection goes back to the contact the panel still shows.
         m_selectItemAttached = false;
         ui->contactList->clearSelection();
-        if (m_workspace.ActiveContactNo > 0)
-            SelectContactRow(m_workspace.ActiveContactNo);
+        if (m_workspace.book().activeContactNo() > 0)
+            SelectContactRow(m_workspace.book().activeContactNo());
         m_selectItemAttached = true;
         return;
     }
-    m_workspace.ActiveContactNo = chosen;
+    m_workspace.book().setActiveContactNo(chosen);
     LoadContactDetails();
     if (edits == EditsOutcome::Saved)
-        LoadContacts(m_workspace.ActiveBookNo, chosen); // the saved contact's row may have changed
+        LoadContacts(m_workspace.book().activeBookNo(), chosen); // the saved contact's row may have changed
 }
 
 void MainWindow::onBookComboChanged(int index)
 {
     // Contact numbers count within a book: the panel's contact is none of
     // another book's.
-    if (index != m_workspace.BookIndex) {
+    if (index != m_workspace.book().bookIndex()) {
         if (ResolveContactEdits() == EditsOutcome::Cancelled) {
-            ui->bookCombo->setCurrentIndex(m_workspace.BookIndex);
+            ui->bookCombo->setCurrentIndex(m_workspace.book().bookIndex());
             return;
         }
         StartBlankContact();
     }
     m_workspace.SelectBook(index);
-    LoadContacts(m_workspace.ActiveBookNo, 0);
+    LoadContacts(m_workspace.book().activeBookNo(), 0);
 }

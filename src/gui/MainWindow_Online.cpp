@@ -20,10 +20,12 @@ void MainWindow::ConnectOnlineHandlers()
     connect(ui->onlineHelpAction, &QAction::triggered, this, &MainWindow::onOnlineHelpActionTriggered);
     connect(ui->updateNotificationsAction, &QAction::triggered, this, &MainWindow::onUpdateNotificationsActionTriggered);
 
-    TimerChecker = new QTimer(this);
-    TimerChecker->setObjectName(QStringLiteral("TimerChecker"));
-    TimerChecker->setInterval(1000);
-    connect(TimerChecker, &QTimer::timeout, this, &MainWindow::TimerCheckerTimer);
+    // One check per run, a second after the start.
+    m_updateCheckDelay = new QTimer(this);
+    m_updateCheckDelay->setObjectName(QStringLiteral("updateCheckDelay"));
+    m_updateCheckDelay->setSingleShot(true);
+    m_updateCheckDelay->setInterval(1000);
+    connect(m_updateCheckDelay, &QTimer::timeout, this, &MainWindow::StartUpdateCheck);
 }
 
 void MainWindow::onLanguageActionTriggered()
@@ -66,22 +68,21 @@ void MainWindow::onUpdateNotificationsActionTriggered()
     m_checker->state().SetShowUpdate(ui->updateNotificationsAction->isChecked());
 }
 
-void MainWindow::TimerCheckerTimer()
+void MainWindow::StartUpdateCheck()
 {
-    if (!m_checker) {
-        UpdateCheckOptions options;
-        options.appCaption = m_workspace.identity().AppCaption;
-        options.appVersion = m_workspace.identity().AppVersion;
-        options.serverHost = m_workspace.settings().ServerHost();
-        m_checker = new UpdateCheck(std::move(options), this);
-        m_checker->start();
-        return;
-    }
+    UpdateCheckOptions options;
+    options.appCaption = m_workspace.identity().AppCaption;
+    options.appVersion = m_workspace.identity().AppVersion;
+    options.serverHost = m_workspace.settings().ServerHost();
+    m_checker = new UpdateCheck(std::move(options), this);
+    connect(m_checker, &QThread::finished, this, &MainWindow::ShowUpdateCheckResult);
+    m_checker->start();
+}
+
+void MainWindow::ShowUpdateCheckResult()
+{
     if (!m_checker->CheckFinished())
         return;
-
-    // One check per run.
-    TimerChecker->stop();
     const UpdateCheckResult &result = m_checker->result();
     ui->updateNotificationsAction->setEnabled(true);
     if (result.showUpdate == 0)

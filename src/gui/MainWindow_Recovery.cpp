@@ -48,7 +48,7 @@ void MainWindow::OfferOrphanBooks()
                 m_workspace.RestoreBook(book);
             } catch (const DatabaseError &e) {
                 // Nothing was copied and the file stays for the next start.
-                MyThreadTerminate(QString::fromUtf8(e.what()));
+                ShowError(QString::fromUtf8(e.what()));
             }
         } else if (answer == MessageDialogs::Answer::No) {
             const QString question = FillPlaceholders(Translate(QStringLiteral("Delete these %s contacts for good?")),

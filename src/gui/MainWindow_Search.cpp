@@ -33,30 +33,30 @@ void MainWindow::SetupSearch()
     const IniFile &ini = m_workspace.settings().ini();
     const bool allFields = ini.readString(Settings::kSection, kSearchModeKey) == kAllFields;
     (allFields ? ui->searchModeAllFieldsAction : ui->searchModeNamesOnlyAction)->setChecked(true);
-    m_workspace.List.SearchIn = allFields ? SearchMode::AllFields : SearchMode::NamesOnly;
+    m_workspace.book().setSearchMode(allFields ? SearchMode::AllFields : SearchMode::NamesOnly);
     ui->searchAsYouTypeAction->setChecked(
         ini.readString(Settings::kSection, kSearchAsYouTypeKey) == QStringLiteral("1"));
 
     connect(
-        ui->searchModeNamesOnlyAction, &QAction::triggered, this, [this] { SearchModeClick(SearchMode::NamesOnly); });
+        ui->searchModeNamesOnlyAction, &QAction::triggered, this, [this] { onSearchModeActionTriggered(SearchMode::NamesOnly); });
     connect(
-        ui->searchModeAllFieldsAction, &QAction::triggered, this, [this] { SearchModeClick(SearchMode::AllFields); });
-    connect(ui->searchAsYouTypeAction, &QAction::triggered, this, &MainWindow::SearchAsYouTypeClick);
+        ui->searchModeAllFieldsAction, &QAction::triggered, this, [this] { onSearchModeActionTriggered(SearchMode::AllFields); });
+    connect(ui->searchAsYouTypeAction, &QAction::triggered, this, &MainWindow::onSearchAsYouTypeActionToggled);
     connect(searchTimer, &QTimer::timeout, this, &MainWindow::runSearch);
 }
 
-void MainWindow::SearchModeClick(SearchMode mode)
+void MainWindow::onSearchModeActionTriggered(SearchMode mode)
 {
-    m_workspace.List.SearchIn = mode;
+    m_workspace.book().setSearchMode(mode);
     // A failed write only forgets the choice for the next start.
     m_workspace.settings().WriteValue(
         Settings::kSection, kSearchModeKey, mode == SearchMode::AllFields ? kAllFields : kNamesOnly);
     // The text in force is looked for again where the user now wants it.
-    if (!m_workspace.List.SearchText.isEmpty())
+    if (!m_workspace.book().list().SearchText.isEmpty())
         runSearch();
 }
 
-void MainWindow::SearchAsYouTypeClick(bool checked)
+void MainWindow::onSearchAsYouTypeActionToggled(bool checked)
 {
     m_workspace.settings().WriteValue(
         Settings::kSection, kSearchAsYouTypeKey, checked ? QStringLiteral("1") : QStringLiteral("0"));
@@ -78,7 +78,7 @@ void MainWindow::runSearch()
 {
     searchTimer->stop();
     // A search drops the letter filter; the letter highlight stays.
-    m_workspace.List.LetterFilter.clear();
-    m_workspace.List.SearchText = ui->searchEdit->text();
-    LoadContacts(m_workspace.ActiveBookNo, 0);
+    m_workspace.book().setLetterFilter({});
+    m_workspace.book().setSearchText(ui->searchEdit->text());
+    LoadContacts(m_workspace.book().activeBookNo(), 0);
 }

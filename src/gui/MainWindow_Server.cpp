@@ -12,7 +12,7 @@ void MainWindow::SetupServer()
     context.db = &m_workspace.database();
     context.history = &m_workspace.history();
     context.settings = &m_workspace.settings();
-    context.bookNo = [this] { return m_workspace.ActiveBookNo; };
+    context.bookNo = [this] { return m_workspace.book().activeBookNo(); };
     context.csvSeparator = m_workspace.CsvSeparator;
     context.importReport = &m_workspace.ImportReport;
     m_serverBook = new ServerBook(std::move(context), this);
@@ -27,10 +27,10 @@ void MainWindow::SetupServer()
     window.setRunning = [this](bool running) { SetImportRunning(running); };
     window.showStatusText = [this](const QString &text) { SetStatusText(text); };
     window.showImportOutcome = [this] { ShowImportOutcome(); };
-    window.markSaved = [this] { m_workspace.UnsavedChanges = false; };
+    window.markSaved = [this] { m_workspace.book().setUnsavedChanges(false); };
     window.reloadList = [this] {
         m_model->reload();
-        LoadContacts(m_workspace.ActiveBookNo, m_workspace.ActiveContactNo);
+        LoadContacts(m_workspace.book().activeBookNo(), m_workspace.book().activeContactNo());
     };
     window.loadWaiting = [this] { LoaderStep(std::exchange(m_loadWaitingContactNo, 0)); };
     m_serverController = new ServerBookController(*m_serverBook, std::move(window));

@@ -30,12 +30,12 @@ void MainWindow::TakeHistoryStep(bool undo)
     if (edits == EditsOutcome::Cancelled)
         return;
     if (edits == EditsOutcome::Saved) {
-        LoadContacts(m_workspace.ActiveBookNo, m_workspace.ActiveContactNo);
+        LoadContacts(m_workspace.book().activeBookNo(), m_workspace.book().activeContactNo());
         return;
     }
     // Where the step's contact is listed now, or else the chosen row: when
     // the contact is gone after the step, the row there is chosen.
-    int nearRow = m_workspace.List.RowOf(step->focusContactNo);
+    int nearRow = m_workspace.book().list().RowOf(step->focusContactNo);
     if (nearRow < 0) {
         const QList<int> selected = SelectedRows();
         nearRow = selected.isEmpty() ? 0 : selected.first();
@@ -45,13 +45,13 @@ void MainWindow::TakeHistoryStep(bool undo)
         BusyCursor busy;
         focus = undo ? m_workspace.Undo() : m_workspace.Redo();
     } catch (const DatabaseError &e) {
-        MyThreadTerminate(QString::fromUtf8(e.what()));
+        ShowError(QString::fromUtf8(e.what()));
         UpdateUndoActions();
         return;
     }
     UpdateUndoActions();
     m_nearRowAfterLoad = nearRow;
-    LoadContacts(m_workspace.ActiveBookNo, focus);
+    LoadContacts(m_workspace.book().activeBookNo(), focus);
     // Groups listed before the step may be merged again or gone.
     if (m_duplicatesForm && m_duplicatesForm->isVisible())
         m_duplicatesForm->FindDuplicates();

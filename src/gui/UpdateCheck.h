@@ -7,8 +7,8 @@
 #include <atomic>
 #include <functional>
 
-// The update check's thread. The main window polls CheckFinished() and
-// reads the result and the opened update state only after it is true.
+// The update check's thread. The main window reads the result and the
+// opened update state once the thread has finished (CheckFinished()).
 // Destroying the object waits for a running check to end (at most the
 // check's time-outs), so closing the program during a check is safe.
 class UpdateCheck : public QThread {

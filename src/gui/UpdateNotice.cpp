@@ -49,23 +49,23 @@ UpdateNotice::UpdateNotice(const Notice &notice, QWidget *mainWindow)
     m_animation = new QPropertyAnimation(this, "geometry", this);
     m_animation->setDuration(kAnimationMs);
 
-    TimerStart = makeTimer(this, "TimerStart", 1);
-    TimerClose = makeTimer(this, "TimerClose", 1000);
-    TimerLink = makeTimer(this, "TimerLink", 100);
-    connect(TimerStart, &QTimer::timeout, this, &UpdateNotice::TimerStartTimer);
-    connect(TimerClose, &QTimer::timeout, this, &UpdateNotice::TimerCloseTimer);
-    connect(TimerLink, &QTimer::timeout, this, &UpdateNotice::TimerLinkTimer);
+    m_openTimer = makeTimer(this, "openTimer", 1);
+    m_closeCountdown = makeTimer(this, "closeCountdown", 1000);
+    m_linkHoverTimer = makeTimer(this, "linkHoverTimer", 100);
+    connect(m_openTimer, &QTimer::timeout, this, &UpdateNotice::openNotice);
+    connect(m_closeCountdown, &QTimer::timeout, this, &UpdateNotice::countDownToClose);
+    connect(m_linkHoverTimer, &QTimer::timeout, this, &UpdateNotice::highlightLinkUnderMouse);
 
-    FormCreate();
-    TimerStart->start();
-    TimerClose->start();
-    TimerLink->start();
+    SetUp();
+    m_openTimer->start();
+    m_closeCountdown->start();
+    m_linkHoverTimer->start();
     AccessibleNames::Assign(this);
 }
 
 UpdateNotice::~UpdateNotice() = default;
 
-void UpdateNotice::FormCreate()
+void UpdateNotice::SetUp()
 {
     ui->appIcon->setPixmap(OnlinePictures::AppIcon(48));
     const QScreen *screen
@@ -96,9 +96,9 @@ void UpdateNotice::animate(const QRect &from, const QRect &to)
     m_animation->start();
 }
 
-void UpdateNotice::TimerStartTimer()
+void UpdateNotice::openNotice()
 {
-    TimerStart->stop();
+    m_openTimer->stop();
     // Expands from its centre to its full size.
     setGeometry(centrePoint());
     show();
@@ -107,11 +107,11 @@ void UpdateNotice::TimerStartTimer()
         m_mainWindow->activateWindow();
 }
 
-void UpdateNotice::TimerCloseTimer()
+void UpdateNotice::countDownToClose()
 {
     if (--m_countdown > 0)
         return;
-    TimerClose->stop();
+    m_closeCountdown->stop();
     // Collapses to its centre, then closes.
     disconnect(m_animation, &QPropertyAnimation::finished, this, nullptr);
     connect(
@@ -124,7 +124,7 @@ void UpdateNotice::TimerCloseTimer()
     animate(geometry(), centrePoint());
 }
 
-void UpdateNotice::TimerLinkTimer()
+void UpdateNotice::highlightLinkUnderMouse()
 {
     const bool over = ui->downloadLink->rect().contains(ui->downloadLink->mapFromGlobal(QCursor::pos()));
     QPalette palette = ui->downloadLink->palette();

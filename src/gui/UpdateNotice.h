@@ -39,9 +39,9 @@ public:
     QString LinkTarget() const;
 
 public Q_SLOTS:
-    void TimerStartTimer();
-    void TimerCloseTimer();
-    void TimerLinkTimer();
+    void openNotice();
+    void countDownToClose();
+    void highlightLinkUnderMouse();
     void onDownloadLinkClicked();
     void onCloseButtonClicked();
 
@@ -49,16 +49,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void FormCreate();
+    void SetUp();
     QRect centrePoint() const;
     void animate(const QRect &from, const QRect &to);
 
     std::unique_ptr<Ui::UpdateNotice> ui;
     QWidget *m_mainWindow;
     Notice m_notice;
-    QTimer *TimerStart = nullptr;
-    QTimer *TimerClose = nullptr;
-    QTimer *TimerLink = nullptr;
+    QTimer *m_openTimer = nullptr;
+    QTimer *m_closeCountdown = nullptr;
+    QTimer *m_linkHoverTimer = nullptr;
     QPropertyAnimation *m_animation = nullptr;
     QRect m_fullGeometry;
     int m_countdown = kCountdown;

@@ -75,7 +75,8 @@ struct Book {
             {4, "FirstName", "Cy"},
         };
         for (const auto &r : rows)
-            ws.SaveContactValue(ws.ActiveBookNo, r.contact, QString::fromLatin1(r.type), QString::fromUtf8(r.value));
+            ws.SaveContactValue(
+                ws.book().activeBookNo(), r.contact, QString::fromLatin1(r.type), QString::fromUtf8(r.value));
         ws.closeConnection();
     }
 
@@ -91,7 +92,7 @@ struct Book {
 
     void save(int contact, const ContactValues &values)
     {
-        ws.ActiveContactNo = contact;
+        ws.book().setActiveContactNo(contact);
         ws.SaveActiveContact(values);
     }
 
@@ -100,7 +101,7 @@ struct Book {
         ASSERT_TRUE(ws.LoadNow());
         QList<int> rows;
         for (int c : contacts)
-            rows << ws.List.RowOf(c);
+            rows << ws.book().list().RowOf(c);
         ws.DeleteListRows(rows);
     }
 
@@ -108,7 +109,7 @@ struct Book {
     {
         ASSERT_TRUE(ws.LoadNow());
         QList<int> marked;
-        for (const auto &[row, keeper] : ws.List.FindDuplicatePairs(QLocale::c()))
+        for (const auto &[row, keeper] : ws.book().list().FindDuplicatePairs(QLocale::c()))
             marked << row;
         ws.DeleteListRows(marked);
     }
@@ -139,7 +140,7 @@ struct Book {
         testsupport::StartedWorkspace left;
         for (int c = 1; c <= 3; ++c)
             left.ws.SaveContactValue(
-                left.ws.ActiveBookNo, c, QStringLiteral("FirstName"), QStringLiteral("Left%1").arg(c));
+                left.ws.book().activeBookNo(), c, QStringLiteral("FirstName"), QStringLiteral("Left%1").arg(c));
         left.ws.closeConnection();
         const QString leftFile = file(QStringLiteral("books (7).db"));
         ASSERT_TRUE(QFile::copy(left.ws.DatabaseFile(), leftFile));
@@ -168,7 +169,7 @@ TEST(HistorySteps, EachIsUndoneAndRedoneRowForRow)
             "Undo Save of 1 Contact", false},
         {"delete of one contact in the panel",
             [](Book &h) {
-                h.ws.ActiveContactNo = 2;
+                h.ws.book().setActiveContactNo(2);
                 h.ws.DeleteActiveContact();
             },
             "Undo Delete of 1 Contact", false},
@@ -204,9 +205,9 @@ TEST(HistorySteps, EachIsUndoneAndRedoneRowForRow)
         EXPECT_EQ(HistoryText::UndoCaption(h.ws.history().NextUndo()), QString::fromUtf8(c.undoCaption));
         EXPECT_EQ(!h.ws.history().NextUndo()->bookCopy.isEmpty(), c.bookCopied);
 
-        h.ws.UnsavedChanges = false;
+        h.ws.book().setUnsavedChanges(false);
         h.ws.Undo();
-        EXPECT_TRUE(h.ws.UnsavedChanges);
+        EXPECT_TRUE(h.ws.book().unsavedChanges());
         EXPECT_EQ(tableRows(h.ws), before);
         EXPECT_EQ(HistoryText::RedoCaption(h.ws.history().NextRedo()),
             QString::fromUtf8(c.undoCaption).replace(QStringLiteral("Undo"), QStringLiteral("Redo")));
@@ -229,8 +230,8 @@ TEST_F(History, TwentyRandomStepsAreUndoneAndRedoneAllTheWay)
     int imports = 0;
     while (states.size() < 21) {
         ASSERT_TRUE(ws.LoadNow());
-        const int listed = int(ws.List.ListRows.size());
-        const int any = listed > 0 ? ws.List.ContactNoAt(size_t(pick(listed))) : 0;
+        const int listed = int(ws.book().list().ListRows.size());
+        const int any = listed > 0 ? ws.book().list().ContactNoAt(size_t(pick(listed))) : 0;
         switch (pick(7)) {
         case 0:
             save(any, valuesOf(QStringLiteral("N%1").arg(states.size()), QStringLiteral("Z")));
@@ -242,12 +243,12 @@ TEST_F(History, TwentyRandomStepsAreUndoneAndRedoneAllTheWay)
         case 2:
             if (listed < 2)
                 continue;
-            deleteRowsOf({any, ws.List.ContactNoAt(size_t(pick(listed)))});
+            deleteRowsOf({any, ws.book().list().ContactNoAt(size_t(pick(listed)))});
             break;
         case 3:
             if (listed < 2)
                 continue;
-            merge(ws.List.ContactNoAt(0), ws.List.ContactNoAt(size_t(listed - 1)));
+            merge(ws.book().list().ContactNoAt(0), ws.book().list().ContactNoAt(size_t(listed - 1)));
             break;
         case 4:
             importVCards(pick(2) == 0 ? 3 : 400, QByteArray::number(++imports));
@@ -256,7 +257,7 @@ TEST_F(History, TwentyRandomStepsAreUndoneAndRedoneAllTheWay)
             importCsv();
             break;
         default:
-            if (ws.List.FindDuplicates(QLocale::c()).isEmpty())
+            if (ws.book().list().FindDuplicates(QLocale::c()).isEmpty())
                 continue;
             deleteDuplicates();
             break;

@@ -11,7 +11,7 @@ namespace {
 class BookValuesTest : public ::testing::Test {
 protected:
     Workspace &ws() { return m_ws.ws; }
-    int book() { return ws().ActiveBookNo; }
+    int book() { return ws().book().activeBookNo(); }
     void save(int bookNo, int contactNo, const char *type, const QString &value)
     {
         ws().SaveContactValue(bookNo, contactNo, QString::fromLatin1(type), value);

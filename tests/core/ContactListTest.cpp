@@ -30,25 +30,25 @@ struct ListFixture : ::testing::Test {
     {
         for (const Person &p : people) {
             ws.assignNewContactNo();
-            const int no = ws.ActiveContactNo;
+            const int no = ws.book().activeContactNo();
             const QString values[] = {p.first, p.middle, p.last, p.phone};
             const char *types[] = {"FirstName", "MiddleName", "LastName", "Phone1"};
             for (int i = 0; i < 4; ++i) {
                 if (!values[i].isEmpty())
-                    ws.SaveContactValue(ws.ActiveBookNo, no, types[i], values[i]);
+                    ws.SaveContactValue(ws.book().activeBookNo(), no, types[i], values[i]);
             }
         }
     }
 
     QStringList load(const QString &letter, const QString &search, bool byLastName = false)
     {
-        ws.List.LetterFilter = letter;
-        ws.List.SearchText = search;
-        ws.SortByLastName = byLastName;
+        ws.book().setLetterFilter(letter);
+        ws.book().setSearchText(search);
+        ws.book().setSortByLastName(byLastName);
         ws.LoadNow();
         QStringList captions;
-        for (size_t i = 0; i < ws.List.ListRows.size(); ++i)
-            captions << ws.List.Caption(i, byLastName);
+        for (size_t i = 0; i < ws.book().list().ListRows.size(); ++i)
+            captions << ws.book().list().Caption(i, byLastName);
         return captions;
     }
 };
@@ -161,13 +161,13 @@ TEST(ContactListSort, MatchesTheTextComparison)
 
     std::vector<ListRow> expected = original;
     std::stable_sort(expected.begin(), expected.end(), byFull);
-    list.Column1Sort();
+    list.SortByFullName();
     EXPECT_EQ(numbers(list.ListRows), numbers(expected));
 
     list.ListRows = original;
     expected = original;
     std::stable_sort(expected.begin(), expected.end(), byLast);
-    list.Column2Sort();
+    list.SortByLastName();
     EXPECT_EQ(numbers(list.ListRows), numbers(expected));
 }
 
@@ -225,7 +225,7 @@ TEST_F(ListFixture, LetterFilterAndItsToggle)
     EXPECT_EQ(load("B", ""), (QStringList {"bill", "Bob Stone"}));
     const QStringList all = {"(Unnamed)", "+49 Hotline", "2Pac", "anna", "bill", "Bob Stone", "Carl", "Émile", "éva"};
     EXPECT_EQ(load("B", ""), all);
-    EXPECT_TRUE(ws.List.LetterFilter.isEmpty()); // the second click on B removed the filter
+    EXPECT_TRUE(ws.book().list().LetterFilter.isEmpty()); // the second click on B removed the filter
     EXPECT_EQ(load("C", ""), QStringList {"Carl"});
     EXPECT_EQ(load("#", ""), QStringList {"2Pac"});
     EXPECT_EQ(load("A", ""), QStringList {"anna"});
@@ -238,7 +238,7 @@ TEST_F(ListFixture, RefreshKeepsTheLetterFilter)
     EXPECT_EQ(load("B", "").size(), 1);
     ws.RefreshDatabase(); // as after a deletion
     ws.LoadNow();
-    EXPECT_EQ(ws.List.ListRows.size(), 1u);
+    EXPECT_EQ(ws.book().list().ListRows.size(), 1u);
 }
 
 TEST_F(ListFixture, SearchLooksAtNamesOnly)
@@ -266,11 +266,11 @@ TEST_F(ListFixture, NamesAddedLaterAndEqualNames)
     // Contact 1 gets its names after contact 2 was stored, so its rows lie
     // apart in the table; equal names list by contact number.
     add({{"", "", "", "555"}, {"Bea", "", "Stone", "1"}, {"bea", "", "stone", "2"}});
-    ws.SaveContactValue(ws.ActiveBookNo, 1, "LastName", "Abel");
-    ws.SaveContactValue(ws.ActiveBookNo, 1, "FirstName", "Zack");
+    ws.SaveContactValue(ws.book().activeBookNo(), 1, "LastName", "Abel");
+    ws.SaveContactValue(ws.book().activeBookNo(), 1, "FirstName", "Zack");
     load("", "");
     QList<int> numbers;
-    for (const ListRow &row : ws.List.ListRows)
+    for (const ListRow &row : ws.book().list().ListRows)
         numbers << row.contactNo;
     EXPECT_EQ(numbers, (QList<int> {2, 3, 1}));
     EXPECT_EQ(load("", "", true), (QStringList {"Abel, Zack", "Stone, Bea", "stone, bea"}));
@@ -281,10 +281,10 @@ TEST_F(ListFixture, DuplicatesIgnoreCaseNotSpacing)
     add({{"John", "", "Smith", "1"}, {"john", "", "smith", "2"}, {"JOHN", "", "SMITH"}, {"John ", " Smith"},
         {"", "", "", "1"}, {"", "", "", "555"}, {"", "", "", "2"}, {"Ann", "", ""}});
     load("", "");
-    const QList<int> marked = ws.List.FindDuplicates(QLocale(QLocale::English));
+    const QList<int> marked = ws.book().list().FindDuplicates(QLocale(QLocale::English));
     QStringList names;
     for (int row : marked)
-        names << ws.List.ListRows[size_t(row)].fullName;
+        names << ws.book().list().ListRows[size_t(row)].fullName;
     // The first listed of each name stays; "John  Smith" has two blanks.
     EXPECT_EQ(names, (QStringList {"", "", "john smith", "JOHN SMITH"}));
 }
@@ -294,8 +294,8 @@ TEST_F(ListFixture, DeletingListRowsRemovesOnlyThoseContacts)
     add({{"Anna", "", ""}, {"Albert", "", ""}, {"Bob", "", ""}});
     load("A", "");
     ws.DeleteListRows({0, 1});
-    EXPECT_TRUE(ws.UnsavedChanges);
-    EXPECT_TRUE(ws.List.NewContactAfterLoad);
+    EXPECT_TRUE(ws.book().unsavedChanges());
+    EXPECT_TRUE(ws.book().list().NewContactAfterLoad);
     EXPECT_EQ(load("", ""), QStringList {"Bob"});
 }
 
@@ -307,7 +307,7 @@ TEST_F(ListFixture, AFailedDeleteOfListRowsIsReportedAndDeletesNothing)
     ASSERT_TRUE(ws.openConnection());
     ws.database().exec("BEGIN;");
     EXPECT_THROW(ws.DeleteListRows({0}), DatabaseError);
-    EXPECT_FALSE(ws.UnsavedChanges);
+    EXPECT_FALSE(ws.book().unsavedChanges());
     EXPECT_FALSE(ws.database().isOpen()) << "the connection is closed after the failure too";
     EXPECT_EQ(load("", ""), (QStringList {"Anna", "Bob"}));
 }
@@ -319,5 +319,5 @@ TEST(ContactListWithoutTables, LoadFailsQuietly)
     ws.Start(folder.options());
     ws.FirstLoad();
     EXPECT_FALSE(ws.LoadNow());
-    EXPECT_TRUE(ws.List.ListRows.empty());
+    EXPECT_TRUE(ws.book().list().ListRows.empty());
 }

@@ -20,19 +20,20 @@ struct SearchFixture : ::testing::Test {
     {
         ws.assignNewContactNo();
         for (const auto &[type, value] : values)
-            ws.SaveContactValue(ws.ActiveBookNo, ws.ActiveContactNo, QString::fromLatin1(type), value);
+            ws.SaveContactValue(
+                ws.book().activeBookNo(), ws.book().activeContactNo(), QString::fromLatin1(type), value);
     }
 
     QStringList search(const QString &text, SearchMode mode, const QString &letter = {})
     {
-        ws.List.LetterFilter = letter;
-        ws.List.AppliedLetter.clear();
-        ws.List.SearchText = text;
-        ws.List.SearchIn = mode;
+        ws.book().setLetterFilter(letter);
+        ws.book().forgetAppliedLetter();
+        ws.book().setSearchText(text);
+        ws.book().setSearchMode(mode);
         ws.LoadNow();
         QStringList captions;
-        for (size_t i = 0; i < ws.List.ListRows.size(); ++i)
-            captions << ws.List.Caption(i, false);
+        for (size_t i = 0; i < ws.book().list().ListRows.size(); ++i)
+            captions << ws.book().list().Caption(i, false);
         return captions;
     }
 
@@ -150,7 +151,7 @@ TEST_F(SearchFixture, SeesChangesAndKeepsTheLetterFilter)
     addBook();
     EXPECT_EQ(search("muller", SearchMode::AllFields, "A"), QStringList {"Anna Müller"});
     // A value saved after a search is found by the next one.
-    ws.SaveContactValue(ws.ActiveBookNo, 3, "Email2", "pm@müller.example");
+    ws.SaveContactValue(ws.book().activeBookNo(), 3, "Email2", "pm@müller.example");
     EXPECT_EQ(search("muller", SearchMode::AllFields), (QStringList {"Anna Müller", "José García", "Peter Smith"}));
     ws.closeConnection(); // a closed connection is read again as well
     EXPECT_EQ(search("Treasurer", SearchMode::AllFields), QStringList {"Peter Smith"});
@@ -176,7 +177,7 @@ TEST_F(SearchFixture, FiltersOnTheLoadedListAgreeWithALoadFromTheBook)
         {"nobody", "", SearchMode::AllFields},
     };
     for (const bool byLastName : {false, true}) {
-        ws.SortByLastName = byLastName;
+        ws.book().setSortByLastName(byLastName);
         for (const auto &c : cases) {
             ws.closeConnection(); // nothing loaded before holds
             const QStringList fromBook = search(QString::fromUtf8(c.text), c.mode, QString::fromLatin1(c.letter));
@@ -195,13 +196,13 @@ TEST_F(SearchFixture, TheTextsFollowEditsAndDeletesBetweenLoads)
     addBook();
     EXPECT_EQ(search("treasurer", SearchMode::AllFields), QStringList {"Peter Smith"});
     search({}, SearchMode::AllFields);
-    ws.SaveContactValue(ws.ActiveBookNo, 3, "Role", "Chairman");
+    ws.SaveContactValue(ws.book().activeBookNo(), 3, "Role", "Chairman");
     search({}, SearchMode::AllFields);
     EXPECT_EQ(search("treasurer", SearchMode::AllFields), QStringList {});
     EXPECT_EQ(search("chairman", SearchMode::AllFields), QStringList {"Peter Smith"});
     EXPECT_EQ(search("jose", SearchMode::AllFields), QStringList {"José García"}); // an unchanged contact
 
-    ws.ActiveContactNo = 1;
+    ws.book().setActiveContactNo(1);
     ws.DeleteActiveContact();
     search({}, SearchMode::AllFields);
     EXPECT_EQ(search("jose", SearchMode::AllFields), QStringList {});
@@ -212,7 +213,7 @@ TEST_F(SearchFixture, TheTextsFollowEditsAndDeletesBetweenLoads)
     search({}, SearchMode::AllFields);
     ws.closeConnection();
     EXPECT_EQ(search("chairman", SearchMode::AllFields), QStringList {"Peter Smith"});
-    ws.SaveContactValue(ws.ActiveBookNo, 2, "FirstName", "Hanna");
+    ws.SaveContactValue(ws.book().activeBookNo(), 2, "FirstName", "Hanna");
     ws.closeConnection();
     EXPECT_EQ(search("muller", SearchMode::AllFields), QStringList {"Hanna Müller"});
 }

@@ -20,7 +20,8 @@ struct StoreFixture : ::testing::Test {
     {
         for (int i = 0; i < count; ++i) {
             ws.assignNewContactNo();
-            ws.SaveContactValue(ws.ActiveBookNo, ws.ActiveContactNo, "FirstName", QString::number(ws.ActiveContactNo));
+            ws.SaveContactValue(ws.book().activeBookNo(), ws.book().activeContactNo(), "FirstName",
+                QString::number(ws.book().activeContactNo()));
         }
     }
 };
@@ -29,30 +30,30 @@ struct StoreFixture : ::testing::Test {
 
 TEST_F(StoreFixture, FreshDatabaseGetsOneDefaultBookWithIdOne)
 {
-    EXPECT_EQ(ws.Books, QStringList {"My Address Book"});
-    EXPECT_EQ(ws.BookIndex, 0);
-    EXPECT_EQ(ws.ActiveBookNo, 1);
+    EXPECT_EQ(ws.book().books(), QStringList {"My Address Book"});
+    EXPECT_EQ(ws.book().bookIndex(), 0);
+    EXPECT_EQ(ws.book().activeBookNo(), 1);
 
     ws.FirstLoad(); // a second load finds the book and adds none
-    EXPECT_EQ(ws.Books, QStringList {"My Address Book"});
+    EXPECT_EQ(ws.book().books(), QStringList {"My Address Book"});
 
     ws.assignNewContactNo();
-    EXPECT_EQ(ws.ActiveContactNo, 1);
+    EXPECT_EQ(ws.book().activeContactNo(), 1);
 }
 
 TEST_F(StoreFixture, ContactNumbersFollowTheHighestNumber)
 {
     addContacts(7);
-    ws.ActiveContactNo = 7;
+    ws.book().setActiveContactNo(7);
     ws.DeleteActiveContact();
     ws.assignNewContactNo();
-    EXPECT_EQ(ws.ActiveContactNo, 7); // the highest freed number is reused
+    EXPECT_EQ(ws.book().activeContactNo(), 7); // the highest freed number is reused
 
     ws.SaveContactValue(1, 7, "FirstName", "seven again");
-    ws.ActiveContactNo = 3;
+    ws.book().setActiveContactNo(3);
     ws.DeleteActiveContact();
     ws.assignNewContactNo();
-    EXPECT_EQ(ws.ActiveContactNo, 8); // a gap is not
+    EXPECT_EQ(ws.book().activeContactNo(), 8); // a gap is not
     EXPECT_EQ(ws.GetContactValue(1, 3, "FirstName"), "");
     EXPECT_EQ(ws.GetContactValue(1, 4, "FirstName"), "4");
 }
@@ -61,7 +62,7 @@ TEST_F(StoreFixture, NumbersAreUniqueAcrossBooks)
 {
     ws.SaveContactValue(5, 40, "FirstName", "other book");
     ws.assignNewContactNo();
-    EXPECT_EQ(ws.ActiveContactNo, 41);
+    EXPECT_EQ(ws.book().activeContactNo(), 41);
 }
 
 TEST_F(StoreFixture, ValuesAreUpsertedAndReadBackUnchanged)
@@ -85,16 +86,15 @@ TEST_F(StoreFixture, BookNamesWithApostrophesAndDuplicateNames)
 {
     ws.database().exec("insert into BOOKS (BOOKNAME) values ('O''Brien''s book');");
     ws.database().exec("insert into BOOKS (BOOKNAME) values ('My Address Book');");
-    ws.Books.clear();
-    ws.LoadBooks();
-    EXPECT_EQ(ws.Books, (QStringList {"My Address Book", "O'Brien's book", "My Address Book"}));
+    ws.LoadBooks(); // read anew, not added to the list read at the start
+    EXPECT_EQ(ws.book().books(), (QStringList {"My Address Book", "O'Brien's book", "My Address Book"}));
 
     ws.findActiveBookNo("O'Brien's book");
-    EXPECT_EQ(ws.ActiveBookNo, 2);
+    EXPECT_EQ(ws.book().activeBookNo(), 2);
     ws.findActiveBookNo("My Address Book");
-    EXPECT_EQ(ws.ActiveBookNo, 3); // the last match wins
+    EXPECT_EQ(ws.book().activeBookNo(), 3); // the last match wins
     ws.findActiveBookNo("my address book");
-    EXPECT_EQ(ws.ActiveBookNo, 3); // case counts: no match, unchanged
+    EXPECT_EQ(ws.book().activeBookNo(), 3); // case counts: no match, unchanged
 }
 
 TEST_F(StoreFixture, TransactionRollsBackOnError)
@@ -132,11 +132,11 @@ TEST(ContactStoreWithoutTables, EveryOperationFailsQuietly)
     Workspace ws;
     ws.Start(folder.options());
     ws.FirstLoad();
-    EXPECT_TRUE(ws.Books.isEmpty());
-    EXPECT_EQ(ws.ActiveBookNo, 0);
-    ws.ActiveContactNo = 5;
+    EXPECT_TRUE(ws.book().books().isEmpty());
+    EXPECT_EQ(ws.book().activeBookNo(), 0);
+    ws.book().setActiveContactNo(5);
     ws.assignNewContactNo();
-    EXPECT_EQ(ws.ActiveContactNo, 5);
+    EXPECT_EQ(ws.book().activeContactNo(), 5);
     ws.SaveContactValue(0, 1, "FirstName", "x");
     EXPECT_EQ(ws.GetContactValue(0, 1, "FirstName"), "");
     ws.DeleteActiveContact();
@@ -149,7 +149,7 @@ TEST(ContactStoreOnGarbage, NotADatabaseFailsQuietly)
     Workspace ws;
     ws.Start(folder.options());
     ws.FirstLoad();
-    EXPECT_TRUE(ws.Books.isEmpty());
+    EXPECT_TRUE(ws.book().books().isEmpty());
     EXPECT_EQ(ws.GetContactValue(1, 1, "FirstName"), "");
 }
 

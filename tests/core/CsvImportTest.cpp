@@ -40,7 +40,11 @@ protected:
         const QStringList &lines, QChar separator = QLatin1Char(','), const CsvImport::Progress &progress = {})
     {
         CsvImport importer(ws().database(), ws().store());
-        return importer.importCsvFile(LineList::fromStringList(lines), separator, ws().ActiveBookNo, ws().ActiveContactNo, progress);
+        int contactNo = ws().book().activeContactNo(); // numbers the new contacts
+        const CsvImport::Result result = importer.importCsvFile(
+            LineList::fromStringList(lines), separator, ws().book().activeBookNo(), contactNo, progress);
+        ws().book().setActiveContactNo(contactNo);
+        return result;
     }
 
     Stored stored(int contactNo)
@@ -81,7 +85,7 @@ TEST_F(CsvImportTest, DefaultLayoutReadsBackAsTheExampleSays)
         SCOPED_TRACE(QString(separator).toStdString());
         StartedWorkspace source;
         auto save = [&](const char *type, const QString &value) {
-            source.ws.SaveContactValue(source.ws.ActiveBookNo, 5, QString::fromLatin1(type), value);
+            source.ws.SaveContactValue(source.ws.book().activeBookNo(), 5, QString::fromLatin1(type), value);
         };
         save("FirstName", QStringLiteral("Anna"));
         save("MiddleName", QStringLiteral("Maria"));
@@ -100,7 +104,7 @@ TEST_F(CsvImportTest, DefaultLayoutReadsBackAsTheExampleSays)
         const QString path = source.folder.file(QStringLiteral("out.csv"));
         ContactReader reader(source.ws.database());
         const CsvWriter format = CsvWriter::ForFormat(CsvFormat::Default, separator);
-        ASSERT_TRUE(ExportFrame(format, reader, source.ws.ActiveBookNo)
+        ASSERT_TRUE(ExportFrame(format, reader, source.ws.book().activeBookNo())
                         .Save(path, ExportRows::of({{QStringLiteral("Anna Maria Müller"), 5}}))
                         .written);
 
@@ -115,7 +119,7 @@ TEST_F(CsvImportTest, DefaultLayoutReadsBackAsTheExampleSays)
                 {"AddressWork", "Werkweg 2 Potsdam  14467 Deutschland"}, {"Organization", "Gärtnerei Nord"},
                 {"Phone1", "+49 170 555 100"}, {"Email3", "einkauf@example.org"}, {"Website", "https://example.org/"},
                 {"Notes", "Rückruf ab 18 Uhr Bevorzugt E-Mail "}}));
-        EXPECT_EQ(ws().ActiveContactNo, 1);
+        EXPECT_EQ(ws().book().activeContactNo(), 1);
     }
 }
 
@@ -156,7 +160,7 @@ TEST_F(CsvImportTest, ColumnsByPosition)
         }
         // A line that stored nothing leaves its number to the next line.
         EXPECT_EQ(stored(expectedNo), (Stored {{"FirstName", "next"}}));
-        EXPECT_EQ(ws().ActiveContactNo, expectedNo);
+        EXPECT_EQ(ws().book().activeContactNo(), expectedNo);
     }
 }
 
@@ -164,12 +168,13 @@ TEST_F(CsvImportTest, ColumnsByPosition)
 // nothing gives its number to the next one.
 TEST_F(CsvImportTest, NumbersFollowTheHighestContactOfEveryBook)
 {
-    ws().store().PutContactValue(ws().ActiveBookNo + 1, 41, QStringLiteral("FirstName"), QStringLiteral("elsewhere"));
+    ws().store().PutContactValue(
+        ws().book().activeBookNo() + 1, 41, QStringLiteral("FirstName"), QStringLiteral("elsewhere"));
     const CsvImport::Result r = import({QStringLiteral("a"), QStringLiteral(",,,"), QStringLiteral("b")});
     EXPECT_EQ(r.contacts, 2);
     EXPECT_EQ(stored(42), (Stored {{"FirstName", "a"}}));
     EXPECT_EQ(stored(43), (Stored {{"FirstName", "b"}}));
-    EXPECT_EQ(ws().ActiveContactNo, 43);
+    EXPECT_EQ(ws().book().activeContactNo(), 43);
     const CsvImport::Result again = import({QStringLiteral("c")});
     EXPECT_EQ(again.contacts, 1);
     EXPECT_EQ(stored(44), (Stored {{"FirstName", "c"}}));
@@ -223,7 +228,7 @@ TEST_F(CsvImportTest, ReportsProgressOverLinesAndCanStop)
     return true;
 });
 EXPECT_EQ(calls, (QList<std::pair<int, int>> {{1, 4}, {3, 4}, {4, 4}}));
-EXPECT_EQ(ws().ActiveContactNo, 3);
+EXPECT_EQ(ws().book().activeContactNo(), 3);
 
 SetUp();
 const CsvImport::Result r = import(lines, QLatin1Char(','), [](int line, int) { return line < 3; });
@@ -375,8 +380,8 @@ TEST_F(CsvImportTest, EveryExportLayoutReadsBackWhatItWrote)
             StartedWorkspace exporter;
             for (size_t i = 0; i < source.size(); ++i) {
                 for (const auto &[type, value] : source[i])
-                    exporter.ws.SaveContactValue(exporter.ws.ActiveBookNo, int(i) + 1, QString::fromStdString(type),
-                        QString::fromStdString(value));
+                    exporter.ws.SaveContactValue(exporter.ws.book().activeBookNo(), int(i) + 1,
+                        QString::fromStdString(type), QString::fromStdString(value));
             }
             exporter.ws.LoadNow();
             const QString path = exporter.folder.file(QStringLiteral("out.csv"));

@@ -26,9 +26,10 @@ protected:
     void storeContacts(int count, const QString &photo = QString())
     {
         for (int no = 1; no <= count; ++no) {
-            ws().SaveContactValue(ws().ActiveBookNo, no, QStringLiteral("FirstName"), QStringLiteral("N%1").arg(no));
+            ws().SaveContactValue(
+                ws().book().activeBookNo(), no, QStringLiteral("FirstName"), QStringLiteral("N%1").arg(no));
             if (!photo.isEmpty())
-                ws().SaveContactValue(ws().ActiveBookNo, no, QStringLiteral("Photo"), photo);
+                ws().SaveContactValue(ws().book().activeBookNo(), no, QStringLiteral("Photo"), photo);
         }
     }
 
@@ -43,7 +44,7 @@ protected:
     ExportFrame::Result save(const QString &path, const ExportRows &rows, ExportFrame::Progress progress = {})
     {
         ContactReader reader(ws().database());
-        ExportFrame frame(m_format, reader, ws().ActiveBookNo);
+        ExportFrame frame(m_format, reader, ws().book().activeBookNo());
         frame.setProgress(std::move(progress));
         return frame.Save(path, rows);
     }
@@ -54,7 +55,7 @@ protected:
 
 TEST_F(ExportFrameTest, ReaderGivesWhatSingleLookupsGive)
 {
-    const int book = ws().ActiveBookNo;
+    const int book = ws().book().activeBookNo();
     ws().SaveContactValue(book, 1, QStringLiteral("FirstName"), QStringLiteral("Ann"));
     ws().SaveContactValue(book, 1, QStringLiteral("Notes"), QStringLiteral("a\r\nb"));
     ws().SaveContactValue(book, 1, QStringLiteral("Phone2"), QString());
@@ -113,7 +114,7 @@ TEST_F(ExportFrameTest, OnePassOverTheBookWritesWhatContactByContactReadsWrite)
     // A list longer than one batch is served by one pass over the book; two
     // halves of at most one batch each are read contact by contact. Listed
     // out of number order, the bytes must be the same.
-    const int book = ws().ActiveBookNo;
+    const int book = ws().book().activeBookNo();
     QList<ExportRow> rows;
     for (int no = 100; no >= 1; --no) {
         ws().SaveContactValue(book, no, QStringLiteral("FirstName"), QStringLiteral("Zoë %1").arg(no));
@@ -135,8 +136,10 @@ TEST_F(ExportFrameTest, AnEditDuringTheWalkReachesTheRowsAfterIt)
     int calls = 0;
     const ExportFrame::Result r = save(file("edited.vcf"), ExportRows::of(rowsUpTo(200)), [&](int, int) {
         if (++calls == 1) {
-            ws().SaveContactValue(ws().ActiveBookNo, 150, QStringLiteral("FirstName"), QStringLiteral("Edited"));
-            ws().SaveContactValue(ws().ActiveBookNo, 10, QStringLiteral("FirstName"), QStringLiteral("Too late"));
+            ws().SaveContactValue(
+                ws().book().activeBookNo(), 150, QStringLiteral("FirstName"), QStringLiteral("Edited"));
+            ws().SaveContactValue(
+                ws().book().activeBookNo(), 10, QStringLiteral("FirstName"), QStringLiteral("Too late"));
         }
         return true;
     });
@@ -205,7 +208,7 @@ TEST_F(ExportFrameTest, DeviceOutputMatchesTheSavedFile)
     storeContacts(3);
     const CsvWriter csv = CsvWriter::ForFormat(CsvFormat::Excel, QLatin1Char(','));
     ContactReader reader(ws().database());
-    ExportFrame frame(csv, reader, ws().ActiveBookNo);
+    ExportFrame frame(csv, reader, ws().book().activeBookNo());
     ASSERT_TRUE(frame.Save(file("a.csv"), ExportRows::of(rowsUpTo(3))).written);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);

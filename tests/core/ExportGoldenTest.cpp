@@ -94,13 +94,13 @@ protected:
     void store(int contactNo, const QList<Value> &values)
     {
         for (const Value &v : values)
-            ws().SaveContactValue(ws().ActiveBookNo, contactNo, QString::fromLatin1(v.type), v.value);
+            ws().SaveContactValue(ws().book().activeBookNo(), contactNo, QString::fromLatin1(v.type), v.value);
     }
 
     QByteArray exportBytes(const ExportFormat &format, const QList<ExportRow> &rows)
     {
         ContactReader reader(ws().database());
-        ExportFrame frame(format, reader, ws().ActiveBookNo);
+        ExportFrame frame(format, reader, ws().book().activeBookNo());
         const QString path = m_ws->folder.file(QStringLiteral("out.file"));
         const ExportFrame::Result r = frame.Save(path, ExportRows::of(rows));
         EXPECT_TRUE(r.written) << r.error.toStdString();

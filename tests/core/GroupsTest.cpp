@@ -29,9 +29,9 @@ QMap<QString, QStringList> groupsByName(Workspace &ws)
     EXPECT_TRUE(ws.LoadNow());
     EXPECT_TRUE(ws.openConnection());
     Groups groups;
-    groups.Read(ws.database(), ws.ActiveBookNo);
+    groups.Read(ws.database(), ws.book().activeBookNo());
     QMap<QString, QStringList> out;
-    for (const ListRow &row : ws.List.ListRows)
+    for (const ListRow &row : ws.book().list().ListRows)
         out.insert(row.fullName, groups.Of(row.contactNo));
     ws.closeConnection();
     return out;
@@ -146,7 +146,7 @@ TEST(Groups, ReadsAllThreeStylesAsOneSetOfGroups)
 
     ASSERT_TRUE(run.ws.openConnection());
     Groups groups;
-    groups.Read(run.ws.database(), run.ws.ActiveBookNo);
+    groups.Read(run.ws.database(), run.ws.book().activeBookNo());
     run.ws.closeConnection();
     QStringList listed;
     for (const Groups::Group &g : groups.list())
@@ -173,13 +173,13 @@ TEST(Groups, FilterCombinesWithLetterAndSearch)
         {"nobody", "", "", {}},
     };
     for (const Case &c : cases) {
-        run.ws.List.GroupFilter = QString::fromUtf8(c.group);
-        run.ws.List.LetterFilter = QString::fromUtf8(c.letter);
-        run.ws.List.AppliedLetter.clear();
-        run.ws.List.SearchText = QString::fromUtf8(c.search);
+        run.ws.book().setGroupFilter(QString::fromUtf8(c.group));
+        run.ws.book().setLetterFilter(QString::fromUtf8(c.letter));
+        run.ws.book().forgetAppliedLetter();
+        run.ws.book().setSearchText(QString::fromUtf8(c.search));
         ASSERT_TRUE(run.ws.LoadNow());
         QStringList names;
-        for (const ListRow &row : run.ws.List.ListRows)
+        for (const ListRow &row : run.ws.book().list().ListRows)
             names << row.fullName;
         EXPECT_EQ(names, c.names) << c.group << " " << c.letter << " " << c.search;
     }
@@ -193,31 +193,30 @@ TEST(Groups, FilterFollowsEveryChangeOfTheBook)
     testsupport::StartedWorkspace run;
     importFile(run.ws, kFixture);
     const auto listed = [&] {
-        run.ws.List.AppliedLetter.clear();
+        run.ws.book().forgetAppliedLetter();
         EXPECT_TRUE(run.ws.LoadNow());
         QStringList names;
-        for (const ListRow &row : run.ws.List.ListRows)
+        for (const ListRow &row : run.ws.book().list().ListRows)
             names << row.fullName;
         return names;
     };
     const auto count = [&](const char *name) {
-        const Groups::Group *g
-            = run.ws.List.BookGroups(run.ws.database(), run.ws.ActiveBookNo).find(QString::fromUtf8(name));
+        const Groups::Group *g = run.ws.book().groups(run.ws.database()).find(QString::fromUtf8(name));
         return g ? g->count : -1;
     };
-    run.ws.List.GroupFilter = QStringLiteral("family");
+    run.ws.book().setGroupFilter(QStringLiteral("family"));
     ASSERT_EQ(listed(), QStringList({"Ann Archer", "Bob Baker"}));
     EXPECT_EQ(count("Family"), 2);
 
     int eve = 0;
-    run.ws.List.GroupFilter.clear();
+    run.ws.book().setGroupFilter({});
     listed();
-    for (const ListRow &row : run.ws.List.ListRows)
+    for (const ListRow &row : run.ws.book().list().ListRows)
         eve = row.fullName == QLatin1String("Eve Eden") ? row.contactNo : eve;
     ASSERT_NE(eve, 0);
-    run.ws.List.GroupFilter = QStringLiteral("family");
+    run.ws.book().setGroupFilter(QStringLiteral("family"));
     {
-        GroupEditor editor(run.ws.database(), run.ws.history(), run.ws.ActiveBookNo);
+        GroupEditor editor(run.ws.database(), run.ws.history(), run.ws.book().activeBookNo());
         editor.AddToGroup({eve}, QStringLiteral("Family"));
     }
     EXPECT_EQ(listed(), QStringList({"Ann Archer", "Bob Baker", "Eve Eden"}));
@@ -226,7 +225,7 @@ TEST(Groups, FilterFollowsEveryChangeOfTheBook)
     EXPECT_EQ(listed(), QStringList({"Ann Archer", "Bob Baker"}));
     EXPECT_EQ(count("Family"), 2);
     run.ws.SaveContactValue(
-        run.ws.ActiveBookNo, eve, QStringLiteral("OtherProperties"), QStringLiteral("CATEGORIES:family"));
+        run.ws.book().activeBookNo(), eve, QStringLiteral("OtherProperties"), QStringLiteral("CATEGORIES:family"));
     EXPECT_EQ(listed(), QStringList({"Ann Archer", "Bob Baker", "Eve Eden"}));
 }
 
@@ -275,9 +274,9 @@ TEST(Groups, CsvColumnsCarryGroups)
     importFile(run.ws, kFixture);
     run.ws.LoadNow();
     ASSERT_TRUE(run.ws.openConnection());
-    const int ann = run.ws.List.ContactNoAt(0);
+    const int ann = run.ws.book().list().ContactNoAt(0);
     run.ws.closeConnection();
-    const QString kept = run.ws.GetContactValue(run.ws.ActiveBookNo, ann, QStringLiteral("OtherProperties"));
+    const QString kept = run.ws.GetContactValue(run.ws.book().activeBookNo(), ann, QStringLiteral("OtherProperties"));
     ContactValues values;
     values.set(QStringLiteral("OtherProperties"), kept);
     const QString google = CsvWriter::ForFormat(CsvFormat::Google, QLatin1Char(',')).Row(QStringLiteral("Ann"), values);
@@ -311,7 +310,7 @@ QMap<QString, int> numbersByName(Workspace &ws)
 {
     ws.LoadNow();
     QMap<QString, int> out;
-    for (const ListRow &row : ws.List.ListRows)
+    for (const ListRow &row : ws.book().list().ListRows)
         out.insert(row.fullName, row.contactNo);
     return out;
 }
@@ -320,7 +319,7 @@ QStringList groupNames(Workspace &ws)
 {
     EXPECT_TRUE(ws.openConnection());
     Groups groups;
-    groups.Read(ws.database(), ws.ActiveBookNo);
+    groups.Read(ws.database(), ws.book().activeBookNo());
     ws.closeConnection();
     QStringList names;
     for (const Groups::Group &g : groups.list())
@@ -366,7 +365,7 @@ TEST(GroupEditor, EveryChangeIsOneUndoStep)
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(ws.openConnection());
-        GroupEditor editor(ws.database(), ws.history(), ws.ActiveBookNo);
+        GroupEditor editor(ws.database(), ws.history(), ws.book().activeBookNo());
         c.change(editor);
         ws.closeConnection();
         ASSERT_TRUE(ws.history().NextUndo()) << c.what;
@@ -389,7 +388,7 @@ TEST(GroupEditor, RenamedAndNewCardsAreWrittenBack)
     Workspace &ws = run.ws;
     const QMap<QString, int> no = numbersByName(ws);
     ASSERT_TRUE(ws.openConnection());
-    GroupEditor editor(ws.database(), ws.history(), ws.ActiveBookNo);
+    GroupEditor editor(ws.database(), ws.history(), ws.book().activeBookNo());
     editor.RenameGroup(QStringLiteral("Friends"), QStringLiteral("Pals"));
     editor.AddToGroup({no["Dee Dunn"], no["Eve Eden"]}, QStringLiteral("Club"));
     ws.closeConnection();

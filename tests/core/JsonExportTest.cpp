@@ -44,15 +44,15 @@ TEST(JsonExport, ListsStoredRowsInTypeOrderAndLeavesAbsentOnesOut)
     full.set(QStringLiteral("Photo"), QStringLiteral("AAAA"));
     full.set(QStringLiteral("LastName"), QStringLiteral("Zed"));
     full.set(QStringLiteral("FirstName"), QStringLiteral("Ann"));
-    ws.ActiveContactNo = 0;
+    ws.book().setActiveContactNo(0);
     ws.SaveActiveContact(full);
     ASSERT_TRUE(ws.openConnection());
-    ws.SaveContactValue(ws.ActiveBookNo, 2, QStringLiteral("Notes"), QStringLiteral("n"));
-    ws.SaveContactValue(ws.ActiveBookNo, 2, QStringLiteral("FirstName"), QStringLiteral("Bo"));
+    ws.SaveContactValue(ws.book().activeBookNo(), 2, QStringLiteral("Notes"), QStringLiteral("n"));
+    ws.SaveContactValue(ws.book().activeBookNo(), 2, QStringLiteral("FirstName"), QStringLiteral("Bo"));
     ASSERT_TRUE(ws.LoadNow());
 
     ContactReader reader(ws.database());
-    JsonExport json(reader, ws.ActiveBookNo, ws.List);
+    JsonExport json(reader, ws.book().activeBookNo(), ws.book().list());
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     const ExportFrame::Result r = json.Write(buffer, QStringLiteral("buffer"));
@@ -83,7 +83,8 @@ TEST(JsonExport, AnEmptyListIsAnEmptyArray)
     ContactReader reader(s.ws.database());
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(JsonExport(reader, s.ws.ActiveBookNo, s.ws.List).Write(buffer, QStringLiteral("b")).written);
+    ASSERT_TRUE(
+        JsonExport(reader, s.ws.book().activeBookNo(), s.ws.book().list()).Write(buffer, QStringLiteral("b")).written);
     EXPECT_EQ(buffer.data(), QByteArray("[]\r\n"));
 }
 

@@ -46,6 +46,23 @@ QStringList shown(ContactList &list, Database &db, int bookNo, const Query &quer
     return rows;
 }
 
+// The same query through the workspace's book, whose list keeps its rows
+// between loads.
+QStringList shownInBook(ContactBook &book, Database &db, const Query &query, bool byLastName)
+{
+    book.setSearchMode(query.mode);
+    book.setLetterFilter(QString::fromLatin1(query.letter));
+    book.forgetAppliedLetter();
+    book.setSearchText(QString::fromUtf8(query.text));
+    book.setSortByLastName(byLastName);
+    EXPECT_TRUE(book.load(db));
+    const ContactList &list = book.list();
+    QStringList rows;
+    for (size_t i = 0; i < list.ListRows.size(); ++i)
+        rows << QStringLiteral("%1 %2").arg(list.ContactNoAt(i)).arg(list.Caption(i, byLastName));
+    return rows;
+}
+
 QByteArray vcards(int count, const QByteArray &prefix)
 {
     QByteArray text;
@@ -63,7 +80,7 @@ struct KeptList : ::testing::Test {
 
     void save(int contact, const char *type, const QString &value)
     {
-        ws.SaveContactValue(ws.ActiveBookNo, contact, QString::fromLatin1(type), value);
+        ws.SaveContactValue(ws.book().activeBookNo(), contact, QString::fromLatin1(type), value);
     }
 
     void seed()
@@ -95,7 +112,7 @@ struct KeptList : ::testing::Test {
     {
         testsupport::StartedWorkspace left;
         for (int c = 1; c <= 3; ++c)
-            left.ws.SaveContactValue(left.ws.ActiveBookNo, c, "FirstName", QStringLiteral("Left%1").arg(c));
+            left.ws.SaveContactValue(left.ws.book().activeBookNo(), c, "FirstName", QStringLiteral("Left%1").arg(c));
         left.ws.closeConnection();
         const QString leftFile = started.folder.file(QStringLiteral("books (7).db"));
         ASSERT_TRUE(QFile::copy(left.ws.DatabaseFile(), leftFile));
@@ -119,8 +136,8 @@ struct KeptList : ::testing::Test {
         for (const bool byLastName : {false, true}) {
             for (const Query &query : kQueries) {
                 ContactList fresh;
-                const QStringList expected = shown(fresh, ws.database(), ws.ActiveBookNo, query, byLastName);
-                EXPECT_EQ(shown(ws.List, ws.database(), ws.ActiveBookNo, query, byLastName), expected)
+                const QStringList expected = shown(fresh, ws.database(), ws.book().activeBookNo(), query, byLastName);
+                EXPECT_EQ(shownInBook(ws.book(), ws.database(), query, byLastName), expected)
                     << step << ": '" << query.letter << "' '" << query.text << "' " << byLastName;
             }
             ws.closeConnection();
@@ -157,7 +174,7 @@ TEST_F(KeptList, EveryWriteShowsInTheNextLoads)
         {"its undo", [](KeptList &t) { t.ws.Undo(); }},
         {"a deleted contact",
             [](KeptList &t) {
-                t.ws.ActiveContactNo = 1;
+                t.ws.book().setActiveContactNo(1);
                 t.ws.DeleteActiveContact();
             }},
         {"a restored book", [](KeptList &t) { t.restoreLeftBook(); }},
@@ -169,7 +186,7 @@ TEST_F(KeptList, EveryWriteShowsInTheNextLoads)
         {"the file replaced while closed",
             [](KeptList &t) {
                 testsupport::StartedWorkspace other;
-                other.ws.SaveContactValue(other.ws.ActiveBookNo, 3, "FirstName", "Other");
+                other.ws.SaveContactValue(other.ws.book().activeBookNo(), 3, "FirstName", "Other");
                 other.ws.closeConnection();
                 t.ws.closeConnection();
                 ASSERT_TRUE(QFile::remove(t.ws.DatabaseFile()));
@@ -191,7 +208,7 @@ TEST_F(KeptList, AReadAndACloseChangeNothing)
 {
     seed();
     const qint64 before = ws.database().changeCount();
-    ws.GetContactValue(ws.ActiveBookNo, 2, "FirstName");
+    ws.GetContactValue(ws.book().activeBookNo(), 2, "FirstName");
     ws.closeConnection();
     EXPECT_EQ(ws.database().changeCount(), before);
     EXPECT_EQ(ws.database().contactsChangedSince(before), std::vector<ContactChanges::Contact> {});
@@ -199,7 +216,7 @@ TEST_F(KeptList, AReadAndACloseChangeNothing)
     save(4, "Notes", "met once");
     ws.closeConnection();
     EXPECT_EQ(ws.database().contactsChangedSince(before),
-        (std::vector<ContactChanges::Contact> {{ws.ActiveBookNo, 2}, {ws.ActiveBookNo, 4}}));
+        (std::vector<ContactChanges::Contact> {{ws.book().activeBookNo(), 2}, {ws.book().activeBookNo(), 4}}));
 }
 
 // Past its bounds the log says it does not know, rather than list a part.

@@ -135,7 +135,7 @@ TEST(OrphanBooks, CopyIntoBringsEveryRowOfEveryTypeAndNumbersAsNeeded)
 
     testsupport::StartedWorkspace empty;
     Database &db = empty.ws.database();
-    OrphanBooks::CopyInto(db, empty.ws.ActiveBookNo, left);
+    OrphanBooks::CopyInto(db, empty.ws.book().activeBookNo(), left);
     EXPECT_EQ(contents(db),
         (Contents {{{1, 3, "FirstName"}, "Ann"},
             {{1, 3, "OtherProperties"}, "X-SKYPE:ann\r\nIMPP:xmpp:ann@example.org"}, {{1, 7, "FirstName"}, "Bob"},
@@ -146,7 +146,7 @@ TEST(OrphanBooks, CopyIntoBringsEveryRowOfEveryTypeAndNumbersAsNeeded)
     // numbered on from the highest.
     const QString twoBooks = folder.file("books (5).db");
     makeBook(twoBooks, {{1, 1, "FirstName", "Cy"}, {2, 1, "FirstName", "Di"}});
-    OrphanBooks::CopyInto(db, empty.ws.ActiveBookNo, twoBooks);
+    OrphanBooks::CopyInto(db, empty.ws.book().activeBookNo(), twoBooks);
     const Contents all = contents(db);
     EXPECT_EQ(all.size(), 7u);
     EXPECT_EQ(all.at({1, 8, "FirstName"}), "Cy");
@@ -159,13 +159,13 @@ TEST(OrphanBooks, AFileThatCannotBeCopiedLeavesTheBookAsItWas)
     ProgramFolder folder;
     testsupport::writeFile(folder.file("books (4).db"), "no database");
     testsupport::StartedWorkspace ws;
-    ws.ws.SaveContactValue(ws.ws.ActiveBookNo, 1, QStringLiteral("FirstName"), QStringLiteral("Ann"));
-    EXPECT_THROW(
-        OrphanBooks::CopyInto(ws.ws.database(), ws.ws.ActiveBookNo, folder.file("books (4).db")), DatabaseError);
+    ws.ws.SaveContactValue(ws.ws.book().activeBookNo(), 1, QStringLiteral("FirstName"), QStringLiteral("Ann"));
+    EXPECT_THROW(OrphanBooks::CopyInto(ws.ws.database(), ws.ws.book().activeBookNo(), folder.file("books (4).db")),
+        DatabaseError);
     // The connection is free again for the next copy.
     const QString good = folder.file("books (5).db");
     makeBook(good, {{1, 1, "FirstName", "Bob"}});
-    OrphanBooks::CopyInto(ws.ws.database(), ws.ws.ActiveBookNo, good);
+    OrphanBooks::CopyInto(ws.ws.database(), ws.ws.book().activeBookNo(), good);
     EXPECT_EQ(contents(ws.ws.database()), (Contents {{{1, 1, "FirstName"}, "Ann"}, {{1, 2, "FirstName"}, "Bob"}}));
 }
 
@@ -175,7 +175,7 @@ TEST(OrphanBooks, TwoRunsSideBySideNeverSeeEachOthersBook)
     Workspace first, second;
     first.Start(folder.options());
     first.FirstLoad();
-    first.SaveContactValue(first.ActiveBookNo, 1, QStringLiteral("FirstName"), QStringLiteral("Ann"));
+    first.SaveContactValue(first.book().activeBookNo(), 1, QStringLiteral("FirstName"), QStringLiteral("Ann"));
     first.closeConnection();
     second.Start(folder.options());
     second.FirstLoad();
@@ -200,11 +200,11 @@ TEST(OrphanBooks, RestoreBookMarksTheRunChangedAndDeletesTheLeftFile)
     ws.FirstLoad();
     OrphanBooks::Found found = ws.FindOrphanBooks();
     ASSERT_EQ(found.books.size(), 1u);
-    EXPECT_FALSE(ws.UnsavedChanges);
+    EXPECT_FALSE(ws.book().unsavedChanges());
     ws.RestoreBook(found.books[0]);
-    EXPECT_TRUE(ws.UnsavedChanges);
+    EXPECT_TRUE(ws.book().unsavedChanges());
     for (const char *gone : {"books.db", "books.db-journal", "books.db.lock"})
         EXPECT_FALSE(QFileInfo::exists(folder.file(QString::fromLatin1(gone)))) << gone;
     ASSERT_TRUE(ws.LoadNow());
-    EXPECT_EQ(ws.List.ListRows.size(), 2u);
+    EXPECT_EQ(ws.book().list().ListRows.size(), 2u);
 }

@@ -27,7 +27,7 @@ void store(Workspace &ws, int contact, const ContactValues &v)
 {
     const auto &types = InfoTypes::all();
     for (int i = 0; i < InfoTypes::kCount; ++i)
-        ws.SaveContactValue(ws.ActiveBookNo, contact, types[size_t(i)], v[i]);
+        ws.SaveContactValue(ws.book().activeBookNo(), contact, types[size_t(i)], v[i]);
     ws.closeConnection();
 }
 
@@ -36,7 +36,7 @@ ContactValues readBack(Workspace &ws, int contact)
     ContactValues v;
     const auto &types = InfoTypes::all();
     for (int i = 0; i < InfoTypes::kCount; ++i)
-        v[i] = ws.GetContactValue(ws.ActiveBookNo, contact, types[size_t(i)]);
+        v[i] = ws.GetContactValue(ws.book().activeBookNo(), contact, types[size_t(i)]);
     return v;
 }
 

@@ -63,7 +63,7 @@ struct Imported {
     {
         ContactValues v;
         for (int i = 0; i < InfoTypes::kCount; ++i)
-            v[i] = run.ws.GetContactValue(run.ws.ActiveBookNo, contactNo, InfoTypes::all()[size_t(i)]);
+            v[i] = run.ws.GetContactValue(run.ws.book().activeBookNo(), contactNo, InfoTypes::all()[size_t(i)]);
         return v;
     }
 };
@@ -199,7 +199,7 @@ TEST(SourceLines, EditingOneFieldChangesOnlyItsLine)
         Imported imported(fixture(c.file));
         ContactValues values = imported.values();
         values.set(QString::fromLatin1(c.field), QString::fromUtf8(c.value));
-        imported.run.ws.ActiveContactNo = 1;
+        imported.run.ws.book().setActiveContactNo(1);
         imported.run.ws.SaveActiveContact(values);
         QStringList want = propertyLines(source);
         ASSERT_TRUE(want.contains(QString::fromUtf8(c.before)));

@@ -26,10 +26,10 @@ using Values = std::initializer_list<std::pair<const char *, const char *>>;
 int add(Workspace &ws, Values values)
 {
     ws.assignNewContactNo();
-    const int no = ws.ActiveContactNo;
+    const int no = ws.book().activeContactNo();
     for (const auto &[type, value] : values)
-        ws.SaveContactValue(ws.ActiveBookNo, no, QString::fromLatin1(type), QString::fromUtf8(value));
-    ws.ActiveContactNo = 0;
+        ws.SaveContactValue(ws.book().activeBookNo(), no, QString::fromLatin1(type), QString::fromUtf8(value));
+    ws.book().setActiveContactNo(0);
     ws.closeConnection();
     return no;
 }
@@ -52,7 +52,7 @@ TEST(WorkspaceMerge, FindsGroupsInTheWholeBookInListOrder)
     const int marie = add(ws, {{"FirstName", "Marie"}, {"LastName", "Dupont"}, {"Phone1", "+33 1 23 45 67 89"}});
     const int other = add(ws, {{"FirstName", "Anna"}, {"Phone2", "0123456789"}, {"Email1", "MARIE@example.com"}});
     add(ws, {{"FirstName", "Nobody"}});
-    ws.List.SearchText = QStringLiteral("Nobody"); // the search does not narrow the book
+    ws.book().setSearchText(QStringLiteral("Nobody")); // the search does not narrow the book
     ws.LoadNow();
 
     const std::vector<DuplicateGroup> groups = ws.FindDuplicateGroups();
@@ -82,7 +82,7 @@ TEST(WorkspaceMerge, MergeKeepsEveryValueOfTheGroupInTheSurvivor)
     const std::vector<ContactValues> before = ws.ReadContacts({first, second, third});
 
     ASSERT_EQ(ws.MergeContacts({first, second, third}, {{MergePlan::Field::Birthday, second}}), first);
-    EXPECT_TRUE(ws.UnsavedChanges);
+    EXPECT_TRUE(ws.book().unsavedChanges());
     const ContactValues merged = ws.ReadContacts({first})[0];
     for (int gone : {second, third})
         EXPECT_TRUE(ws.ReadContacts({gone})[0].isEmpty());
@@ -122,7 +122,7 @@ TEST(WorkspaceMerge, AFailedMergeChangesNothing)
     EXPECT_THROW(ws.MergeContacts({first, second}), DatabaseError);
     EXPECT_EQ(ws.ReadContacts({first})[0].value("Email1"), ""); // the survivor's write was rolled back
     EXPECT_EQ(ws.ReadContacts({second})[0].value("Email1"), "ann@example.com");
-    EXPECT_FALSE(ws.UnsavedChanges);
+    EXPECT_FALSE(ws.book().unsavedChanges());
 }
 
 TEST(WorkspaceMerge, ContactsThatAreGoneAreLeftOut)
@@ -148,7 +148,7 @@ TEST(WorkspaceMerge, NotDuplicateMarksSurviveAnExportAndImport)
     source.ws.LoadNow();
     ASSERT_EQ(source.ws.FindDuplicateGroups().size(), 2u);
     source.ws.MarkNotDuplicates({a, b});
-    EXPECT_TRUE(source.ws.UnsavedChanges);
+    EXPECT_TRUE(source.ws.book().unsavedChanges());
     ASSERT_EQ(source.ws.FindDuplicateGroups().size(), 1u);
     EXPECT_TRUE(source.ws.ReadContacts({a})[0].value("OtherProperties").startsWith("X-CARDWRIGHT-NOT-DUPLICATE:"));
 

@@ -54,7 +54,7 @@ TEST(Workspace, ReadOnlyProgramFolderUsesThePerUserFolder)
     EXPECT_EQ(ws.DataFolder(), perUser);
     EXPECT_EQ(ws.DatabaseFile(), perUser + "books.db");
     ws.FirstLoad();
-    EXPECT_EQ(ws.ActiveBookNo, 1); // the template still comes from the program folder
+    EXPECT_EQ(ws.book().activeBookNo(), 1); // the template still comes from the program folder
 }
 
 TEST(Workspace, BookNoBeyondTheBookListSelectsNone)
@@ -64,9 +64,9 @@ TEST(Workspace, BookNoBeyondTheBookListSelectsNone)
     Workspace ws;
     ws.Start(folder.options());
     ws.FirstLoad();
-    EXPECT_EQ(ws.Books.size(), 1);
-    EXPECT_EQ(ws.BookIndex, -1);
-    EXPECT_EQ(ws.ActiveBookNo, 0);
+    EXPECT_EQ(ws.book().books().size(), 1);
+    EXPECT_EQ(ws.book().bookIndex(), -1);
+    EXPECT_EQ(ws.book().activeBookNo(), 0);
 }
 
 TEST(Workspace, ClearStartsAgainFromTheTemplate)
@@ -74,12 +74,12 @@ TEST(Workspace, ClearStartsAgainFromTheTemplate)
     testsupport::StartedWorkspace s;
     s.ws.SaveContactValue(1, 1, "FirstName", "Ann");
     s.ws.ImportLines.append(u"BEGIN:VCARD");
-    s.ws.UnsavedChanges = true;
+    s.ws.book().setUnsavedChanges(true);
     s.ws.Clear();
     EXPECT_EQ(s.ws.GetContactValue(1, 1, "FirstName"), "");
     EXPECT_TRUE(s.ws.ImportLines.isEmpty());
-    EXPECT_EQ(s.ws.ActiveBookNo, 1);
-    EXPECT_TRUE(s.ws.UnsavedChanges); // Clear leaves it as it was
+    EXPECT_EQ(s.ws.book().activeBookNo(), 1);
+    EXPECT_TRUE(s.ws.book().unsavedChanges()); // Clear leaves it as it was
 }
 
 TEST(Workspace, CsvSeparatorFollowsTheDecimalSeparator)

@@ -25,7 +25,7 @@ public:
 
     Workspace &ws() { return run.ws; }
     Database &db() { return run.ws.database(); }
-    int book() const { return run.ws.ActiveBookNo; }
+    int book() const { return run.ws.book().activeBookNo(); }
 
     // Opens the server's address book into the working book.
     SyncOutcome link();

@@ -127,11 +127,11 @@ TEST(RadicaleServer, GroupCardsSyncAsGroupsAndMembershipChangesTravelBothWays)
 
     // A fresh download of the server's book gives the same groups.
     testsupport::StartedWorkspace other;
-    const SyncOutcome fresh = CardDavOpen::ImportBook(other.ws.database(), other.ws.ActiveBookNo, QLatin1Char(','),
+    const SyncOutcome fresh = CardDavOpen::ImportBook(other.ws.database(), other.ws.book().activeBookNo(), QLatin1Char(','),
         *f.client, f.client->Collection(f.server.collection()), nullptr);
     ASSERT_TRUE(fresh.complete()) << fresh.error.toStdString();
     Groups groups;
-    groups.Read(other.ws.database(), other.ws.ActiveBookNo);
+    groups.Read(other.ws.database(), other.ws.book().activeBookNo());
     ASSERT_NE(groups.find(u"Team"), nullptr);
     ASSERT_NE(groups.find(u"Book Club"), nullptr);
     EXPECT_EQ(groups.find(u"Team")->count, 1);
@@ -142,7 +142,7 @@ TEST(RadicaleServer, GroupCardsSyncAsGroupsAndMembershipChangesTravelBothWays)
     ASSERT_NE(groups.find(u"Choir"), nullptr);
     EXPECT_EQ(groups.find(u"Choir")->count, 1);
     EXPECT_NE(groups.find(u"Choir")->cardContactNo, 0);
-    EXPECT_EQ(other.ws.store().ContactCount(other.ws.ActiveBookNo), 3);
+    EXPECT_EQ(other.ws.store().ContactCount(other.ws.book().activeBookNo()), 3);
 
     // Deleting a group here deletes its card on the server and takes the
     // group out of its members' cards; the members stay.

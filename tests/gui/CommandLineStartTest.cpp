@@ -50,7 +50,7 @@ TEST_F(MainWindowFixture, CommandLineCsvAndLargeVCardFileAreBothImported)
     EXPECT_TRUE(rows.contains("Carl Sv"));
     EXPECT_TRUE(rows.contains("Dora Ek"));
     EXPECT_TRUE(rows.contains("Given19999 Family19999"));
-    EXPECT_EQ(ws().GetContactValue(ws().ActiveBookNo, 1, "FirstName"), "Carl"); // CSV first
+    EXPECT_EQ(ws().GetContactValue(ws().book().activeBookNo(), 1, "FirstName"), "Carl"); // CSV first
     EXPECT_TRUE(status().startsWith("Elapsed Time: ")) << status().toStdString();
     EXPECT_TRUE(shown.isEmpty());
 }
@@ -62,15 +62,15 @@ TEST_F(MainWindowFixture, SaveAfterCommandLineCsvImportAddsANewContact)
     testsupport::writeFile(folder.file("people.csv"), "Carl Sv,Carl,,Sv\r\nDora Ek,Dora,,Ek\r\n");
     form = MainWindow::Open({"cardwright", "--", folder.file("people.csv")}, folder.options());
     QTRY_COMPARE_WITH_TIMEOUT(captions().size(), 2, 5000);
-    EXPECT_EQ(ws().ActiveContactNo, 0);
+    EXPECT_EQ(ws().book().activeContactNo(), 0);
 
     w<QLineEdit>("firstNameEdit")->setText("Eva");
     w<QPushButton>("saveButton")->click();
     settle();
     EXPECT_EQ(captions(), (QStringList {"Carl Sv", "Dora Ek", "Eva"}));
-    EXPECT_EQ(ws().ActiveContactNo, 3);
-    EXPECT_EQ(ws().GetContactValue(ws().ActiveBookNo, 2, "FirstName"), "Dora");
-    EXPECT_EQ(ws().GetContactValue(ws().ActiveBookNo, 2, "LastName"), "Ek");
+    EXPECT_EQ(ws().book().activeContactNo(), 3);
+    EXPECT_EQ(ws().GetContactValue(ws().book().activeBookNo(), 2, "FirstName"), "Dora");
+    EXPECT_EQ(ws().GetContactValue(ws().book().activeBookNo(), 2, "LastName"), "Ek");
 }
 
 // Ctrl+Q while the import runs: the close waits for the import, finishes it
@@ -85,7 +85,7 @@ TEST_F(MainWindowFixture, CtrlQDuringAnImportFinishesItOnceThenAsks)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answer);
         start();
-        ws().UnsavedChanges = true;
+        ws().book().setUnsavedChanges(true);
         const QString db = ws().DatabaseFile();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));

@@ -1,7 +1,9 @@
 #include "MainWindowFixture.h"
 
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 using MessageDialogs::Answer;
 
@@ -76,7 +78,7 @@ TEST_F(MainWindowFixture, SearchRunsOnEnterAndEmptyingReloads)
     box->clear();
     settle();
     EXPECT_EQ(captions().size(), 2);
-    EXPECT_TRUE(ws().List.LetterFilter.isEmpty());
+    EXPECT_TRUE(ws().book().list().LetterFilter.isEmpty());
 }
 
 TEST_F(MainWindowFixture, SortMenuReordersInPlaceAndIsRemembered)
@@ -85,7 +87,7 @@ TEST_F(MainWindowFixture, SortMenuReordersInPlaceAndIsRemembered)
     seed({{"John", "", "Baker"}, {"_under", "", ""}, {"9lives", "", ""}, {"", "", "", "555"}, {"John", "", "Adams"}});
     EXPECT_EQ(captions(), (QStringList {"(Unnamed)", "9lives", "John Adams", "John Baker", "_under"}));
     selectRows(*this, {0});
-    const int shownContact = ws().ActiveContactNo;
+    const int shownContact = ws().book().activeContactNo();
 
     action("sortByLastNameAction")->trigger();
     EXPECT_EQ(captions(), (QStringList {"Adams, John", "Baker, John", "(Unnamed)", "9lives", "_under"}));
@@ -93,7 +95,7 @@ TEST_F(MainWindowFixture, SortMenuReordersInPlaceAndIsRemembered)
     // The contact stays selected in its new row, the one the panel shows.
     EXPECT_EQ(list()->selectionModel()->selectedRows().size(), 1);
     EXPECT_TRUE(list()->selectionModel()->isRowSelected(2, {}));
-    EXPECT_EQ(ws().ActiveContactNo, shownContact);
+    EXPECT_EQ(ws().book().activeContactNo(), shownContact);
 
     action("sortByFirstNameAction")->trigger();
     EXPECT_EQ(captions().first(), "(Unnamed)");
@@ -106,16 +108,16 @@ TEST_F(MainWindowFixture, SelectingARowShowsTheContactSelectAllDoesNot)
     seed({{"Ann", "", "Lee"}, {"Bob", "", ""}});
     selectRows(*this, {0});
     screenshot("main-window");
-    EXPECT_EQ(ws().ActiveContactNo, 1);
+    EXPECT_EQ(ws().book().activeContactNo(), 1);
     EXPECT_EQ(w<QLineEdit>("firstNameEdit")->text(), "Ann");
     EXPECT_EQ(w<QLineEdit>("lastNameEdit")->text(), "Lee");
     EXPECT_TRUE(w<QPushButton>("deleteButton")->isEnabled());
 
     action("newContactAction")->trigger();
-    EXPECT_EQ(ws().ActiveContactNo, 0);
+    EXPECT_EQ(ws().book().activeContactNo(), 0);
     action("selectAllAction")->trigger();
     EXPECT_EQ(list()->selectionModel()->selectedRows().size(), 2);
-    EXPECT_EQ(ws().ActiveContactNo, 0);
+    EXPECT_EQ(ws().book().activeContactNo(), 0);
     EXPECT_EQ(w<QLineEdit>("firstNameEdit")->text(), "");
     EXPECT_EQ(status(), "Number of Contacts: 2");
 }
@@ -128,21 +130,21 @@ TEST_F(MainWindowFixture, DeleteWithALetterFilterRemovesOnlyListedRows)
     action("deleteAction")->trigger();
     EXPECT_TRUE(shown.isEmpty()); // no selection: not even a question
 
-    action("listSelectAllAction")->trigger();
+    action("selectAllAction")->trigger();
     answers << Answer::No;
-    action("listDeleteAction")->trigger();
+    action("deleteAction")->trigger();
     EXPECT_EQ(shown.last().message, "Delete Selected 2 Contacts?\n\nAlbert\nAnna");
     settle();
     EXPECT_EQ(captions().size(), 2);
-    EXPECT_FALSE(ws().UnsavedChanges);
+    EXPECT_FALSE(ws().book().unsavedChanges());
 
-    action("listSelectAllAction")->trigger();
+    action("selectAllAction")->trigger();
     answers << Answer::Yes;
-    action("listDeleteAction")->trigger();
+    action("deleteAction")->trigger();
     settle();
     EXPECT_TRUE(captions().isEmpty()); // the letter filter is kept after a deletion
-    EXPECT_TRUE(ws().UnsavedChanges);
-    EXPECT_EQ(ws().ActiveContactNo, 0); // a new blank contact follows
+    EXPECT_TRUE(ws().book().unsavedChanges());
+    EXPECT_EQ(ws().book().activeContactNo(), 0); // a new blank contact follows
     clickLetter(*this, "A"); // toggles the filter off
     EXPECT_EQ(captions(), QStringList {"Bob"});
 
@@ -164,12 +166,12 @@ TEST_F(MainWindowFixture, AFailedDeleteIsShownAsAnErrorAndDeletesNothing)
     ws().database().exec("BEGIN;");
     shown.clear();
     answers << Answer::Yes;
-    action("listDeleteAction")->trigger();
+    action("deleteAction")->trigger();
     settle();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0].message, "Delete Selected Contact?\n\nAnna");
     EXPECT_EQ(shown[1].caption, "ERROR");
-    EXPECT_FALSE(ws().UnsavedChanges);
+    EXPECT_FALSE(ws().book().unsavedChanges());
     EXPECT_EQ(captions(), (QStringList {"Anna", "Bob"}));
 }
 
@@ -184,24 +186,56 @@ TEST_F(MainWindowFixture, DeleteDuplicatesKeepsTheFirstOfEachName)
 
     // Their phones differ: they share a name only, and nothing is deleted.
     seed({{"john", "", "smith", "1"}, {"JOHN", "", "SMITH", "2"}, {"", "", "", "3"}, {"", "", "", "4"}});
-    action("listDeleteDuplicatesAction")->trigger();
+    action("deleteDuplicatesAction")->trigger();
     EXPECT_EQ(shown.last().message,
         "No duplicate items found!\n\n2 more share a name but hold other values; Find Duplicates... reviews them.");
-    EXPECT_FALSE(ws().UnsavedChanges);
+    EXPECT_FALSE(ws().book().unsavedChanges());
     EXPECT_EQ(captions().size(), 6);
 
     // A copy that holds nothing more is named in the question.
     seed({{"Ann", "", ""}});
     answers << Answer::No;
-    action("listDeleteDuplicatesAction")->trigger();
+    action("deleteDuplicatesAction")->trigger();
     EXPECT_EQ(shown.last().message,
         "Delete 1 Duplicate Contact?\n\nAnn\n\n2 more share a name but hold other values; Find Duplicates... "
         "reviews them.");
-    EXPECT_FALSE(ws().UnsavedChanges);
+    EXPECT_FALSE(ws().book().unsavedChanges());
     answers << Answer::Yes;
-    action("listDeleteDuplicatesAction")->trigger();
+    action("deleteDuplicatesAction")->trigger();
     settle();
     EXPECT_EQ(captions().size(), 6);
     EXPECT_EQ(captions().count("Ann"), 1);
-    EXPECT_TRUE(ws().UnsavedChanges);
+    EXPECT_TRUE(ws().book().unsavedChanges());
+}
+
+// The list's own menu holds the Edit menu's actions themselves: what is
+// chosen there runs the same command, enabled as the Edit menu shows it.
+TEST_F(MainWindowFixture, TheListMenuOffersTheEditMenuCommandsThemselves)
+{
+    start();
+    seed({{"Ann", "", "Lee"}, {"Bob", "", "Ray"}});
+    EXPECT_FALSE(action("deleteAction")->isEnabled()); // nothing chosen yet
+    QList<QAction *> offered;
+    QTimer::singleShot(0, form.get(), [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction *item : menu->actions()) {
+            if (!item->isSeparator())
+                offered << item;
+        }
+        menu->setActiveAction(action("selectAllAction"));
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    const QPoint at(5, 5);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, list()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list()->viewport(), &click);
+    settle();
+
+    EXPECT_EQ(offered,
+        QList<QAction *>({action("deleteAction"), action("deleteDuplicatesAction"), action("findDuplicatesAction"),
+            action("addToGroupAction"), action("removeFromGroupAction"), action("selectAllAction")}));
+    EXPECT_EQ(list()->selectionModel()->selectedRows().size(), 2);
+    EXPECT_TRUE(action("deleteAction")->isEnabled());
+    // The key shows in the Edit menu only.
+    EXPECT_FALSE(action("selectAllAction")->isShortcutVisibleInContextMenu());
 }

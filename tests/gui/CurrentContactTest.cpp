@@ -77,7 +77,7 @@ struct CurrentContact : MainWindowFixture {
     // cannot act on.
     void expectBlankPanel()
     {
-        EXPECT_EQ(ws().ActiveContactNo, 0);
+        EXPECT_EQ(ws().book().activeContactNo(), 0);
         EXPECT_EQ(w<QLineEdit>("firstNameEdit")->text(), "");
         EXPECT_FALSE(saveEnabled());
         EXPECT_FALSE(deleteEnabled());
@@ -94,7 +94,7 @@ TEST_F(CurrentContact, DeleteReturnThenCtrlZBringsTheContactBackWhereverTheFocus
     seed({{"Ann", "", "", "1"}, {"Bob", "", "", "2"}, {"Cy", "", "", "3"}});
     // Where the focus is put after the deletion before Ctrl+Z: nowhere
     // (the list keeps it), or an empty box of the blank panel.
-    const char *const focusBeforeUndo[] = {"", "firstNameEdit", "MemoNotes", "searchEdit"};
+    const char *const focusBeforeUndo[] = {"", "firstNameEdit", "notesEdit", "searchEdit"};
     for (const char *boxName : focusBeforeUndo) {
         SCOPED_TRACE(boxName);
         clickRow(1);
@@ -131,7 +131,7 @@ TEST_F(CurrentContact, TypingInABoxIsTakenBackThereBeforeTheBook)
     activate();
     seed({{"Ann", "", "", "1"}, {"Bob", "", "", "2"}});
     clickRow(0);
-    auto *notes = w<QPlainTextEdit>("MemoNotes");
+    auto *notes = w<QPlainTextEdit>("notesEdit");
     notes->setFocus();
     QTest::keyClicks(notes, "note");
     QTest::keyClick(notes, Qt::Key_Z, Qt::ControlModifier);
@@ -213,7 +213,7 @@ TEST_F(CurrentContact, ALetterThatHidesTheShownContactClearsThePanel)
     clickLetter("B");
     EXPECT_EQ(shown.size(), 2);
     expectBlankPanel();
-    EXPECT_EQ(ws().GetContactValue(ws().ActiveBookNo, 1, "MiddleName"), "");
+    EXPECT_EQ(ws().GetContactValue(ws().book().activeBookNo(), 1, "MiddleName"), "");
 }
 
 TEST_F(CurrentContact, AnEmptySearchResultClearsThePanelAndDisablesDelete)

@@ -13,16 +13,16 @@ struct DeleteDuplicates : MainWindowFixture {
     int add(Values values)
     {
         ws().assignNewContactNo();
-        const int no = ws().ActiveContactNo;
+        const int no = ws().book().activeContactNo();
         for (const auto &[type, value] : values)
-            ws().SaveContactValue(ws().ActiveBookNo, no, QString::fromLatin1(type), QString::fromUtf8(value));
-        ws().ActiveContactNo = 0;
+            ws().SaveContactValue(ws().book().activeBookNo(), no, QString::fromLatin1(type), QString::fromUtf8(value));
+        ws().book().setActiveContactNo(0);
         ws().closeConnection();
         return no;
     }
     void reload()
     {
-        form->LoadContacts(ws().ActiveBookNo, 0);
+        form->LoadContacts(ws().book().activeBookNo(), 0);
         settle();
     }
     bool present(int no) { return !ws().ReadContacts({no})[0].isEmpty(); }

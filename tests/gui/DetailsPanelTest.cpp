@@ -65,14 +65,14 @@ TEST_F(MainWindowFixture, SavingANewContactStoresAll21ValuesAndSelectsIt)
     w<QLineEdit>("firstNameEdit")->setText("Anne;Marie");
     save->click();
     settle();
-    EXPECT_EQ(ws().ActiveContactNo, 1); // the first number in an empty database
+    EXPECT_EQ(ws().book().activeContactNo(), 1); // the first number in an empty database
     // every information type, kept lines and the (here empty) source lines included
     EXPECT_EQ(storedRows(ws(), 1), 23);
     EXPECT_EQ(ws().GetContactValue(1, 1, "FirstName"), "Anne Marie");
     EXPECT_EQ(w<QLineEdit>("firstNameEdit")->text(), "Anne Marie");
     EXPECT_EQ(captions(), QStringList {"Anne Marie Smith"});
     EXPECT_TRUE(list()->selectionModel()->isRowSelected(0, {}));
-    EXPECT_TRUE(ws().UnsavedChanges);
+    EXPECT_TRUE(ws().book().unsavedChanges());
     EXPECT_FALSE(save->isEnabled());
     EXPECT_TRUE(w<QPushButton>("deleteButton")->isEnabled());
 }
@@ -85,7 +85,7 @@ TEST_F(MainWindowFixture, EmptyContactIsRefusedTitleAloneIsNot)
     w<QPushButton>("saveButton")->click();
     settle();
     EXPECT_EQ(storedRows(ws(), 1), 0);
-    EXPECT_FALSE(ws().UnsavedChanges);
+    EXPECT_FALSE(ws().book().unsavedChanges());
 
     w<QLineEdit>("titleEdit")->setText("Director");
     EXPECT_TRUE(w<QPushButton>("saveButton")->isEnabled());
@@ -148,10 +148,10 @@ TEST_F(MainWindowFixture, SelectingAnotherRowAsksBeforeDiscardingEditsDeleteAsks
     settle();
     EXPECT_EQ(storedRows(ws(), 1), 0);
     EXPECT_EQ(captions(), QStringList {"Bob"});
-    EXPECT_EQ(ws().ActiveContactNo, 0); // a blank contact follows
+    EXPECT_EQ(ws().book().activeContactNo(), 0); // a blank contact follows
     EXPECT_EQ(w<QLineEdit>("firstNameEdit")->text(), "");
     EXPECT_FALSE(w<QPushButton>("deleteButton")->isEnabled());
-    EXPECT_TRUE(ws().UnsavedChanges);
+    EXPECT_TRUE(ws().book().unsavedChanges());
 }
 
 TEST_F(MainWindowFixture, AddressEditorSplitsJoinsAndOpensOnTyping)

@@ -28,7 +28,7 @@ TEST_F(MainWindowFixture, VersionMenuStoresTheChoiceAndExportWritesIt)
     SaveAnswers dialog;
     start();
     seed({{"Ann", "", "Lee"}, {"Bob", "", ""}});
-    ws().UnsavedChanges = true;
+    ws().book().setUnsavedChanges(true);
 
     action("vcard30Action")->trigger();
     EXPECT_EQ(ws().settings().VCardVersion(), "3.0");
@@ -47,7 +47,7 @@ TEST_F(MainWindowFixture, VersionMenuStoresTheChoiceAndExportWritesIt)
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.last().caption, "SUCCESS");
     EXPECT_EQ(shown.last().message, "Process completed!\n\nFilename: " + folder.file("out.vcf"));
-    EXPECT_FALSE(ws().UnsavedChanges);
+    EXPECT_FALSE(ws().book().unsavedChanges());
     EXPECT_EQ(status(), "");
 
     action("vcard40Action")->trigger();
@@ -61,7 +61,7 @@ TEST_F(MainWindowFixture, CsvExportsWriteTheListedRowsInTheirLayout)
     SaveAnswers dialog;
     start();
     seed({{"Ann", "", "Lee"}, {"Bob", "", ""}});
-    ws().UnsavedChanges = true;
+    ws().book().setUnsavedChanges(true);
     w<QLineEdit>("searchEdit")->setText("ann");
     QTest::keyClick(w<QLineEdit>("searchEdit"), Qt::Key_Return);
     settle();
@@ -75,7 +75,7 @@ TEST_F(MainWindowFixture, CsvExportsWriteTheListedRowsInTheirLayout)
     EXPECT_TRUE(google.contains("Ann"));
     EXPECT_FALSE(google.contains("Bob")); // only the listed contacts
     EXPECT_TRUE(testsupport::readFile(folder.file("excel.csv")).startsWith("\xFF\xFE"));
-    EXPECT_TRUE(ws().UnsavedChanges); // CSV exports leave it
+    EXPECT_TRUE(ws().book().unsavedChanges()); // CSV exports leave it
 }
 
 TEST_F(MainWindowFixture, FailedWriteKeepsTheEarlierFileAndTheWindow)
@@ -83,7 +83,7 @@ TEST_F(MainWindowFixture, FailedWriteKeepsTheEarlierFileAndTheWindow)
     SaveAnswers dialog;
     start();
     seed({{"Ann", "", "Lee"}});
-    ws().UnsavedChanges = true;
+    ws().book().setUnsavedChanges(true);
     QDir(folder.path()).mkdir("adir");
 
     dialog.paths << folder.file("adir");
@@ -91,7 +91,7 @@ TEST_F(MainWindowFixture, FailedWriteKeepsTheEarlierFileAndTheWindow)
     EXPECT_FALSE(form->close()); // Yes, then the write fails
     EXPECT_EQ(shown.last().caption, "ERROR");
     EXPECT_TRUE(shown.last().message.contains("adir"));
-    EXPECT_TRUE(ws().UnsavedChanges);
+    EXPECT_TRUE(ws().book().unsavedChanges());
 
     answers << Answer::Yes; // Yes, then the save dialog is cancelled
     EXPECT_FALSE(form->close());

@@ -18,16 +18,16 @@ struct DuplicatesReview : MainWindowFixture {
     int add(Values values)
     {
         ws().assignNewContactNo();
-        const int no = ws().ActiveContactNo;
+        const int no = ws().book().activeContactNo();
         for (const auto &[type, value] : values)
-            ws().SaveContactValue(ws().ActiveBookNo, no, QString::fromLatin1(type), QString::fromUtf8(value));
-        ws().ActiveContactNo = 0;
+            ws().SaveContactValue(ws().book().activeBookNo(), no, QString::fromLatin1(type), QString::fromUtf8(value));
+        ws().book().setActiveContactNo(0);
         ws().closeConnection();
         return no;
     }
     void reload()
     {
-        form->LoadContacts(ws().ActiveBookNo, 0);
+        form->LoadContacts(ws().book().activeBookNo(), 0);
         settle();
     }
     QString value(int contactNo, const char *type) { return ws().ReadContacts({contactNo})[0].value(type); }
@@ -56,7 +56,7 @@ struct DuplicatesReview : MainWindowFixture {
     int selectedContact() const
     {
         const QModelIndexList rows = list()->selectionModel()->selectedRows();
-        return rows.size() == 1 ? form->workspace().List.ContactNoAt(size_t(rows[0].row())) : 0;
+        return rows.size() == 1 ? form->workspace().book().list().ContactNoAt(size_t(rows[0].row())) : 0;
     }
 };
 
@@ -105,7 +105,7 @@ TEST_F(DuplicatesReview, ReviewUntickChooseAndMerge)
     EXPECT_EQ(review()->item(row("Birthday"), 0)->checkState(), Qt::Unchecked);
 
     click("ButtonMerge");
-    EXPECT_TRUE(ws().UnsavedChanges);
+    EXPECT_TRUE(ws().book().unsavedChanges());
     EXPECT_EQ(value(first, "Birthday"), "1980-02-01");
     EXPECT_EQ(value(first, "Email1"), "marie@example.com");
     EXPECT_EQ(value(first, "Notes"), "Met in Lyon");
@@ -139,11 +139,11 @@ TEST_F(DuplicatesReview, MergeAllWithoutConflictsLeavesTheOthersForReview)
     const int bob = add({{"FirstName", "Bob"}, {"Birthday", "1970"}, {"Phone2", "+1 212 555 0100"}});
     add({{"FirstName", "Robert"}, {"Birthday", "1985"}, {"Phone3", "+1 (212) 555-0100"}});
     add({{"FirstName", "Zed"}});
-    ws().List.SearchText = "Zed"; // the window looks at the whole book
+    ws().book().setSearchText("Zed"); // the window looks at the whole book
     reload();
     EXPECT_EQ(captions(), QStringList {"Zed"});
 
-    action("listFindDuplicatesAction")->trigger(); // the list's menu
+    action("findDuplicatesAction")->trigger(); // the Edit menu and the list's menu share it
     settle();
     ASSERT_EQ(groups()->count(), 2);
     click("ButtonMergeAll");
@@ -154,7 +154,7 @@ TEST_F(DuplicatesReview, MergeAllWithoutConflictsLeavesTheOthersForReview)
     EXPECT_TRUE(groups()->item(0)->text().startsWith("Bob, Robert (2)\nsame phone as Bob: "))
         << groups()->item(0)->text().toStdString();
     EXPECT_TRUE(w<QLabel>("LabelSummary")->text().startsWith("1 group merged."));
-    EXPECT_TRUE(ws().UnsavedChanges);
+    EXPECT_TRUE(ws().book().unsavedChanges());
 }
 
 TEST_F(DuplicatesReview, NotDuplicatesSurvivesAnExportAndReimport)

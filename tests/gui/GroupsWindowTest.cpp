@@ -132,7 +132,7 @@ TEST_F(GroupsWindow, AddAndRemoveActOnEveryChosenContact)
     startWithGroups();
     selectRows({1, 4}); // Bob, Eve
     names << QStringLiteral("Club");
-    action("AddToGroup1")->trigger();
+    action("addToGroupAction")->trigger();
     settle();
     EXPECT_EQ(entries(), QStringList({"All Contacts", "Club (2)", "Family (2)", "Friends (3)", "work (2)"}));
     choose(QStringLiteral("Club (2)"));
@@ -144,7 +144,7 @@ TEST_F(GroupsWindow, AddAndRemoveActOnEveryChosenContact)
 
     choose(QStringLiteral("Friends (3)"));
     selectRows({0, 1}); // Ann, Cy
-    action("RemoveFromGroup1")->trigger();
+    action("removeFromGroupAction")->trigger();
     settle();
     EXPECT_TRUE(asked.size() == 1) << "the filter's group needs no question";
     EXPECT_EQ(listed(), QStringList({"Dee Dunn"}));
@@ -158,7 +158,7 @@ TEST_F(GroupsWindow, RenameAndDeleteAreOneUndoStepEach)
     startWithGroups();
     choose(QStringLiteral("Friends (3)"));
     names << QStringLiteral("Pals");
-    action("RenameGroup1")->trigger();
+    action("renameGroupAction")->trigger();
     settle();
     EXPECT_EQ(filter()->currentText(), QStringLiteral("Pals (3)"));
     EXPECT_EQ(listed(), QStringList({"Ann Archer", "Cy Cole", "Dee Dunn"}));
@@ -167,7 +167,7 @@ TEST_F(GroupsWindow, RenameAndDeleteAreOneUndoStepEach)
 
     choose(QStringLiteral("work (2)"));
     answers << Answer::Yes;
-    action("DeleteGroup1")->trigger();
+    action("deleteGroupAction")->trigger();
     settle();
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.last().message, QStringLiteral("Delete the group work? Its contacts are kept."));

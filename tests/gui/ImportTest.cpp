@@ -62,8 +62,8 @@ TEST_F(MainWindowFixture, LoadVCardsFollowsTheVersionOfTheFilesNotTheSetting)
     EXPECT_TRUE(QRegularExpression(R"(^Elapsed Time: \d+[.,]\d{3} sec$)").match(status()).hasMatch())
         << status().toStdString();
     EXPECT_FALSE(w<QProgressBar>("progressBar")->isVisibleTo(form.get()));
-    EXPECT_EQ(ws().ActiveContactNo, 0); // still the blank contact the panel shows
-    EXPECT_FALSE(ws().UnsavedChanges);
+    EXPECT_EQ(ws().book().activeContactNo(), 0); // still the blank contact the panel shows
+    EXPECT_FALSE(ws().book().unsavedChanges());
     list()->selectRow(0);
     screenshot("main-window");
 

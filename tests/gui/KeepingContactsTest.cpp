@@ -41,7 +41,7 @@ struct KeepingContacts : MainWindowFixture {
     {
         start(settingsIni);
         seed({{"Ann", "", "Lee"}, {"Bob", "", "Ray"}, {"Cid", "", "Moe"}});
-        ws().UnsavedChanges = true;
+        ws().book().setUnsavedChanges(true);
     }
     void clickLetter(const QString &letter)
     {
@@ -103,7 +103,7 @@ TEST_F(KeepingContacts, FilteredExportsSayWhatTheyLeftOutAndKeepTheUnsavedFlag)
     action("exportVCardAction")->trigger();
     EXPECT_EQ(formattedNames(testsupport::readFile(folder.file("b.vcf"))), QStringList {"Bob Ray"});
     EXPECT_EQ(shown.last().message, "Process completed!\n\nFilename: " + folder.file("b.vcf") + only);
-    EXPECT_TRUE(ws().UnsavedChanges);
+    EXPECT_TRUE(ws().book().unsavedChanges());
 
     clickLetter("B"); // the second click drops the letter filter
     search("cid");
@@ -116,7 +116,7 @@ TEST_F(KeepingContacts, FilteredExportsSayWhatTheyLeftOutAndKeepTheUnsavedFlag)
     dialog.paths << folder.file("all.vcf");
     action("exportVCardAction")->trigger();
     EXPECT_EQ(shown.last().message, "Process completed!\n\nFilename: " + folder.file("all.vcf"));
-    EXPECT_FALSE(ws().UnsavedChanges);
+    EXPECT_FALSE(ws().book().unsavedChanges());
 }
 
 TEST_F(KeepingContacts, TheCompletionLineIsTranslated)
@@ -210,7 +210,7 @@ TEST_F(KeepingContacts, ClearAsksTheCloseQuestionWhenChangesWereNotExported)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         startWithThree();
-        ws().UnsavedChanges = c.unsaved;
+        ws().book().setUnsavedChanges(c.unsaved);
         const QString out = folder.file(QStringLiteral("cleared.vcf"));
         QFile::remove(out);
         if (c.pathGiven)
@@ -230,7 +230,7 @@ TEST_F(KeepingContacts, ClearAsksTheCloseQuestionWhenChangesWereNotExported)
             EXPECT_EQ(formattedNames(testsupport::readFile(out)), (QStringList {"Ann Lee", "Bob Ray", "Cid Moe"}));
         }
         // Answered once: a cleared book asks nothing more at the exit.
-        EXPECT_EQ(ws().UnsavedChanges, c.unsaved && !c.cleared);
+        EXPECT_EQ(ws().book().unsavedChanges(), c.unsaved && !c.cleared);
         form.reset();
         shown.clear();
         dialog.paths.clear();

@@ -278,7 +278,7 @@ TEST_F(Keyboard, TheExitQuestionIsAnsweredWithAltAndALetter)
         } else {
             startFocused();
         }
-        ws().UnsavedChanges = true;
+        ws().book().setUnsavedChanges(true);
         const QString cancel = QString(c.captions[2]).remove(u'&');
         const QString no = QString(c.captions[1]).remove(u'&');
 

@@ -205,7 +205,7 @@ TEST_F(LanguageWindow, YesStoresTheChoiceLaunchesTheRestartAndEndsAfterTheCloseQ
 {
     language("German", "{INFO:Translated By}Ann\r\n");
     start("[Settings]\r\nLanguageFile=German.lang.txt\r\n");
-    ws().UnsavedChanges = true;
+    ws().book().setUnsavedChanges(true);
     answers << MessageDialogs::Answer::Yes << MessageDialogs::Answer::No;
     whenModal<LanguageDialog>([](LanguageDialog *window) {
         choose(window, QStringLiteral("English"));
@@ -232,7 +232,7 @@ TEST_F(LanguageWindow, CancelToTheCloseQuestionKeepsTheLanguageAndTheRun)
 {
     language("German", "{INFO:Translated By}Ann\r\n");
     start("[Settings]\r\nLanguageFile=German.lang.txt\r\n");
-    ws().UnsavedChanges = true;
+    ws().book().setUnsavedChanges(true);
     answers << MessageDialogs::Answer::Yes << MessageDialogs::Answer::Cancel;
     bool stayedOpen = false;
     whenModal<LanguageDialog>([&stayedOpen](LanguageDialog *window) {

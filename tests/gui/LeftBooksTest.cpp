@@ -60,8 +60,8 @@ TEST_F(LeftBooks, TheQuestionNamesTimeAndCountAndYesRestores)
     EXPECT_EQ(shown[0].caption, "Confirmation");
     EXPECT_EQ(shown[0].buttonCaptions, (QStringList {"Yes", "No", "Cancel"}));
     EXPECT_EQ(captions().size(), 1234);
-    EXPECT_EQ(ws().GetContactValue(ws().ActiveBookNo, 1234, "LastName"), "Family1234");
-    EXPECT_TRUE(ws().UnsavedChanges);
+    EXPECT_EQ(ws().GetContactValue(ws().book().activeBookNo(), 1234, "LastName"), "Family1234");
+    EXPECT_TRUE(ws().book().unsavedChanges());
     EXPECT_FALSE(QFileInfo::exists(folder.file("books.db")));
 }
 
@@ -82,7 +82,7 @@ TEST_F(LeftBooks, NewestFirstAndCancelStopsAsking)
     for (const char *kept : {"books.db", "books (2).db", "books (3).db"})
         EXPECT_TRUE(QFileInfo::exists(folder.file(kept))) << kept;
     EXPECT_TRUE(captions().isEmpty());
-    EXPECT_FALSE(ws().UnsavedChanges);
+    EXPECT_FALSE(ws().book().unsavedChanges());
 }
 
 // Two books restored and the files of the command line imported after
@@ -99,10 +99,10 @@ TEST_F(LeftBooks, RestoredBooksComeBeforeTheCommandLineFiles)
     QTRY_VERIFY_WITH_TIMEOUT(form->Idle(), 10000);
 
     EXPECT_EQ(shown.size(), 2);
-    EXPECT_EQ(ws().GetContactValue(ws().ActiveBookNo, 5, "FirstName"), "Given5"); // kept its number
-    EXPECT_EQ(ws().GetContactValue(ws().ActiveBookNo, 6, "FirstName"), "Given1");
-    EXPECT_EQ(ws().GetContactValue(ws().ActiveBookNo, 7, "FirstName"), "Given2");
-    EXPECT_EQ(ws().GetContactValue(ws().ActiveBookNo, 8, "FirstName"), "Ann");
+    EXPECT_EQ(ws().GetContactValue(ws().book().activeBookNo(), 5, "FirstName"), "Given5"); // kept its number
+    EXPECT_EQ(ws().GetContactValue(ws().book().activeBookNo(), 6, "FirstName"), "Given1");
+    EXPECT_EQ(ws().GetContactValue(ws().book().activeBookNo(), 7, "FirstName"), "Given2");
+    EXPECT_EQ(ws().GetContactValue(ws().book().activeBookNo(), 8, "FirstName"), "Ann");
     EXPECT_FALSE(QFileInfo::exists(folder.file("books.db")));
     EXPECT_FALSE(QFileInfo::exists(folder.file("books (2).db")));
 }

@@ -81,20 +81,20 @@ struct MainWindowFixture : ::testing::Test {
     void seed(const QList<Person> &people)
     {
         // Numbering moves ActiveContactNo; the panel still shows its own.
-        const int shown = ws().ActiveContactNo;
+        const int shown = ws().book().activeContactNo();
         for (const Person &p : people) {
             ws().assignNewContactNo();
-            const int no = ws().ActiveContactNo;
+            const int no = ws().book().activeContactNo();
             const QString values[] = {p.first, p.middle, p.last, p.phone};
             const char *types[] = {"FirstName", "MiddleName", "LastName", "Phone1"};
             for (int i = 0; i < 4; ++i) {
                 if (!values[i].isEmpty())
-                    ws().SaveContactValue(ws().ActiveBookNo, no, types[i], values[i]);
+                    ws().SaveContactValue(ws().book().activeBookNo(), no, types[i], values[i]);
             }
         }
         ws().closeConnection();
-        ws().ActiveContactNo = shown;
-        form->LoadContacts(ws().ActiveBookNo, 0);
+        ws().book().setActiveContactNo(shown);
+        form->LoadContacts(ws().book().activeBookNo(), 0);
         settle();
     }
 

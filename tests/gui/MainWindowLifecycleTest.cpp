@@ -15,7 +15,7 @@ TEST_F(MainWindowFixture, ClosingWithoutChangesAsksNothingAndDeletesTheDatabase)
     EXPECT_EQ(form->windowTitle(), "QUORBIT - Cardwright");
     const QString db = ws().DatabaseFile();
     EXPECT_TRUE(QFileInfo::exists(db));
-    EXPECT_EQ(ws().ActiveBookNo, 1); // the first load ran
+    EXPECT_EQ(ws().book().activeBookNo(), 1); // the first load ran
     EXPECT_TRUE(form->close());
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(db));
@@ -25,7 +25,7 @@ TEST_F(MainWindowFixture, CloseQueryAnswers)
 {
     start();
     const QString db = ws().DatabaseFile();
-    ws().UnsavedChanges = true;
+    ws().book().setUnsavedChanges(true);
 
     answers << Answer::Cancel; // also what the dialog's close box answers
     EXPECT_FALSE(form->close());
@@ -47,7 +47,7 @@ TEST_F(MainWindowFixture, ClearWithoutChangesAsksNothing)
     action("clearAction")->trigger();
     settle();
     EXPECT_TRUE(captions().isEmpty());
-    EXPECT_EQ(ws().ActiveContactNo, 0);
+    EXPECT_EQ(ws().book().activeContactNo(), 0);
     EXPECT_TRUE(form->close()); // nothing was changed before Clear: no question
     EXPECT_TRUE(shown.isEmpty());
 }
@@ -110,7 +110,7 @@ TEST_F(MainWindowFixture, CaptionsAreTranslatedExceptLettersAndVersions)
     EXPECT_EQ(w<QWidget>("sendEmail1Button")->toolTip(), "E-Mail senden");
     EXPECT_EQ(w<QPushButton>("letterButton1")->text(), "A");
     EXPECT_EQ(caption(action("vcard21Action")), "vCard 2.1");
-    EXPECT_EQ(caption(action("listDeleteAction")), "Delete"); // no entry: the key
+    EXPECT_EQ(caption(action("deleteAction")), "Delete"); // no entry: the key
     form.reset();
     Translator::global().reset();
 }
@@ -120,7 +120,7 @@ TEST_F(MainWindowFixture, ResetToDefaultsAsksTheSaveQuestionBeforeItRestarts)
     int launched = 0;
     MainWindow::SetRestartLauncher([&launched] { ++launched; });
     start("[Settings]\r\nSort=LastName\r\n");
-    ws().UnsavedChanges = true;
+    ws().book().setUnsavedChanges(true);
 
     answers << Answer::No;
     action("resetToDefaultsAction")->trigger();

@@ -66,7 +66,7 @@ TEST_F(AboutBoxWindow, TheRainCoversTheOuterSizeAndIsPaintedStepByStep)
     EXPECT_EQ(int(rain.drops().size()), 2 * rain.matrixWidth());
     EXPECT_TRUE(allBlack(box->canvas(), box->canvas().rect()));
 
-    box->tmTimerTimer();
+    box->paintRainStep();
     const int row = rain.matrixHeight() - 1; // speed 3 moves on tick 0: drawn first, then moved
     const QRect head(0, row * 12, 8, 12);
     const QImage &canvas = box->canvas();
@@ -178,7 +178,7 @@ TEST_F(AboutBoxWindow, OpensFromTheMenuAndClosesWithOk)
         poll->stop();
         seen = true;
         for (int i = 0; i < 30; ++i)
-            box->tmTimerTimer();
+            box->paintRainStep();
         const QString dir = qEnvironmentVariable("CW_SCREENSHOT_DIR");
         if (!dir.isEmpty())
             box->grab().save(dir + QStringLiteral("/about-box.png"));

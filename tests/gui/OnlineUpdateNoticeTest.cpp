@@ -21,14 +21,15 @@ HttpTestServer::Reply replyWith(const QByteArray &body)
 }
 
 struct UpdateNoticeWindow : MainWindowFixture {
-    QTimer *timerChecker() const { return form->findChild<QTimer *>(QStringLiteral("TimerChecker")); }
+    QTimer *updateCheckDelay() const { return form->findChild<QTimer *>(QStringLiteral("updateCheckDelay")); }
     UpdateNotice *notice() const { return form->findChild<UpdateNotice *>(); }
     // Starts the window and lets its one check run to the end.
     void startAndCheck()
     {
         start();
-        ASSERT_TRUE(timerChecker()->isActive());
-        ASSERT_TRUE(waitUntil([this] { return !timerChecker()->isActive(); }, 15000));
+        ASSERT_TRUE(updateCheckDelay()->isActive());
+        // The window enables the command when it has taken the result.
+        ASSERT_TRUE(waitUntil([this] { return action("updateNotificationsAction")->isEnabled(); }, 15000));
     }
 };
 
@@ -212,9 +213,9 @@ TEST_F(Notice, AppearsTopRightAndClosesItselfAfterElevenSeconds)
     auto notice = make(QString());
     ASSERT_TRUE(waitUntil([&] { return notice->isVisible() && notice->geometry() == expectedPlace(*notice); }));
     for (int second = 1; second < UpdateNotice::kCountdown; ++second)
-        notice->TimerCloseTimer();
+        notice->countDownToClose();
     EXPECT_TRUE(notice->isVisible());
-    notice->TimerCloseTimer();
+    notice->countDownToClose();
     EXPECT_TRUE(waitUntil([&] { return !notice->isVisible(); }));
 
     const QString dir = qEnvironmentVariable("CW_SCREENSHOT_DIR");

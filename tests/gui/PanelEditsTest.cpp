@@ -15,14 +15,17 @@ const QString kQuestion = QStringLiteral("Save the changes to this contact?");
 
 struct PanelEdits : MainWindowFixture {
     QLineEdit *middle() const { return w<QLineEdit>("middleNameEdit"); }
-    QString stored(int contact, const char *type) { return ws().GetContactValue(ws().ActiveBookNo, contact, type); }
+    QString stored(int contact, const char *type)
+    {
+        return ws().GetContactValue(ws().book().activeBookNo(), contact, type);
+    }
     // Ann Lee (1), Bob Ray (2), Bob Ray (3); Ann shown with a typed middle name.
     void startEditingAnn()
     {
         start();
         seed({{"Ann", "", "Lee"}, {"Bob", "", "Ray"}, {"Bob", "", "Ray"}});
         list()->selectRow(0);
-        ASSERT_EQ(ws().ActiveContactNo, 1);
+        ASSERT_EQ(ws().book().activeContactNo(), 1);
         QTest::keyClicks(middle(), "Mid");
         shown.clear();
         answers.clear(); // an action cancelled early leaves its later answers unused
@@ -116,7 +119,7 @@ TEST_F(PanelEdits, EveryActionThatReplacesThePanelAsksFirst)
             if (answer == Answer::Cancel) {
                 // Nothing happened: the edits stay in the panel.
                 EXPECT_EQ(middle()->text(), "Mid");
-                EXPECT_EQ(ws().ActiveContactNo, 1);
+                EXPECT_EQ(ws().book().activeContactNo(), 1);
                 EXPECT_EQ(captions().size(), 3);
                 EXPECT_TRUE(form->isVisible());
             } else if (a.action == Import) {
@@ -175,7 +178,7 @@ TEST_F(PanelEdits, ValuesAreStoredAsTypedAndAnUntouchedContactAsItWas)
     start();
     seed({{"Ann", "", "Lee"}});
     for (const auto &k : kept)
-        ws().SaveContactValue(ws().ActiveBookNo, 1, k.type, k.value);
+        ws().SaveContactValue(ws().book().activeBookNo(), 1, k.type, k.value);
     ws().closeConnection();
     list()->selectRow(0);
     // An edit undone again: the boxes show what was loaded.
@@ -187,7 +190,7 @@ TEST_F(PanelEdits, ValuesAreStoredAsTypedAndAnUntouchedContactAsItWas)
         EXPECT_EQ(stored(1, k.type), k.value) << k.type;
 
     // Typed values: the notes get CR LF line breaks, everything else stays.
-    auto *notes = w<QPlainTextEdit>("MemoNotes");
+    auto *notes = w<QPlainTextEdit>("notesEdit");
     notes->clear();
     QTest::keyClicks(notes, "first");
     QTest::keyClick(notes, Qt::Key_Return);

@@ -19,7 +19,7 @@ struct SearchModes : MainWindowFixture {
     void seedBook()
     {
         seed({{"José", "", "García"}, {"Anna", "", "Müller"}, {"Peter", "", "Smith", "+49 170 5550101"}});
-        const int book = ws().ActiveBookNo;
+        const int book = ws().book().activeBookNo();
         ws().SaveContactValue(book, 1, "Email1", "jose@example.com");
         ws().SaveContactValue(book, 3, "Organization", "Bäckerei Müller GmbH;");
         ws().closeConnection();
@@ -88,7 +88,7 @@ TEST_F(SearchModes, ChoicesAreRemembered)
     start();
     EXPECT_TRUE(action("searchModeAllFieldsAction")->isChecked());
     EXPECT_TRUE(action("searchAsYouTypeAction")->isChecked());
-    EXPECT_EQ(ws().List.SearchIn, SearchMode::AllFields);
+    EXPECT_EQ(ws().book().list().SearchIn, SearchMode::AllFields);
 }
 
 TEST_F(SearchModes, SearchAsYouTypeFiltersAfterAPause)

@@ -46,7 +46,7 @@ struct ServerBookWindow : MainWindowFixture {
     int contactNamed(const char *first)
     {
         for (int no = 1; no < 50; ++no) {
-            if (ws().GetContactValue(ws().ActiveBookNo, no, QStringLiteral("FirstName")) == QLatin1String(first))
+            if (ws().GetContactValue(ws().book().activeBookNo(), no, QStringLiteral("FirstName")) == QLatin1String(first))
                 return no;
         }
         return 0;
@@ -72,8 +72,8 @@ TEST_F(ServerBookWindow, OpenEditSyncConflictAndSendAtExit)
 
     // The same field changed on both sides: the question, answered "Take
     // the server's".
-    ws().SaveContactValue(ws().ActiveBookNo, ann, QStringLiteral("Email1"), QStringLiteral("mine@example.org"));
-    form->LoadContacts(ws().ActiveBookNo, ann);
+    ws().SaveContactValue(ws().book().activeBookNo(), ann, QStringLiteral("Email1"), QStringLiteral("mine@example.org"));
+    form->LoadContacts(ws().book().activeBookNo(), ann);
     settle();
     EXPECT_TRUE(panel().endsWith(QStringLiteral("1 change not sent"))) << panel().toStdString();
     ASSERT_PRED1(testsupport::Succeeded,
@@ -87,7 +87,7 @@ TEST_F(ServerBookWindow, OpenEditSyncConflictAndSendAtExit)
     EXPECT_TRUE(shown[0].message.contains(QStringLiteral("mine@example.org"))) << shown[0].message.toStdString();
     EXPECT_EQ(shown[0].buttonCaptions,
         QStringList({QStringLiteral("Keep mine"), QStringLiteral("Take the server's"), QStringLiteral("Keep both")}));
-    EXPECT_EQ(ws().GetContactValue(ws().ActiveBookNo, ann, QStringLiteral("Email1")), "srv@example.org");
+    EXPECT_EQ(ws().GetContactValue(ws().book().activeBookNo(), ann, QStringLiteral("Email1")), "srv@example.org");
     EXPECT_FALSE(panel().contains(QStringLiteral("not sent"))) << panel().toStdString();
 
     // The summary stays beside the link; Details... and File, Last Sync
@@ -107,14 +107,14 @@ TEST_F(ServerBookWindow, OpenEditSyncConflictAndSendAtExit)
     EXPECT_EQ(caption(action("undoAction")), QStringLiteral("Undo Sync of 1 Contact"));
     action("undoAction")->trigger();
     settle();
-    EXPECT_EQ(ws().GetContactValue(ws().ActiveBookNo, ann, QStringLiteral("Email1")), "mine@example.org");
+    EXPECT_EQ(ws().GetContactValue(ws().book().activeBookNo(), ann, QStringLiteral("Email1")), "mine@example.org");
     EXPECT_TRUE(panel().endsWith(QStringLiteral("1 change not sent"))) << panel().toStdString();
     action("redoAction")->trigger();
     settle();
-    EXPECT_EQ(ws().GetContactValue(ws().ActiveBookNo, ann, QStringLiteral("Email1")), "srv@example.org");
+    EXPECT_EQ(ws().GetContactValue(ws().book().activeBookNo(), ann, QStringLiteral("Email1")), "srv@example.org");
 
     // An edit left at exit: sent when the question is answered Yes.
-    ws().SaveContactValue(ws().ActiveBookNo, ann, QStringLiteral("Title"), QStringLiteral("Pilot"));
+    ws().SaveContactValue(ws().book().activeBookNo(), ann, QStringLiteral("Title"), QStringLiteral("Pilot"));
     shown.clear();
     answers = {MessageDialogs::Answer::Yes};
     form->close();

@@ -106,7 +106,7 @@ TEST_F(Undo, TheItemsNameTheStepAndFollowTheHistory)
     undo()->trigger();
     settle();
     check(2);
-    EXPECT_TRUE(ws().UnsavedChanges);
+    EXPECT_TRUE(ws().book().unsavedChanges());
     redo()->trigger();
     settle();
     check(3);
@@ -161,7 +161,7 @@ TEST_F(Undo, TheListChoosesTheStepsContactOrTheRowWhereItWas)
     undo()->trigger(); // Bob is back and chosen
     settle();
     EXPECT_EQ(selectedCaption(), "Bob");
-    EXPECT_EQ(ws().ActiveContactNo, 2);
+    EXPECT_EQ(ws().book().activeContactNo(), 2);
     EXPECT_EQ(w<QLineEdit>("cellPhoneEdit")->text(), "2");
     redo()->trigger(); // Bob is gone: the row where he was
     settle();

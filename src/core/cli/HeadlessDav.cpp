@@ -33,7 +33,7 @@ ServerBook::Context contextOf(Workspace &ws)
     context.db = &ws.database();
     context.history = &ws.history();
     context.settings = &ws.settings();
-    context.bookNo = [&ws] { return ws.ActiveBookNo; };
+    context.bookNo = [&ws] { return ws.book().activeBookNo(); };
     context.csvSeparator = ws.CsvSeparator;
     context.importReport = &ws.ImportReport;
     return context;
@@ -117,7 +117,7 @@ QString Upload(Workspace &ws, const QUrl &url, const QString &password, SyncOutc
         const ContactReader::Batch batch(ws.database());
         const ExportRows rows = ws.ListExportRows();
         for (qsizetype i = 0; i < rows.count(); ++i)
-            contacts.push_back(reader.Read(ws.ActiveBookNo, rows.at(i).contactNo));
+            contacts.push_back(reader.Read(ws.book().activeBookNo(), rows.at(i).contactNo));
     }
     ws.closeConnection();
     try {

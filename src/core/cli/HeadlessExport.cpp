@@ -173,7 +173,7 @@ int HeadlessExport::Run()
     }
     if (m_options.separator)
         ws.CsvSeparator = *m_options.separator;
-    ws.SortByLastName = m_options.sortByLastName;
+    ws.book().setSortByLastName(m_options.sortByLastName);
 
     const bool imported = importInputs(ws);
     if (stopped())
@@ -193,10 +193,10 @@ int HeadlessExport::Run()
     if (m_options.mergeDuplicates && (!mergeDuplicates(ws) || stopped()))
         return HeadlessOptions::kExitNotWritten;
 
-    ws.List.LetterFilter = m_options.letter;
-    ws.List.SearchText = m_options.search;
-    ws.List.SearchIn = m_options.searchAllFields ? SearchMode::AllFields : SearchMode::NamesOnly;
-    ws.List.GroupFilter = m_options.group;
+    ws.book().setLetterFilter(m_options.letter);
+    ws.book().setSearchText(m_options.search);
+    ws.book().setSearchMode(m_options.searchAllFields ? SearchMode::AllFields : SearchMode::NamesOnly);
+    ws.book().setGroupFilter(m_options.group);
     const bool loaded = ws.LoadNow();
     ws.closeConnection();
     if (!loaded) {
@@ -424,7 +424,7 @@ int HeadlessExport::exportList(Workspace &ws)
     ExportFrame::Result result;
     if (m_options.format == HeadlessFormat::Json) {
         ContactReader reader(ws.database());
-        JsonExport json(reader, ws.ActiveBookNo, ws.List);
+        JsonExport json(reader, ws.book().activeBookNo(), ws.book().list());
         json.setProgress(progress);
         result = toStdout ? json.Write(out, stdoutName) : json.Save(m_options.output);
         ws.closeConnection();
@@ -433,7 +433,7 @@ int HeadlessExport::exportList(Workspace &ws)
         if (toStdout) {
             // As Workspace::ExportTo, with the progress that notices a signal.
             ContactReader reader(ws.database());
-            ExportFrame frame(*format, reader, ws.ActiveBookNo);
+            ExportFrame frame(*format, reader, ws.book().activeBookNo());
             frame.setProgress(progress);
             result = frame.Write(out, stdoutName, ws.ListExportRows());
             ws.closeConnection();

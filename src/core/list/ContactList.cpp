@@ -278,8 +278,8 @@ template <typename Compare> void sortByKeys(std::vector<ListRow> &rows, std::vec
     rows.swap(sorted);
 }
 
-// The key of a row sorted by full name (Column1Sort) or by last name
-// (Column2Sort); `row` is its place before the sort.
+// The key of a row sorted by full name (SortByFullName) or by last name
+// (SortByLastName); `row` is its place before the sort.
 SortKey keyOf(const ListRow &row, size_t place, bool byLastName, QStringView lastName)
 {
     if (!byLastName)
@@ -320,12 +320,12 @@ void ContactList::SortRows(std::vector<ListRow> &rows, bool byLastName)
     });
 }
 
-void ContactList::Column1Sort()
+void ContactList::SortByFullName()
 {
     SortRows(ListRows, false);
 }
 
-void ContactList::Column2Sort()
+void ContactList::SortByLastName()
 {
     SortRows(ListRows, true);
 }

@@ -46,12 +46,12 @@ public:
     // the contacts written since) or read again. Throws DatabaseError.
     const std::vector<ListRow> &WholeBook(Database &db, int bookNo, bool sortByLastName);
 
-    // Sorts rows as Column1Sort (by full name) or Column2Sort (by last name).
+    // Sorts rows as SortByFullName or SortByLastName.
     static void SortRows(std::vector<ListRow> &rows, bool byLastName);
     // By fullName.
-    void Column1Sort();
+    void SortByFullName();
     // By trimmed last name (rows without one last), then by fullName.
-    void Column2Sort();
+    void SortByLastName();
 
     // What row i shows: the first- or last-name-first form, "(Unnamed)" when
     // that is blank.
@@ -69,7 +69,7 @@ public:
     QList<std::pair<int, int>> FindDuplicatePairs(const QLocale &locale) const;
 
     // Whether row a comes before row b in a list sorted by full name or by
-    // last name: the order of Column1Sort and Column2Sort after a load.
+    // last name: the order of SortByFullName and SortByLastName after a load.
     static bool RowBefore(const ListRow &a, const ListRow &b, bool byLastName);
 
     // Whether the full name is kept by the letter filter: "#" keeps a leading
