@@ -37,17 +37,6 @@ QStringList tableRows(Workspace &ws)
     return rows;
 }
 
-QByteArray vcards(int count, const QByteArray &prefix)
-{
-    QByteArray text;
-    for (int i = 0; i < count; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        text += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + prefix + n + ";Kim;;;\r\nFN:Kim " + prefix + n
-            + "\r\nTEL;TYPE=CELL:555-" + n + "\r\nNICKNAME:nick" + n + "\r\nEND:VCARD\r\n";
-    }
-    return text;
-}
-
 struct Book {
     testsupport::StartedWorkspace started;
     Workspace &ws = started.ws;
@@ -121,7 +110,7 @@ struct Book {
     void importVCards(int count, const QByteArray &prefix)
     {
         const QString path = file(QStringLiteral("in-%1.vcf").arg(QString::fromLatin1(prefix)));
-        testsupport::writeFile(path, vcards(count, prefix));
+        testsupport::writeFile(path, testsupport::vcards(count, prefix));
         ws.ImportLines.clear();
         ws.StartImportReport();
         ws.queueVCardFile(path);

@@ -53,6 +53,18 @@ struct ListFixture : ::testing::Test {
     }
 };
 
+// A name from a few letters in both cases, NUL, blanks and a non-ASCII
+// letter, up to 20 pieces long: the texts where sorting goes wrong.
+std::string randomName(std::mt19937 &random)
+{
+    static const std::string pieces[] = {"a", "A", "b", " ", "\t", std::string(1, '\0'), "é"};
+    std::string text;
+    const int length = int(random() % 21);
+    for (int i = 0; i < length; ++i)
+        text += pieces[random() % 7];
+    return text;
+}
+
 } // namespace
 
 TEST(ListText, NamesAndTests)
@@ -127,14 +139,7 @@ TEST(ContactListSort, MatchesTheTextComparison)
     // never order rows differently from the plain comparison, and equal
     // rows keep their order.
     std::mt19937 random(7);
-    const std::string pieces[] = {"a", "A", "b", " ", "\t", std::string(1, '\0'), "é"};
-    const auto name = [&] {
-        std::string text;
-        const int length = int(random() % 21);
-        for (int i = 0; i < length; ++i)
-            text += pieces[random() % 7];
-        return text;
-    };
+    const auto name = [&] { return randomName(random); };
     ContactList list;
     for (int no = 1; no <= 3000; ++no) {
         const std::string first = name(), last = random() % 4 == 0 ? std::string() : name();
@@ -177,14 +182,7 @@ TEST(ContactListSort, MatchesTheTextComparison)
 TEST(ContactListSort, RowsPlacedOneByOneStandWhereTheSortPutsThem)
 {
     std::mt19937 random(11);
-    const std::string pieces[] = {"a", "A", "b", " ", "\t", std::string(1, '\0'), "é"};
-    const auto name = [&] {
-        std::string text;
-        const int length = int(random() % 21);
-        for (int i = 0; i < length; ++i)
-            text += pieces[random() % 7];
-        return text;
-    };
+    const auto name = [&] { return randomName(random); };
     std::vector<ListRow> rows;
     for (int no = 1; no <= 1500; ++no) {
         const std::string first = name(), last = random() % 4 == 0 ? std::string() : name();

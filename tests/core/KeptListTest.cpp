@@ -34,16 +34,22 @@ const Query kQueries[] = {
     {"B", "example", SearchMode::AllFields},
 };
 
+// The listed rows as "number caption".
+QStringList rowsOf(const ContactList &list, bool byLastName)
+{
+    QStringList rows;
+    for (size_t i = 0; i < list.ListRows.size(); ++i)
+        rows << QStringLiteral("%1 %2").arg(list.ContactNoAt(i)).arg(list.Caption(i, byLastName));
+    return rows;
+}
+
 QStringList shown(ContactList &list, Database &db, int bookNo, const Query &query, bool byLastName)
 {
     list.SearchIn = query.mode;
     list.LetterFilter.clear();
     list.AppliedLetter.clear();
     EXPECT_TRUE(list.LoadNow(db, bookNo, QString::fromLatin1(query.letter), QString::fromUtf8(query.text), byLastName));
-    QStringList rows;
-    for (size_t i = 0; i < list.ListRows.size(); ++i)
-        rows << QStringLiteral("%1 %2").arg(list.ContactNoAt(i)).arg(list.Caption(i, byLastName));
-    return rows;
+    return rowsOf(list, byLastName);
 }
 
 // The same query through the workspace's book, whose list keeps its rows
@@ -56,22 +62,7 @@ QStringList shownInBook(ContactBook &book, Database &db, const Query &query, boo
     book.setSearchText(QString::fromUtf8(query.text));
     book.setSortByLastName(byLastName);
     EXPECT_TRUE(book.load(db));
-    const ContactList &list = book.list();
-    QStringList rows;
-    for (size_t i = 0; i < list.ListRows.size(); ++i)
-        rows << QStringLiteral("%1 %2").arg(list.ContactNoAt(i)).arg(list.Caption(i, byLastName));
-    return rows;
-}
-
-QByteArray vcards(int count, const QByteArray &prefix)
-{
-    QByteArray text;
-    for (int i = 0; i < count; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        text += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + prefix + n + ";Kim;;;\r\nFN:Kim " + prefix + n
-            + "\r\nTEL;TYPE=CELL:555-" + n + "\r\nNICKNAME:nick" + n + "\r\nEND:VCARD\r\n";
-    }
-    return text;
+    return rowsOf(book.list(), byLastName);
 }
 
 struct KeptList : ::testing::Test {
@@ -101,7 +92,7 @@ struct KeptList : ::testing::Test {
     void importVCards(int count, const QByteArray &prefix)
     {
         const QString path = started.folder.file(QStringLiteral("in-%1.vcf").arg(QString::fromLatin1(prefix)));
-        testsupport::writeFile(path, vcards(count, prefix));
+        testsupport::writeFile(path, testsupport::vcards(count, prefix));
         ws.ImportLines.clear();
         ws.StartImportReport();
         ws.queueVCardFile(path);

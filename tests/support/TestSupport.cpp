@@ -8,6 +8,17 @@
 
 namespace testsupport {
 
+QByteArray vcards(int count, const QByteArray &prefix)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        text += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + prefix + n + ";Kim;;;\r\nFN:Kim " + prefix + n
+            + "\r\nTEL;TYPE=CELL:555-" + n + "\r\nNICKNAME:nick" + n + "\r\nEND:VCARD\r\n";
+    }
+    return text;
+}
+
 QString selfExecutable()
 {
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();

@@ -22,6 +22,8 @@ QString selfExecutable();
 
 QByteArray readFile(const QString &path);
 void writeFile(const QString &path, const QByteArray &bytes);
+// `count` 3.0 cards "Kim <prefix><i>", each with a phone and a nickname.
+QByteArray vcards(int count, const QByteArray &prefix);
 
 // A throw-away program folder holding a copy of the built empty.db (unless
 // told otherwise), and options that start a Workspace on it.
