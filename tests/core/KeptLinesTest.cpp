@@ -170,7 +170,8 @@ TEST(KeptLines, WrittenInTheSyntaxOfEachVersion)
     values.set("OtherProperties",
         "item1.TEL;TYPE=FAX;TYPE=HOME:+1 555\nNOTE:second\\, note\\nline two\nNICKNAME:Jöe\n"
         "LOGO;ENCODING=b;TYPE=PNG:iVBORw0KGgo=\nKEY:data:application/pgp-keys;base64,AAEC\n"
-        "SOUND:data:audio/x:y;base64,AAEC\nX-A;P=\"open:Jöe\nX-B;ENCODING=X-OWN:Jöe");
+        "SOUND:data:audio/x:y;base64,AAEC\nX-A;P=\"open:Jöe\nX-B;ENCODING=X-OWN:Jöe\n"
+        "X-C;TYPE=\"voice,x;ENCODING=QUOTED-PRINTABLE:=41");
     const struct {
         Form form;
         QStringList lines;
@@ -184,7 +185,10 @@ TEST(KeptLines, WrittenInTheSyntaxOfEachVersion)
                 "SOUND:data:audio/x:y;base64,AAEC",
                 // After a quote left open, a reader would take the charset
                 // as part of the parameter: it goes before the others.
-                "X-A;CHARSET=UTF-8;P=\"open:Jöe"}},
+                "X-A;CHARSET=UTF-8;P=\"open:Jöe",
+                // A type that cannot be bare words stays as it was read:
+                // split, it would give the line an encoding it never had.
+                "X-C;TYPE=\"voice,x;ENCODING=QUOTED-PRINTABLE:=41"}},
         {kForms[1],
             {"NICKNAME;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:J=C3=B6e",
                 "X-A;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE;P=\"open:J=C3=B6e",

@@ -94,12 +94,19 @@ QString folded(const QString &head, const QString &data)
     return entry;
 }
 
+// Whether a TYPE value can be written as 2.1 bare words: a word holding
+// ";", ":" or "=", or a quote left open, would become parameters of its own.
+bool fitsBareWords(QStringView value)
+{
+    return value.count(u'"') % 2 == 0 && !value.contains(u';') && !value.contains(u':') && !value.contains(u'=');
+}
+
 // The head "group.NAME;PARAMS:" with TYPE values as 2.1 bare words.
 QString head21(const VCardProperty &property)
 {
     QString head = property.group.isEmpty() ? property.name : property.group + u'.' + property.name;
     for (const VCardProperty::Param &param : property.params) {
-        if (param.name == u"TYPE") {
+        if (param.name == u"TYPE" && fitsBareWords(param.value)) {
             QString words = param.value;
             words.remove(u'"');
             for (const QString &word : words.split(u',', Qt::SkipEmptyParts))
