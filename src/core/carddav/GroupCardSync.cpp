@@ -2,6 +2,7 @@
 
 #include "core/carddav/CardCodec.h"
 #include "core/model/InfoTypes.h"
+#include "core/store/ContactStore.h"
 #include "core/store/Database.h"
 #include "core/vcard/CategoryLines.h"
 #include "core/vcard/GroupWriter.h"
@@ -13,10 +14,6 @@
 
 namespace {
 
-constexpr const char *kDeleteContact = "delete from CONTACTS where BOOKNO=:B and CONTACTNO=:C;";
-constexpr const char *kUpsertValue
-    = "INSERT INTO CONTACTS (BOOKNO, CONTACTNO, INFOTYPE, INFOVALUE) VALUES (:B, :C, :T, :V) "
-      "ON CONFLICT(BOOKNO, CONTACTNO, INFOTYPE) DO UPDATE SET INFOVALUE = excluded.INFOVALUE;";
 constexpr const char *kSelectKept
     = "select CONTACTNO, INFOVALUE from CONTACTS where BOOKNO=:B and INFOTYPE='OtherProperties' and "
       "(INFOVALUE like '%CATEGORIES%' or INFOVALUE like '%UID%') order by CONTACTNO;";
@@ -73,12 +70,7 @@ GroupCardSync::Card inServerStyle(const QString &text)
 
 void storeCard(Database &db, int bookNo, int contactNo, const GroupCard &card)
 {
-    db.prepare(kUpsertValue)
-        .bind(1, bookNo)
-        .bind(2, contactNo)
-        .bind(3, Groups::kCardType)
-        .bind(4, card.ToStored())
-        .run();
+    ContactStore(db).PutContactValue(bookNo, contactNo, Groups::kCardType, card.ToStored());
 }
 
 } // namespace
@@ -130,7 +122,7 @@ void GroupCardSync::Take(Database &db, int bookNo, int contactNo, const QByteArr
 {
     const GroupCard card = GroupCard::FromLines(Lines(data));
     const GroupCard before = base.isEmpty() ? GroupCard() : GroupCard::FromLines(Lines(base));
-    db.prepare(kDeleteContact).bind(1, bookNo).bind(2, contactNo).run();
+    ContactStore(db).RemoveContact(bookNo, contactNo);
     storeCard(db, bookNo, contactNo, card);
     if (card.name().isEmpty())
         return;
@@ -148,7 +140,7 @@ void GroupCardSync::Take(Database &db, int bookNo, int contactNo, const QByteArr
         }
     }
     for (const auto &[no, kept] : changed)
-        db.prepare(kUpsertValue).bind(1, bookNo).bind(2, no).bind(3, kKept).bind(4, kept).run();
+        ContactStore(db).PutContactValue(bookNo, no, kKept, kept);
 }
 
 void GroupCardSync::Store(Database &db, int bookNo, int contactNo, const QByteArray &text)

@@ -116,9 +116,14 @@ void ContactStore::DeleteActiveContact(int bookNo, int contactNo)
 bool ContactStore::DeleteContact(int bookNo, int contactNo)
 {
     try {
-        m_db.prepare(kDeleteContact).bind(1, bookNo).bind(2, contactNo).run();
+        RemoveContact(bookNo, contactNo);
         return true;
     } catch (const DatabaseError &) {
         return false;
     }
+}
+
+void ContactStore::RemoveContact(int bookNo, int contactNo)
+{
+    m_db.prepare(kDeleteContact).bind(1, bookNo).bind(2, contactNo).run();
 }

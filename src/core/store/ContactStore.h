@@ -38,6 +38,8 @@ public:
     // Removes every value of the contact on the open connection; returns
     // false when the delete failed.
     bool DeleteContact(int bookNo, int contactNo);
+    // The same; throws DatabaseError, for writes inside a transaction.
+    void RemoveContact(int bookNo, int contactNo);
 
 private:
     Database &m_db;
